@@ -1,0 +1,55 @@
+// brivalon-cli: the headless front end of the meter. Messages go to standard error in Spanish;
+// exit code 2 for bad arguments, 1 for a failed operation.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/argumentos.h"
+#include "cli/precio.h"
+#include "core/errores.h"
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso:\n"
+    "  brivalon-cli precio [--datos DIR] [--tarifa NOMBRE] [--festivos AAAA-MM-DD,...]\n"
+    "                      [--bono TIPO:RESTANTE]... [--dia-factura N] [--per-factura 1|2]\n"
+    "                      INICIO FIN\n"
+    "  brivalon-cli precio --lote FICHERO [las mismas opciones]\n"
+    "  brivalon-cli tarifas [--datos DIR]\n"
+    "  brivalon-cli tarifas --ejemplo DIR\n"
+    "\n"
+    "INICIO y FIN se escriben \"AAAA-MM-DD HH:MM:SS\". Cada línea del lote es\n"
+    "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace brivalon::cli;
+    std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
+    const std::string orden = argc > 1 ? argv[1] : "";
+    try {
+        if (orden == "precio") return ComandoPrecio(args, stdout);
+        if (orden == "tarifas") return ComandoTarifas(args, stdout);
+        if (orden == "--ayuda" || orden == "-h" || orden == "--help") {
+            std::fputs(kUso, stdout);
+            return 0;
+        }
+        if (orden.empty()) throw ErrorUso("Falta la orden.");
+        throw ErrorUso("Orden desconocida: «" + orden + "».");
+    } catch (const ErrorUso& e) {
+        std::fprintf(stderr, "brivalon-cli: %s\n\n%s", e.what(), kUso);
+        return 2;
+    } catch (const ErrorOperacion& e) {
+        std::fprintf(stderr, "brivalon-cli: %s\n", e.what());
+        return 1;
+    } catch (const brivalon::ErrorArchivo& e) {
+        std::fprintf(stderr, "brivalon-cli: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brivalon-cli: error: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,141 @@
+#include "core/archivo.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/errores.h"
+
+namespace brivalon {
+namespace {
+
+FirmaArchivo FirmaDe(const struct stat& st) {
+    FirmaArchivo f;
+    f.dispositivo = st.st_dev;
+    f.nodo = st.st_ino;
+    f.tamano = st.st_size;
+    f.modificado_ns = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    f.cambiado_ns = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    return f;
+}
+
+std::string Motivo(const char* que, const std::filesystem::path& ruta) {
+    return std::string(que) + " " + ruta.string() + ": " + std::strerror(errno);
+}
+
+bool EscribirTodo(int fd, std::string_view datos) {
+    while (!datos.empty()) {
+        const ssize_t n = ::write(fd, datos.data(), datos.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        datos.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ExisteArchivo(const std::filesystem::path& ruta) {
+    struct stat st;
+    return ::stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<ArchivoLeido> LeerArchivoConFirma(const std::filesystem::path& ruta) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw ErrorArchivo(Motivo("No se puede abrir", ruta));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const std::string motivo = Motivo("No se puede leer", ruta);
+        ::close(fd);
+        throw ErrorArchivo(motivo);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return std::nullopt;
+        throw ErrorArchivo("No es un archivo: " + ruta.string());
+    }
+    ArchivoLeido r;
+    r.firma = FirmaDe(st);
+    r.datos.resize(static_cast<size_t>(st.st_size));
+    size_t leido = 0;
+    for (;;) {
+        if (leido == r.datos.size()) r.datos.resize(leido + 4096);
+        const ssize_t n = ::read(fd, r.datos.data() + leido, r.datos.size() - leido);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            throw ErrorArchivo(Motivo("No se puede leer", ruta));
+        }
+        if (n == 0) break;
+        leido += static_cast<size_t>(n);
+    }
+    r.datos.resize(leido);
+    ::close(fd);
+    return r;
+}
+
+std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta) {
+    auto r = LeerArchivoConFirma(ruta);
+    if (!r) return std::nullopt;
+    return std::move(r->datos);
+}
+
+std::optional<FirmaArchivo> Firma(const std::filesystem::path& ruta) {
+    struct stat st;
+    if (::stat(ruta.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FirmaDe(st);
+}
+
+void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
+    static std::atomic<unsigned> contador{0};
+    std::filesystem::path carpeta = ruta.parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    std::filesystem::path temporal;
+    int fd = -1;
+    for (int intento = 0; intento < 100 && fd < 0; ++intento) {
+        temporal = carpeta / ("." + ruta.filename().string() + ".tmp." + std::to_string(::getpid()) +
+                              "." + std::to_string(contador++));
+        fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw ErrorArchivo(Motivo("No se puede escribir", ruta));
+    if (!EscribirTodo(fd, datos) || ::fsync(fd) != 0) {
+        const std::string motivo = Motivo("No se puede escribir", ruta);
+        ::close(fd);
+        ::unlink(temporal.c_str());
+        throw ErrorArchivo(motivo);
+    }
+    if (::close(fd) != 0 || ::rename(temporal.c_str(), ruta.c_str()) != 0) {
+        const std::string motivo = Motivo("No se puede escribir", ruta);
+        ::unlink(temporal.c_str());
+        throw ErrorArchivo(motivo);
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void BorrarArchivo(const std::filesystem::path& ruta) {
+    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT)
+        throw ErrorArchivo(Motivo("No se puede borrar", ruta));
+}
+
+int64_t AhoraNs() {
+    timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace brivalon

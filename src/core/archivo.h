@@ -1,0 +1,42 @@
+#pragma once
+// Reading and writing whole files. Every file the program writes goes through EscribirAtomico:
+// a temporary file in the same folder, flushed to disk, then renamed over the old one, so that
+// a crash or a full disk mid-write leaves the old file intact.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brivalon {
+
+bool ExisteArchivo(const std::filesystem::path& ruta);
+// The whole file; no value when it does not exist. Throws ErrorArchivo when it exists but
+// cannot be read.
+std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta);
+// Throws ErrorArchivo (with a Spanish text) when the file cannot be written; the old file
+// then stays as it was.
+void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
+// Removes the file when it exists; throws ErrorArchivo when it exists and cannot be removed.
+void BorrarArchivo(const std::filesystem::path& ruta);
+
+// What identifies one version of a file: a rewrite in place changes the size or the times, a
+// replacement by rename changes the inode.
+struct FirmaArchivo {
+    uint64_t dispositivo = 0, nodo = 0;
+    int64_t tamano = 0;
+    int64_t modificado_ns = 0, cambiado_ns = 0;
+    bool operator==(const FirmaArchivo&) const = default;
+};
+std::optional<FirmaArchivo> Firma(const std::filesystem::path& ruta);
+// The file's signature, taken from the open file that was read.
+struct ArchivoLeido {
+    std::string datos;
+    FirmaArchivo firma;
+};
+std::optional<ArchivoLeido> LeerArchivoConFirma(const std::filesystem::path& ruta);
+// Nanoseconds of the system's real-time clock, on the same scale as the file times.
+int64_t AhoraNs();
+
+} // namespace brivalon

@@ -1,0 +1,103 @@
+#pragma once
+// Date-times as whole seconds since 1899-12-30 00:00:00, local civil time.
+//
+// The binary files store date-times as OLE dates: a double counting days since 1899-12-30, whose
+// fraction is the time of day. Before that day the whole part is the (negative) day and the
+// fraction still counts forward from that day's midnight, so -1.25 is 1899-12-29 06:00:00.
+// Conversion rounds to the nearest second. A time of day is a FechaHora with a zero day part.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brivalon {
+
+constexpr int64_t kSegundosDia = 86400;
+
+bool EsBisiesto(int anio);
+int DiasDelMes(int anio, int mes);
+
+class FechaHora {
+public:
+    constexpr FechaHora() = default;
+    static constexpr FechaHora DesdeSegundos(int64_t s) { return FechaHora(s); }
+    static FechaHora DesdeOle(double ole);
+    // Date constructor that lets month and day run over: month 13 is January of the next year,
+    // month 0 is December of the year before, day 31 of a 30-day month is the 1st of the next,
+    // day 0 is the last day of the month before.
+    static FechaHora Serial(int anio, int mes, int dia);
+    // A time of day (or more) from its parts, running over in the same way.
+    static constexpr FechaHora Hora(int h, int m, int s) {
+        return FechaHora(int64_t{h} * 3600 + int64_t{m} * 60 + s);
+    }
+    static FechaHora Crear(int anio, int mes, int dia, int h, int m, int s) {
+        return Serial(anio, mes, dia) + (int64_t{h} * 3600 + int64_t{m} * 60 + s);
+    }
+
+    constexpr int64_t Segundos() const { return s_; }
+    double Ole() const;
+
+    // Day number (days since 1899-12-30, rounded down) and the seconds since that day's midnight.
+    constexpr int64_t Dias() const { return FloorDiv(s_, kSegundosDia); }
+    constexpr int64_t SegundosDelDia() const { return s_ - Dias() * kSegundosDia; }
+    constexpr FechaHora Fecha() const { return FechaHora(Dias() * kSegundosDia); }
+    constexpr FechaHora HoraDelDia() const { return FechaHora(SegundosDelDia()); }
+    constexpr bool TieneHora() const { return SegundosDelDia() != 0; }
+    constexpr bool EsCero() const { return s_ == 0; }
+
+    int Anio() const;
+    int Mes() const;
+    int Dia() const;
+    void Civil(int& anio, int& mes, int& dia) const;
+    constexpr int Horas() const { return static_cast<int>(SegundosDelDia() / 3600); }
+    constexpr int Minutos() const { return static_cast<int>(SegundosDelDia() % 3600 / 60); }
+    constexpr int Segs() const { return static_cast<int>(SegundosDelDia() % 60); }
+    // 1 Sunday .. 7 Saturday.
+    constexpr int DiaSemana() const { return static_cast<int>(FloorMod(Dias() + 6, 7)) + 1; }
+
+    constexpr FechaHora operator+(int64_t segundos) const { return FechaHora(s_ + segundos); }
+    constexpr FechaHora operator-(int64_t segundos) const { return FechaHora(s_ - segundos); }
+    constexpr int64_t operator-(FechaHora o) const { return s_ - o.s_; }
+    FechaHora& operator+=(int64_t segundos) {
+        s_ += segundos;
+        return *this;
+    }
+    constexpr FechaHora MasDias(int64_t n) const { return FechaHora(s_ + n * kSegundosDia); }
+    // Calendar months added as a date library does: the day is clamped to the end of the
+    // target month (31 January plus one month is the last day of February); the time stays.
+    FechaHora MasMeses(int n) const;
+
+    constexpr auto operator<=>(const FechaHora&) const = default;
+
+    // dd/mm/yyyy
+    std::string TextoFecha() const;
+    // hh:mm:ss (time of day)
+    std::string TextoHora() const;
+    // dd/mm/yyyy, followed by " hh:mm:ss" when there is a time of day.
+    std::string Texto() const;
+    // AAAA-MM-DD HH:MM:SS
+    std::string TextoIso() const;
+
+    // Reads a date, a time of day or both: "d/m/yyyy", "d-m-yyyy", "yyyy-mm-dd" (two-digit
+    // years are 1930..2029), optionally followed by a time "h:mm" or "h:mm:ss" (separated by a
+    // blank or "T"), or a time alone. Surrounding blanks are allowed. Nothing else is a date.
+    static std::optional<FechaHora> Leer(std::string_view texto);
+    // Reads a time of day only: "h:mm" or "h:mm:ss" with hours 0..23, minutes and seconds 0..59.
+    static std::optional<FechaHora> LeerHora(std::string_view texto);
+    // Exactly "AAAA-MM-DD HH:MM:SS".
+    static std::optional<FechaHora> LeerIso(std::string_view texto);
+
+private:
+    constexpr explicit FechaHora(int64_t s) : s_(s) {}
+    static constexpr int64_t FloorDiv(int64_t a, int64_t b) {
+        int64_t q = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    }
+    static constexpr int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+
+    int64_t s_ = 0;
+};
+
+} // namespace brivalon

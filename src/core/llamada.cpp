@@ -1,0 +1,258 @@
+#include "core/llamada.h"
+
+#include <algorithm>
+
+#include "bonos/periodo.h"
+#include "core/carpeta.h"
+#include "core/errores.h"
+#include "core/texto.h"
+#include "core/tiempo.h"
+
+namespace brivalon {
+namespace {
+
+// A file modified this shortly before it was read may be rewritten within the same tick of
+// the file system's clock without a visible change of its times (two seconds on FAT), so the
+// table read from it is not trusted to match the file until it is read again later.
+constexpr int64_t kMargenConfianzaNs = int64_t{3} * 1000000000;
+
+} // namespace
+
+cLlamada::cLlamada() : cLlamada(CarpetaDatos() / "Tarifas.Dat") {}
+
+cLlamada::cLlamada(std::filesystem::path archivo) : archivo_(std::move(archivo)) {}
+
+
+// ---------------------------------------------------------------------------------------
+// The table
+
+void cLlamada::Load() {
+    if (confiable_) {
+        const auto firma = Firma(archivo_);
+        if (!firma || *firma == firma_) return; // missing: keep the table; unchanged: reuse it
+    }
+    const auto leido = LeerArchivoConFirma(archivo_);
+    if (!leido) return;
+    const std::string& datos = leido->datos;
+    tabla_.clear();
+    for (size_t en = 0; en + kBytesTarifa <= datos.size(); en += kBytesTarifa) {
+        const auto primero = static_cast<unsigned char>(datos[en]);
+        if (primero < 32 || primero > 126) break;
+        tabla_.push_back(Tarifa::Decodificar(std::string_view(datos).substr(en, kBytesTarifa)));
+    }
+    firma_ = leido->firma;
+    confiable_ = AhoraNs() - firma_.modificado_ns > kMargenConfianzaNs;
+}
+
+int16_t cLlamada::Find(std::string_view nombre) const {
+    for (size_t i = 0; i < tabla_.size(); ++i)
+        if (tabla_[i].nombre_texto == nombre) return static_cast<int16_t>(i);
+    return -1;
+}
+
+void cLlamada::ComprobarPos(int pos) const {
+    if (pos < 0 || pos >= static_cast<int>(tabla_.size())) throw ErrorIndice();
+}
+
+const Tarifa& cLlamada::En(int pos) const {
+    ComprobarPos(pos);
+    return tabla_[static_cast<size_t>(pos)];
+}
+
+Variante cLlamada::Valor(int pos, std::string_view clave) const {
+    const Tarifa& t = En(pos);
+    const int campo = CampoDeClave(clave);
+    if (campo < 0) return {};
+    if (campo == 0) return t.nombre_texto;
+    if (campo == 1) return DeWin1252(Recortar(t.conexion_importe));
+    if (campo == 2) return t.conexion_tiempo;
+    const auto& f = t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3];
+    switch ((campo - 3) % 3) {
+    case 0: return DeWin1252(Recortar(f.importe));
+    case 1: return f.inicio;
+    default: return f.fin;
+    }
+}
+
+void cLlamada::Valor(int pos, std::string_view clave, const Variante& valor) {
+    ComprobarPos(pos);
+    const int campo = CampoDeClave(clave);
+    if (campo < 0) return;
+    Tarifa& t = tabla_[static_cast<size_t>(pos)];
+    if (CampoEsTexto(campo)) {
+        std::string texto = CampoFijo(TextoDe(valor), AnchoCampo(campo));
+        if (campo == 0) t.nombre = std::move(texto);
+        else if (campo == 1) t.conexion_importe = std::move(texto);
+        else t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3].importe = std::move(texto);
+    } else {
+        const auto fecha = FechaDe(valor);
+        if (!fecha) throw ErrorConversion();
+        if (campo == 2) {
+            t.conexion_tiempo = *fecha;
+        } else {
+            auto& f = t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3];
+            ((campo - 3) % 3 == 1 ? f.inicio : f.fin) = *fecha;
+        }
+    }
+    t.Preparar();
+    Modificada();
+}
+
+void cLlamada::Add() {
+    Tarifa t;
+    for (auto& dia : t.franjas)
+        for (auto& f : dia) f.importe = CampoFijo("0", kAnchoImporteTarifa);
+    t.conexion_importe = CampoFijo("0", kAnchoImporteTarifa);
+    t.Preparar();
+    tabla_.push_back(std::move(t));
+    Modificada();
+}
+
+void cLlamada::Delete(int pos) {
+    ComprobarPos(pos);
+    tabla_.erase(tabla_.begin() + pos);
+    Modificada();
+}
+
+void cLlamada::Copy(int destino, int origen) {
+    ComprobarPos(destino);
+    ComprobarPos(origen);
+    tabla_[static_cast<size_t>(destino)] = tabla_[static_cast<size_t>(origen)];
+    Modificada();
+}
+
+void cLlamada::Save() {
+    Modificada();
+    if (tabla_.empty()) {
+        BorrarArchivo(archivo_);
+        return;
+    }
+    std::string datos;
+    datos.reserve(tabla_.size() * kBytesTarifa);
+    for (const auto& t : tabla_) datos += t.Codificar();
+    EscribirAtomico(archivo_, datos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pricing
+
+void cLlamada::Festivos(std::span<const FechaHora> lista) {
+    festivos_.clear();
+    if (lista.empty()) return;
+    for (size_t i = 0; i + 1 < lista.size(); ++i) festivos_.push_back(lista[i].Dias());
+    std::sort(festivos_.begin(), festivos_.end());
+}
+
+int16_t cLlamada::TipoDia(FechaHora fecha) const {
+    if (std::binary_search(festivos_.begin(), festivos_.end(), fecha.Dias())) return 2;
+    switch (fecha.DiaSemana()) {
+    case 7: return 1; // Saturday
+    case 1: return 2; // Sunday
+    default: return 0;
+    }
+}
+
+cBono& cLlamada::Bono() {
+    if (!bono_) bono_.emplace();
+    return *bono_;
+}
+
+int16_t cLlamada::TipoPeriodo(int p, FechaHora instante) const {
+    const Tarifa& t = En(p);
+    const auto& dia = t.franjas[static_cast<size_t>(TipoDia(instante))];
+    const auto h = static_cast<int32_t>(instante.SegundosDelDia());
+    const auto& normal = dia[kNormal];
+    if (normal.inicio_s <= h && h <= normal.fin_s && normal.inicio_s != normal.fin_s) return 0;
+    return dia[kReducida].inicio_s == dia[kReducida].fin_s ? -1 : 1;
+}
+
+int16_t cLlamada::GrupoBono(FechaHora instante) const {
+    if (tabla_.size() < 2) return -1;
+    return TipoPeriodo(1, instante) == 0 ? 0 : 1;
+}
+
+int32_t cLlamada::FinPeriodoSegundos(int32_t h, int32_t fin) {
+    const int32_t e = fin + 1;
+    return h < e ? e : e + static_cast<int32_t>(kSegundosDia);
+}
+
+std::string cLlamada::FinPeriodo(FechaHora h, FechaHora fin) {
+    return cTiempo::TextoDe(FinPeriodoSegundos(static_cast<int32_t>(h.SegundosDelDia()),
+                                               static_cast<int32_t>(fin.SegundosDelDia())));
+}
+
+int cLlamada::PosicionBono(int grupo) const {
+    if (grupo < 0 || !bono_ || bono_->EstaVacioGrupo(grupo)) return -1;
+    const int tipo = bono_->Cual(grupo);
+    if (tipo < 0 || tipo + 1 >= static_cast<int>(tabla_.size())) return -1;
+    // Time that is not positive cannot be drawn from.
+    if (bono_->SegundosTipo(tipo) <= 0) return -1;
+    return tipo + 1;
+}
+
+float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
+    const int bono = PosicionBono(GrupoBono(inicio));
+    const Tarifa& t = En(bono >= 0 ? bono : p);
+    inicio += t.incluido_s;
+    return t.cuota;
+}
+
+float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
+    const int bono = PosicionBono(GrupoBono(ini));
+    if (bono >= 0) p = bono;
+    const Tarifa& t = En(p);
+    const int d = TipoDia(ini);
+    const int k = TipoPeriodo(p, ini) == 0 ? kNormal : kReducida;
+    const auto& franja = t.franjas[static_cast<size_t>(d)][static_cast<size_t>(k)];
+    const auto h = static_cast<int32_t>(ini.SegundosDelDia());
+    int64_t largo = FinPeriodoSegundos(h, franja.fin_s) - h;
+    if (bono >= 0) largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1));
+    const FechaHora antes = ini;
+    ini += largo;
+    if (ini > fin) {
+        largo = fin - antes;
+        ini = fin;
+    }
+    const auto coste = static_cast<float>(static_cast<double>(franja.precio) / 60.0 *
+                                          static_cast<double>(largo));
+    if (bono >= 0) bono_->RestarSegundos(GrupoBono(antes), static_cast<int32_t>(largo), antes);
+    return coste;
+}
+
+void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
+    // The billing periods of the call; each new one starts with full bonos. The pieces are
+    // contiguous: each ends where the next period begins, the last at the call's end.
+    cPeriodo periodo;
+    periodo.Datos(Bono().DiaFactura(), 2);
+    periodo.Periodos(inicio, fin);
+    periodo.Reset();
+    std::vector<FechaHora> comienzos;
+    for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente())
+        if (t.paso == cPeriodo::Paso::Periodo) comienzos.push_back(t.ini);
+    const size_t n = comienzos.size();
+    for (size_t i = 0; i < n; ++i) {
+        FechaHora ini = comienzos[i];
+        const FechaHora hasta = i + 1 < n ? comienzos[i + 1] : fin;
+        while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
+        if (i + 1 < n) Bono().Reset();
+    }
+}
+
+void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::string_view tarifa) {
+    Load();
+    const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
+    if (p < 0) return;
+    if (bono) Bono().Copiar(*bono);
+    else Bono().Reset();
+    const int64_t segundos = fin - inicio;
+    if (segundos > INT32_MAX || segundos < INT32_MIN) throw ErrorDesbordamiento();
+    duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));
+    tipo_ = TipoPeriodo(p, inicio);
+    bono_net_ = PosicionBono(GrupoBono(inicio)) >= 0;
+    importe_ = CuotaConexion(p, inicio);
+    ImporteTramos(p, inicio, fin);
+    tipo_actual_ = TipoPeriodo(p, fin);
+    bono_net_actual_ = PosicionBono(GrupoBono(fin)) >= 0;
+}
+
+} // namespace brivalon

@@ -1,0 +1,281 @@
+#include "core/texto.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/errores.h"
+
+namespace brivalon {
+namespace {
+
+bool EsBlanco(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Code points of the bytes 0x80..0x9F in Windows-1252. The five bytes the code page leaves
+// undefined map to the C1 controls of the same value, so that they survive a round trip.
+constexpr char16_t kAltos[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void PonerUtf8(std::string& s, char32_t c) {
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char ByteWin1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kAltos[i] == c) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+// Adds one to a string of decimal digits, in place; returns false when it carried out.
+bool Incrementar(std::string& d) {
+    for (size_t i = d.size(); i-- > 0;) {
+        if (d[i] != '9') {
+            ++d[i];
+            return true;
+        }
+        d[i] = '0';
+    }
+    d.insert(d.begin(), '1');
+    return false;
+}
+
+} // namespace
+
+double NumeroInicial(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && EsBlanco(t[i])) ++i;
+    char buf[64];
+    size_t n = 0;
+    bool negativo = false, punto = false, digitos = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativo = t[i++] == '-';
+    std::string largo; // only for numbers longer than the buffer
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (EsBlanco(c)) continue;
+        if (c >= '0' && c <= '9') {
+            digitos = true;
+        } else if (c == '.' && !punto) {
+            punto = true;
+        } else {
+            break;
+        }
+        if (n < sizeof buf) {
+            buf[n++] = c;
+        } else {
+            if (largo.empty()) largo.assign(buf, n);
+            largo += c;
+        }
+    }
+    if (!digitos) return 0.0;
+    const char* ini = largo.empty() ? buf : largo.data();
+    const char* fin = largo.empty() ? buf + n : largo.data() + largo.size();
+    double v = 0.0;
+    const auto r = std::from_chars(ini, fin, v, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range) v = HUGE_VAL;
+    return negativo ? -v : v;
+}
+
+double RedondeoPar(double x) {
+    const double f = std::floor(x);
+    const double d = x - f;
+    if (d > 0.5) return f + 1.0;
+    if (d < 0.5) return f;
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+int16_t EnteroInicial(std::string_view texto) {
+    const double r = RedondeoPar(NumeroInicial(texto));
+    if (!(r >= -32768.0 && r <= 32767.0)) throw ErrorDesbordamiento();
+    return static_cast<int16_t>(r);
+}
+
+double LeerImporte(std::string_view texto) {
+    if (texto.find(',') == std::string_view::npos) return NumeroInicial(texto);
+    std::string t(texto);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    return NumeroInicial(t);
+}
+
+std::string DeWin1252(std::string_view bytes) {
+    std::string s;
+    s.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) s += ch;
+        else if (b < 0xA0) PonerUtf8(s, kAltos[b - 0x80]);
+        else PonerUtf8(s, b);
+    }
+    return s;
+}
+
+std::string AWin1252(std::string_view u) {
+    std::string s;
+    s.reserve(u.size());
+    for (size_t i = 0; i < u.size();) {
+        const auto b = static_cast<unsigned char>(u[i]);
+        if (b < 0x80) {
+            s += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        int largo = 0;
+        char32_t c = 0;
+        if ((b & 0xE0) == 0xC0) largo = 2, c = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0) largo = 3, c = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0) largo = 4, c = b & 0x07;
+        bool valido = largo > 0 && i + largo <= u.size();
+        for (int k = 1; valido && k < largo; ++k) {
+            const auto cb = static_cast<unsigned char>(u[i + k]);
+            if ((cb & 0xC0) != 0x80) valido = false;
+            else c = (c << 6) | (cb & 0x3F);
+        }
+        if (!valido) {
+            s += '?';
+            ++i;
+            continue;
+        }
+        s += ByteWin1252(c);
+        i += largo;
+    }
+    return s;
+}
+
+std::string CampoFijo(std::string_view utf8, size_t ancho) {
+    std::string s = AWin1252(utf8);
+    s.resize(ancho, ' ');
+    return s;
+}
+
+std::string_view Recortar(std::string_view t) {
+    auto blanco = [](char c) { return c == ' ' || c == '\0'; };
+    while (!t.empty() && blanco(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blanco(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+std::string Formato00(long long n) {
+    char b[32];
+    std::snprintf(b, sizeof b, n < 0 ? "-%02lld" : "%02lld", n < 0 ? -n : n);
+    return b;
+}
+
+std::string FormatoFijo(double v, int decimales, bool miles, char coma) {
+    if (!std::isfinite(v)) v = 0.0;
+    if (decimales < 0) decimales = 0;
+    const bool negativo = std::signbit(v);
+    v = std::fabs(v);
+    // Fifteen significant digits, as the value reads in decimal.
+    char b[64];
+    std::snprintf(b, sizeof b, "%.14e", v);
+    std::string dig(1, b[0]);
+    dig.append(b + 2, 14);
+    const int e = std::atoi(std::strchr(b, 'e') + 1);
+    const int guardar = e + 1 + decimales;
+    std::string n;
+    if (guardar < 0) {
+        n = "0";
+    } else if (guardar == 0) {
+        n = dig[0] >= '5' ? "1" : "0";
+    } else if (guardar >= static_cast<int>(dig.size())) {
+        n = dig + std::string(guardar - dig.size(), '0');
+    } else {
+        n = dig.substr(0, guardar);
+        if (dig[guardar] >= '5') Incrementar(n);
+    }
+    if (n.size() < static_cast<size_t>(decimales) + 1) n.insert(0, decimales + 1 - n.size(), '0');
+    std::string entero = n.substr(0, n.size() - decimales);
+    const std::string fraccion = n.substr(n.size() - decimales);
+    const size_t nz = entero.find_first_not_of('0');
+    entero = nz == std::string::npos ? "0" : entero.substr(nz);
+    const bool cero = entero == "0" && fraccion.find_first_not_of('0') == std::string::npos;
+    if (miles)
+        for (int i = static_cast<int>(entero.size()) - 3; i > 0; i -= 3) entero.insert(i, 1, '.');
+    std::string r = negativo && !cero ? "-" : "";
+    r += entero;
+    if (decimales > 0) {
+        r += coma;
+        r += fraccion;
+    }
+    return r;
+}
+
+std::string FormatoMiles(double v) {
+    std::string s = FormatoFijo(v, 0, true);
+    return s == "0" ? std::string() : s;
+}
+
+std::string FormatoHoraMinuto(FechaHora f) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d:%02d", f.Horas(), f.Minutos());
+    return b;
+}
+
+std::string FormatoFechaLarga(FechaHora f) {
+    static constexpr const char* kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                             "jul", "ago", "sep", "oct", "nov", "dic"};
+    int a, m, d;
+    f.Civil(a, m, d);
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d-%s-%04d", d, kMeses[m - 1], a);
+    return b;
+}
+
+namespace {
+std::string TextoSignificativo(double v, int cifras) {
+    if (!std::isfinite(v) || v == 0.0) return "0";
+    char b[48];
+    std::snprintf(b, sizeof b, "%.*e", cifras - 1, std::fabs(v));
+    std::string dig(1, b[0]);
+    if (cifras > 1) dig.append(b + 2, static_cast<size_t>(cifras - 1));
+    const int e = std::atoi(std::strchr(b, 'e') + 1);
+    while (dig.size() > 1 && dig.back() == '0') dig.pop_back();
+    const int n = static_cast<int>(dig.size());
+    std::string r = v < 0 ? "-" : "";
+    if (e >= n - 1) {
+        r += dig;
+        r.append(e - (n - 1), '0');
+    } else if (e >= 0) {
+        r += dig.substr(0, e + 1);
+        r += '.';
+        r += dig.substr(e + 1);
+    } else {
+        r += "0.";
+        r.append(-e - 1, '0');
+        r += dig;
+    }
+    return r;
+}
+} // namespace
+
+std::string TextoImporte(float v) { return TextoSignificativo(v, 7); }
+
+std::string TextoImporteCampo(float v, size_t ancho) {
+    std::string r = TextoSignificativo(v, 7);
+    // Fewer digits shorten only a text with decimals; whole units are never dropped.
+    for (int cifras = 6; r.size() > ancho && r.find('.') != std::string::npos && cifras >= 1;
+         --cifras)
+        r = TextoSignificativo(v, cifras);
+    return r;
+}
+
+} // namespace brivalon
