@@ -175,6 +175,15 @@ void cBono::Reset() {
     for (auto& r : bonos_) r.tiempo.ConvTiempo(r.nominal);
 }
 
+bool cBono::RecargaMensual(FechaHora fecha, int& mes_recarga) {
+    int anio, mes, dia;
+    fecha.Civil(anio, mes, dia);
+    if (mes == mes_recarga || dia <= dia_factura_) return false;
+    mes_recarga = mes;
+    Reset();
+    return true;
+}
+
 int32_t cBono::RestarSegundos(int grupo, int32_t segundos, FechaHora fecha) {
     auto cuenta = [&](const Registro& r) {
         return GrupoDeTipo(r.tipo) == grupo && (!r.baja_per || *r.baja_per > fecha);

@@ -71,6 +71,11 @@ public:
 
     // Refills every bono to its nominal hours.
     void Reset();
+    // The monthly refill that the ledger's users apply (the clock with today's date, the
+    // register reload with each call's date): the caller keeps the month of the last refill
+    // (0 before the first); when the date's month differs from it and its day is past the
+    // billing day, that month is noted and every bono refilled. Returns whether it refilled.
+    bool RecargaMensual(FechaHora fecha, int& mes_recarga);
     // Charges the duration to the group as of the date (today when absent); returns the part
     // the group did not cover as a negative time text, "00:00:00" when it was covered.
     std::string Restar(int grupo, std::string_view duracion,

@@ -107,8 +107,20 @@ public:
     // Throws ErrorOperacion for a tariff that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
         if (tarifa.empty()) tarifa = o_.tarifa;
+        if (o_.bonos.empty()) {
+            llamada_.Datos(inicio, fin, nullptr, tarifa);
+        } else {
+            bono_ = cBono();
+            bono_.DiaFactura(o_.dia_factura);
+            bono_.perFactura(o_.per_factura);
+            for (const BonoDado& b : o_.bonos) {
+                bono_.DarAlta(b.tipo, inicio.Fecha());
+                bono_.tiempo(bono_.Count() - 1, b.restante);
+            }
+            llamada_.Datos(inicio, fin, &bono_, tarifa);
+        }
+        // Pricing loaded the table; a tariff it does not hold left the results untouched.
         const std::string_view nombre = tarifa.empty() ? std::string_view("Metropolitana") : tarifa;
-        llamada_.Load();
         if (llamada_.Find(nombre) < 0) {
             if (llamada_.Count() == 0 && !ExisteArchivo(llamada_.Archivo()))
                 throw ErrorOperacion("No se encuentra el archivo de tarifas " +
@@ -116,18 +128,6 @@ public:
             throw ErrorOperacion("La tarifa «" + std::string(nombre) +
                                  "» no está en la tabla de tarifas.");
         }
-        if (o_.bonos.empty()) {
-            llamada_.Datos(inicio, fin, nullptr, tarifa);
-            return;
-        }
-        cBono bono;
-        bono.DiaFactura(o_.dia_factura);
-        bono.perFactura(o_.per_factura);
-        for (const BonoDado& b : o_.bonos) {
-            bono.DarAlta(b.tipo, inicio.Fecha());
-            bono.tiempo(bono.Count() - 1, b.restante);
-        }
-        llamada_.Datos(inicio, fin, &bono, tarifa);
     }
 
     const cLlamada& Resultado() const { return llamada_; }
@@ -135,6 +135,7 @@ public:
 private:
     const OpcionesPrecio& o_;
     cLlamada llamada_;
+    cBono bono_; // the ledger the options describe, built afresh for every call
 };
 
 void EscribirTexto(std::FILE* salida, const std::string& s) {

@@ -1,0 +1,139 @@
+// Pricing speed: the live meter's tick (a one-hour call priced from its start, the table
+// reloaded as every pricing does) and brivalon-cli's batch pricing, process start included.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bonos/bono.h"
+#include "core/ejemplo.h"
+#include "core/llamada.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace brivalon;
+
+// A data folder with the sample table, its file dated an hour back as a table kept by the
+// editor would be.
+struct Datos {
+    std::filesystem::path carpeta;
+    Datos() {
+        std::string plantilla = (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
+        if (!mkdtemp(plantilla.data())) std::abort();
+        carpeta = plantilla;
+        EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
+        std::filesystem::last_write_time(carpeta / "Tarifas.Dat",
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(1));
+    }
+    ~Datos() {
+        std::error_code ec;
+        std::filesystem::remove_all(carpeta, ec);
+    }
+};
+
+const Datos& Carpeta() {
+    static Datos d;
+    return d;
+}
+
+cBono LedgerDia() {
+    cBono b;
+    b.DiaFactura(1);
+    b.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    b.DarAlta(1, FechaHora::Serial(2026, 12, 1));
+    b.tiempo(1, "00:20:00");
+    return b;
+}
+
+// One tick of the live meter: the running call priced from its start to now.
+void BM_TickEnVivo(benchmark::State& state) {
+    cLlamada llamada(Carpeta().carpeta / "Tarifas.Dat");
+    llamada.NombreTarifa("Metropolitana");
+    const std::vector<FechaHora> festivos{FechaHora::Serial(2026, 12, 8),
+                                          FechaHora::Serial(2026, 12, 25), FechaHora()};
+    llamada.Festivos(festivos);
+    const cBono ledger = LedgerDia();
+    const bool con_bono = state.range(0) != 0;
+    const FechaHora inicio = FechaHora::Crear(2026, 12, 14, 17, 30, 0);
+    for (auto _ : state) {
+        llamada.Datos(inicio, inicio + 3600, con_bono ? &ledger : nullptr);
+        benchmark::DoNotOptimize(llamada.importe());
+    }
+    state.SetLabel(con_bono ? "con bono" : "sin bono");
+}
+BENCHMARK(BM_TickEnVivo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same tick when the table must be read from the file every time.
+void BM_TickLeyendoArchivo(benchmark::State& state) {
+    const FechaHora inicio = FechaHora::Crear(2026, 12, 14, 17, 30, 0);
+    for (auto _ : state) {
+        cLlamada llamada(Carpeta().carpeta / "Tarifas.Dat");
+        llamada.NombreTarifa("Metropolitana");
+        llamada.Datos(inicio, inicio + 3600);
+        benchmark::DoNotOptimize(llamada.importe());
+    }
+}
+BENCHMARK(BM_TickLeyendoArchivo)->Unit(benchmark::kMicrosecond);
+
+// brivalon-cli precio --lote over varied calls: starts spread over two years, durations from
+// seconds to hours, every tariff, some crossing midnight, weekends and billing days.
+void BM_CliLote(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::filesystem::path lote = Carpeta().carpeta / ("lote-" + std::to_string(n) + ".txt");
+    {
+        static constexpr const char* kTarifas[] = {"",      "Metropolitana", "Provincial",
+                                                   "Nacional", "10DIA",     "50NOCHE"};
+        std::mt19937 azar(20261218);
+        std::ofstream f(lote);
+        for (size_t i = 0; i < n; ++i) {
+            const FechaHora ini = FechaHora::Serial(2025, 1, 1) +
+                                  static_cast<int64_t>(azar() % (730 * 86400));
+            const int64_t largo = 1 + static_cast<int64_t>(azar() % (i % 10 == 0 ? 86400 : 7200));
+            f << ini.TextoIso() << ';' << (ini + largo).TextoIso();
+            if (const char* t = kTarifas[azar() % 6]; *t) f << ';' << t;
+            f << '\n';
+        }
+    }
+    const std::string carpeta = Carpeta().carpeta.string();
+    for (auto _ : state) {
+        posix_spawn_file_actions_t acciones;
+        posix_spawn_file_actions_init(&acciones);
+        posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{BRIVALON_CLI, "precio",      "--datos", carpeta,
+                                      "--bono",     "1:10:00:00", "--bono",  "3:02:00:00",
+                                      "--lote",     lote.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid;
+        if (posix_spawn(&pid, BRIVALON_CLI, &acciones, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("no se puede ejecutar brivalon-cli");
+            break;
+        }
+        int estado = 0;
+        waitpid(pid, &estado, 0);
+        posix_spawn_file_actions_destroy(&acciones);
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+            state.SkipWithError("brivalon-cli falló");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_CliLote)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,212 @@
+// brivalon-cli as users' scripts see it: outputs, exit codes and messages.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/llamada.h"
+#include "ejecutar.h"
+#include "support/carpeta_temporal.h"
+
+namespace brivalon {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::EjecutarCli;
+
+// The made-up tariff of the pricing examples: weekdays normal 08:00:00-21:59:59 at 20 a minute,
+// reduced 22:00:00-07:59:59 at 8; fee 10 with one minute included (stored as 01:00). The bono
+// tariffs at 1 to 4 share the weekday periods; the "50DIA" one (position 2) is free.
+void EscribirTablaEjemplos(const std::filesystem::path& archivo) {
+    cLlamada t(archivo);
+    const char* nombres[] = {"Metropolitana", "10DIA", "50DIA", "10NOCHE", "50NOCHE", "Otra"};
+    for (int p = 0; p < 6; ++p) {
+        t.Add();
+        const bool gratis = p == 2;
+        t.Valor(p, "Nombre", std::string(nombres[p]));
+        t.Valor(p, "Conexion.Importe", std::string(gratis ? "0" : "10"));
+        t.Valor(p, "Conexion.Tiempo", gratis ? FechaHora() : FechaHora::Hora(1, 0, 0));
+        for (const char* dia : {"Semana", "Sabado", "Festivo"}) {
+            const std::string d = dia;
+            t.Valor(p, d + ".Normal.Importe", std::string(gratis ? "0" : "20"));
+            t.Valor(p, d + ".Normal.Inicio", FechaHora::Hora(8, 0, 0));
+            t.Valor(p, d + ".Normal.Fin", FechaHora::Hora(21, 59, 59));
+            t.Valor(p, d + ".Reducida.Importe", std::string("8"));
+            t.Valor(p, d + ".Reducida.Inicio", FechaHora::Hora(22, 0, 0));
+            t.Valor(p, d + ".Reducida.Fin", FechaHora::Hora(7, 59, 59));
+        }
+        if (p == 5) {
+            // "Otra" charges 60 a minute on holidays, all day reduced.
+            t.Valor(p, "Festivo.Normal.Inicio", FechaHora());
+            t.Valor(p, "Festivo.Normal.Fin", FechaHora());
+            t.Valor(p, "Festivo.Reducida.Importe", std::string("60"));
+            t.Valor(p, "Festivo.Reducida.Inicio", FechaHora());
+            t.Valor(p, "Festivo.Reducida.Fin", FechaHora::Hora(23, 59, 59));
+        }
+    }
+    t.Save();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override { EscribirTablaEjemplos(datos_ / "Tarifas.Dat"); }
+    std::vector<std::string> Precio(std::vector<std::string> resto) {
+        std::vector<std::string> a{"precio", "--datos", datos_.Ruta().string()};
+        a.insert(a.end(), resto.begin(), resto.end());
+        return a;
+    }
+    CarpetaTemporal datos_;
+};
+
+TEST_F(Cli, PrecioPrintsTheResultsOfTheWorkedExamples) {
+    // 14 December 2026 is a Monday.
+    auto r = EjecutarCli(Precio({"2026-12-14 21:58:00", "2026-12-14 22:03:30"}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "importe=58\nDuracion=00:05:30\nTipo=0\nTipoActual=1\n"
+                        "BonoNet=FALSE\nBonoNetActual=FALSE\n");
+
+    // One "50DIA" bono with three minutes left: 3 min free, then 2 min at 20, no fee.
+    r = EjecutarCli(Precio({"--bono", "1:00:03:00", "2026-12-14 10:00:00", "2026-12-14 10:05:00"}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "importe=40\nDuracion=00:05:00\nTipo=0\nTipoActual=0\n"
+                        "BonoNet=TRUE\nBonoNetActual=FALSE\n");
+}
+
+TEST_F(Cli, PrecioAppliesTariffHolidaysAndBillingOptions) {
+    // Holiday with "Otra": fee 10, 1 min included, then 4 min at 60 a minute.
+    auto r = EjecutarCli(Precio({"--tarifa", "Otra", "--festivos", "2026-12-08,2026-12-14",
+                                 "2026-12-14 10:00:00", "2026-12-14 10:05:00"}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.salida.find("importe=250\n"), std::string::npos) << r.salida;
+    EXPECT_NE(r.salida.find("Tipo=1\n"), std::string::npos) << r.salida;
+
+    // A "10DIA" bono with no time left, and a call from 23:00:00 on 14 January 2027 to 09:00:00
+    // the next day. With billing day 14 a new billing period begins at midnight and refills
+    // the bono, so day time at 09:00:00 finds bono time; with billing day 20 it does not.
+    const std::vector<std::string> llamada{"--bono", "0:00:00:00", "2027-01-14 23:00:00",
+                                           "2027-01-15 09:00:00"};
+    auto con = Precio({"--dia-factura", "14"});
+    con.insert(con.end(), llamada.begin(), llamada.end());
+    r = EjecutarCli(con);
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.salida.find("BonoNet=FALSE\nBonoNetActual=TRUE\n"), std::string::npos) << r.salida;
+    auto sin = Precio({"--dia-factura", "20"});
+    sin.insert(sin.end(), llamada.begin(), llamada.end());
+    r = EjecutarCli(sin);
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.salida.find("BonoNet=FALSE\nBonoNetActual=FALSE\n"), std::string::npos) << r.salida;
+}
+
+TEST_F(Cli, LoteGivesOneLinePerCallLikeSingleCalls) {
+    const std::string entrada =
+        "2026-12-14 21:58:00;2026-12-14 22:03:30\r\n"
+        "\n"
+        "2026-12-14 10:00:00;2026-12-14 10:05:00;Otra\n"
+        "2026-12-14 10:00:00;2026-12-14 10:05:00\n";
+    auto r = EjecutarCli(Precio({"--bono", "1:00:03:00", "--lote", "-"}), entrada);
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    // The ledger is given afresh to every call: the third call finds the bono's three minutes
+    // again. First call: 21:58:00 is bono day time, so no fee and two free minutes, then 210 s
+    // at the reduced 8 a minute (no night bono) = 28. "Otra" with the bono: the bono's tariff
+    // prices the first three minutes, then Otra's 20 a minute for two.
+    EXPECT_EQ(r.salida, "28;00:05:30;0;1;TRUE;FALSE\n"
+                        "40;00:05:00;0;0;TRUE;FALSE\n"
+                        "40;00:05:00;0;0;TRUE;FALSE\n");
+
+    std::ofstream(datos_ / "lote.txt") << "2026-12-14 21:58:00;2026-12-14 22:03:30";
+    r = EjecutarCli(Precio({"--lote", (datos_ / "lote.txt").string()}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "58;00:05:30;0;1;FALSE;FALSE\n");
+}
+
+TEST_F(Cli, LoteKeepsGoingPastBadLinesAndFailsAtTheEnd) {
+    const std::string entrada = "2026-12-14 21:58:00;2026-12-14 22:03:30\n"
+                                "ayer;hoy\n"
+                                "2026-12-14 21:58:00;2026-12-14 22:03:30;Inexistente\n"
+                                "2026-12-14 21:58:00;2026-12-14 22:03:30\n";
+    auto r = EjecutarCli(Precio({"--lote", "-"}), entrada);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida, "58;00:05:30;0;1;FALSE;FALSE\n\n\n58;00:05:30;0;1;FALSE;FALSE\n");
+    EXPECT_NE(r.errores.find("línea 2"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("línea 3"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("Inexistente"), std::string::npos) << r.errores;
+}
+
+TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
+    const std::string ini = "2026-12-14 21:58:00", fin = "2026-12-14 22:03:30";
+    struct Caso {
+        std::vector<std::string> args;
+        int codigo;
+        const char* mensaje;
+    } casos[] = {
+        {Precio({ini}), 2, "INICIO y FIN"},
+        {Precio({"2026-12-14 21:58", fin}), 2, "Fecha y hora no válida"},
+        {Precio({"2026-02-30 10:00:00", fin}), 2, "Fecha y hora no válida"},
+        {Precio({"--bono", "4:01:00:00", ini, fin}), 2, "Tipo de bono"},
+        {Precio({"--bono", "1", ini, fin}), 2, "TIPO:RESTANTE"},
+        {Precio({"--dia-factura", "32", ini, fin}), 2, "Día de factura"},
+        {Precio({"--per-factura", "3", ini, fin}), 2, "Periodo de factura"},
+        {Precio({"--festivos", "14/12/2026", ini, fin}), 2, "Festivo no válido"},
+        {Precio({"--lote", "-", ini, fin}), 2, "sobran"},
+        {Precio({"--tarifa"}), 2, "Falta el valor"},
+        {Precio({"--rapido", ini, fin}), 2, "Opción desconocida"},
+        {{"tasar"}, 2, "Orden desconocida"},
+        {{}, 2, "Falta la orden"},
+        {Precio({"--tarifa", "Inexistente", ini, fin}), 1, "«Inexistente»"},
+        {{"precio", "--datos", (datos_ / "vacia").string(), ini, fin}, 1, "archivo de tarifas"},
+        {{"tarifas", "--datos", (datos_ / "vacia").string()}, 1, "archivo de tarifas"},
+        {Precio({"--lote", (datos_ / "no-existe.txt").string()}), 1, "No se encuentra"},
+    };
+    for (const Caso& c : casos) {
+        std::ostringstream nombre;
+        for (const auto& a : c.args) nombre << '[' << a << ']';
+        SCOPED_TRACE(nombre.str());
+        const auto r = EjecutarCli(c.args);
+        EXPECT_EQ(r.codigo, c.codigo);
+        EXPECT_TRUE(r.salida.empty()) << r.salida;
+        EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
+    }
+}
+
+TEST(CliTarifas, ExampleTableIsWrittenOnceAndListedFieldByField) {
+    CarpetaTemporal tmp;
+    const std::string carpeta = (tmp / "demo").string();
+    auto r = EjecutarCli({"tarifas", "--ejemplo", carpeta});
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    r = EjecutarCli({"tarifas", "--ejemplo", carpeta});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.errores.find("no se sobrescribe"), std::string::npos) << r.errores;
+
+    r = EjecutarCli({"tarifas", "--datos", carpeta});
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    std::istringstream lineas(r.salida);
+    std::vector<std::vector<std::string>> tabla;
+    for (std::string l; std::getline(lineas, l);) {
+        std::vector<std::string> campos;
+        std::istringstream c(l);
+        for (std::string f; std::getline(c, f, ';');) campos.push_back(f);
+        tabla.push_back(campos);
+    }
+    ASSERT_GE(tabla.size(), 7u);
+    const char* bonos[] = {"10DIA", "50DIA", "10NOCHE", "50NOCHE"};
+    for (size_t p = 0; p < tabla.size(); ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(tabla[p].size(), 21u);
+        if (p >= 1 && p <= 4) {
+            EXPECT_EQ(tabla[p][0], bonos[p - 1]);
+        }
+        // Times in file order: fields 2, then the start and end of every period.
+        for (size_t campo : {2u, 4u, 5u, 7u, 8u, 10u, 11u, 13u, 14u, 16u, 17u, 19u, 20u}) {
+            const std::string& t = tabla[p][campo];
+            EXPECT_TRUE(t.size() == 8 && t[2] == ':' && t[5] == ':') << t;
+        }
+    }
+    EXPECT_EQ(tabla[0][0], "Metropolitana");
+    EXPECT_NE(tabla[0][1], "0");        // a connection fee
+    EXPECT_NE(tabla[0][2], "00:00:00"); // with included time
+    EXPECT_NE(tabla[0][4], tabla[0][5]); // a weekday normal period
+}
+
+} // namespace
+} // namespace brivalon
