@@ -34,14 +34,23 @@ cPeriodo::Tramo cPeriodo::Siguiente() {
         t.primero = true;
         return t;
     }
+    // A period that begins on the range end's own day (the day after a billing date) is a
+    // period too: the calls of that day belong to it, not to the period before.
     const FechaHora p = cursor_;
-    if (p >= fin_ || p.Anio() > filtro_) return t;
-    cursor_ = p.MasMeses(ciclo_ == 2 ? 1 : 2);
-    if (cursor_ > fin_) cursor_ = fin_;
+    if (p > fin_ || p.Anio() > filtro_) return t;
+    const FechaHora siguiente = p.MasMeses(ciclo_ == 2 ? 1 : 2);
+    FechaHora ultimo;
+    if (siguiente > fin_) {
+        ultimo = fin_;
+        cursor_ = fin_.Fecha().MasDias(1); // past the end: no more periods
+    } else {
+        ultimo = siguiente.MasDias(-1);
+        cursor_ = siguiente;
+    }
     t.paso = p.Anio() < filtro_ && filtro_ != 9999 ? Paso::Otro : Paso::Periodo;
     t.ini = p;
     // Later periods are written as plain dates, and read back as such.
-    t.fin = (cursor_ == fin_ ? cursor_ : cursor_.MasDias(-1)).Fecha();
+    t.fin = ultimo.Fecha();
     return t;
 }
 

@@ -41,7 +41,10 @@ void cLlamada::Load() {
         tabla_.push_back(Tarifa::Decodificar(std::string_view(datos).substr(en, kBytesTarifa)));
     }
     firma_ = leido->firma;
-    confiable_ = AhoraNs() - firma_.modificado_ns > kMargenConfianzaNs;
+    // The change time counts too: it moves on every change, while the modification time may
+    // have been set back by the writer, so that a file changed just now can look old.
+    confiable_ = AhoraNs() - std::max(firma_.modificado_ns, firma_.cambiado_ns) >
+                 kMargenConfianzaNs;
 }
 
 int16_t cLlamada::Find(std::string_view nombre) const {
@@ -226,9 +229,14 @@ void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
     periodo.Datos(Bono().DiaFactura(), 2);
     periodo.Periodos(inicio, fin);
     periodo.Reset();
+    // A period that begins at or after the call's end holds no second of it, and starts no
+    // new billing period for it (no refill).
     std::vector<FechaHora> comienzos;
-    for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente())
-        if (t.paso == cPeriodo::Paso::Periodo) comienzos.push_back(t.ini);
+    for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
+        if (t.paso != cPeriodo::Paso::Periodo) continue;
+        if (!comienzos.empty() && (t.ini >= fin || t.ini <= comienzos.back())) break;
+        comienzos.push_back(t.ini);
+    }
     const size_t n = comienzos.size();
     for (size_t i = 0; i < n; ++i) {
         FechaHora ini = comienzos[i];

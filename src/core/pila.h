@@ -11,7 +11,7 @@ namespace brivalon {
 
 class cPila {
 public:
-    void Meter(Variante v) { valores_.push_back(std::move(v)); }
+    void Meter(const Variante& v) { valores_.push_back(v); }
     // The value pushed last; throws ErrorIndice on an empty stack.
     Variante Sacar();
     void Vaciar() { valores_.clear(); }

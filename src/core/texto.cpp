@@ -90,7 +90,13 @@ double NumeroInicial(std::string_view t) {
     const char* fin = largo.empty() ? buf + n : largo.data() + largo.size();
     double v = 0.0;
     const auto r = std::from_chars(ini, fin, v, std::chars_format::fixed);
-    if (r.ec == std::errc::result_out_of_range) v = HUGE_VAL;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Out of range either way: huge when a digit other than 0 comes before the point,
+        // else too small for a double, which reads as 0.
+        const std::string_view leido(ini, static_cast<size_t>(fin - ini));
+        const std::string_view entero = leido.substr(0, leido.find('.'));
+        v = entero.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+    }
     return negativo ? -v : v;
 }
 
@@ -271,10 +277,19 @@ std::string TextoImporte(float v) { return TextoSignificativo(v, 7); }
 
 std::string TextoImporteCampo(float v, size_t ancho) {
     std::string r = TextoSignificativo(v, 7);
-    // Fewer digits shorten only a text with decimals; whole units are never dropped.
-    for (int cifras = 6; r.size() > ancho && r.find('.') != std::string::npos && cifras >= 1;
-         --cifras)
-        r = TextoSignificativo(v, cifras);
+    const size_t punto = r.find('.');
+    // Only the decimals give way: the text is rounded to as many as the width leaves room
+    // for, down to none; whole units are never dropped.
+    if (r.size() <= ancho || punto == std::string::npos) return r;
+    const int decimales = ancho > punto + 1 ? static_cast<int>(ancho - punto - 1) : 0;
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*f", decimales, static_cast<double>(v));
+    r = b;
+    if (r.find('.') != std::string::npos) {
+        while (r.back() == '0') r.pop_back();
+        if (r.back() == '.') r.pop_back();
+    }
+    if (r == "-0") r = "0";
     return r;
 }
 

@@ -49,7 +49,7 @@ std::string FormatoFechaLarga(FechaHora f);
 // "." as decimal point, no exponent, no trailing zeros (58 gives "58", 12.333333 "12.33333").
 std::string TextoImporte(float v);
 // The same conversion fitted to a stored field of the given width: when the text is longer,
-// fewer significant digits are kept (rounded, never cut), down to whole units.
+// fewer decimals are kept (rounded, never cut), down to whole units.
 std::string TextoImporteCampo(float v, size_t ancho = 8);
 // Booleans in the program's text forms.
 inline const char* TextoBooleano(bool b) { return b ? "TRUE" : "FALSE"; }

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/archivo.h"
+#include "core/errores.h"
+#include "support/carpeta_temporal.h"
+
+namespace brivalon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Nombres(const fs::path& carpeta) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(carpeta)) r.push_back(e.path().filename());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+class Archivo : public ::testing::Test {
+protected:
+    prueba::CarpetaTemporal carpeta;
+    fs::path ruta = carpeta / "RegDat.log";
+};
+
+TEST_F(Archivo, EscribirReemplazaElContenido) {
+    const std::string binario("\x01\x00\xFF" "abc\n", 7);
+    EscribirAtomico(ruta, binario);
+    EXPECT_EQ(LeerArchivo(ruta), binario);
+    EscribirAtomico(ruta, "corto"); // shorter: nothing of the old content stays
+    EXPECT_EQ(LeerArchivo(ruta), "corto");
+    EscribirAtomico(ruta, "");
+    EXPECT_EQ(LeerArchivo(ruta), "");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"RegDat.log"});
+}
+
+TEST_F(Archivo, LeerSinArchivoNoDaValor) {
+    EXPECT_FALSE(LeerArchivo(ruta).has_value());
+    EXPECT_FALSE(LeerArchivo(carpeta / "no/existe.dat").has_value());
+    EXPECT_FALSE(LeerArchivoConFirma(ruta).has_value());
+    EXPECT_FALSE(Firma(ruta).has_value());
+    EXPECT_FALSE(ExisteArchivo(ruta));
+    EXPECT_FALSE(ExisteArchivo(carpeta.Ruta())); // a folder is no file
+}
+
+TEST_F(Archivo, FirmaCambiaAlReemplazar) {
+    EscribirAtomico(ruta, "12345678");
+    const auto antes = Firma(ruta);
+    ASSERT_TRUE(antes.has_value());
+    EXPECT_EQ(Firma(ruta), antes);
+    const auto leido = LeerArchivoConFirma(ruta);
+    ASSERT_TRUE(leido.has_value());
+    EXPECT_EQ(leido->datos, "12345678");
+    EXPECT_EQ(leido->firma, *antes);
+
+    // The same size and content written again is still another version of the file.
+    EscribirAtomico(ruta, "12345678");
+    const auto despues = Firma(ruta);
+    ASSERT_TRUE(despues.has_value());
+    EXPECT_NE(*despues, *antes);
+    EXPECT_EQ(LeerArchivoConFirma(ruta)->firma, *despues);
+}
+
+TEST_F(Archivo, CarpetaSinPermisoConservaElArchivo) {
+    EscribirAtomico(ruta, "viejo");
+    ASSERT_EQ(::chmod(carpeta.Ruta().c_str(), 0555), 0);
+    // The superuser writes anywhere: then the write is tried by a child without privileges.
+    int resultado; // 0 refused with ErrorArchivo, 1 written, 2 another error
+    if (::geteuid() != 0) {
+        try {
+            EscribirAtomico(ruta, "nuevo");
+            resultado = 1;
+        } catch (const ErrorArchivo&) {
+            resultado = 0;
+        } catch (...) {
+            resultado = 2;
+        }
+    } else {
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            int r = 2;
+            try {
+                EscribirAtomico(ruta, "nuevo");
+                r = 1;
+            } catch (const ErrorArchivo&) {
+                r = 0;
+            } catch (...) {
+            }
+            ::_exit(r);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        resultado = WEXITSTATUS(estado);
+        if (resultado == 3) GTEST_SKIP() << "no se pueden dejar los privilegios";
+    }
+    ::chmod(carpeta.Ruta().c_str(), 0700);
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(LeerArchivo(ruta), "viejo");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"RegDat.log"});
+}
+
+TEST_F(Archivo, EscrituraFallidaConservaElArchivo) {
+    // A file-size limit makes the write fail part way, as a full disk does.
+    EscribirAtomico(ruta, "viejo");
+    const std::string grande(256 * 1024, 'x');
+    rlimit antes;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit limite = antes;
+    limite.rlim_cur = 64 * 1024;
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    bool fallo = false;
+    try {
+        EscribirAtomico(ruta, grande);
+    } catch (const ErrorArchivo&) {
+        fallo = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_TRUE(fallo);
+    EXPECT_EQ(LeerArchivo(ruta), "viejo");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"RegDat.log"});
+}
+
+TEST_F(Archivo, SinCarpetaEsUnError) {
+    EXPECT_THROW(EscribirAtomico(carpeta / "no/existe.dat", "x"), ErrorArchivo);
+    // A folder in the way of the new file: the rename fails and the temporary goes.
+    fs::create_directory(carpeta / "sub");
+    fs::create_directory(carpeta / "sub/dentro");
+    EXPECT_THROW(EscribirAtomico(carpeta / "sub", "x"), ErrorArchivo);
+    EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"sub"});
+}
+
+} // namespace
+} // namespace brivalon

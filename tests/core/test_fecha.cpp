@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/fecha.h"
+
+namespace brivalon {
+namespace {
+
+// Day numbers counted from 1899-12-30 (day 0): 1900 is no leap year, so 1900-02-28 is day 60
+// and 1900-03-01 day 61; 2026-12-18 is day 46374.
+TEST(FechaOle, DiasConocidos) {
+    struct Caso {
+        double ole;
+        const char* iso;
+    } casos[] = {
+        {0.0, "1899-12-30 00:00:00"},
+        {1.0, "1899-12-31 00:00:00"},
+        {60.0, "1900-02-28 00:00:00"},
+        {61.0, "1900-03-01 00:00:00"},
+        {46374.75, "2026-12-18 18:00:00"},
+        {45351.5, "2024-02-29 12:00:00"},
+        // Before day 0 the whole part is the day and the fraction still counts forward.
+        {-1.25, "1899-12-29 06:00:00"},
+        {-1.0, "1899-12-29 00:00:00"},
+        {-2.75, "1899-12-28 18:00:00"},
+        {-36522.5, "1800-01-01 12:00:00"},
+        // Between -1 and 0 the whole part is day 0 again.
+        {-0.5, "1899-12-30 12:00:00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.iso);
+        const FechaHora f = FechaHora::DesdeOle(c.ole);
+        EXPECT_EQ(f.TextoIso(), c.iso);
+        if (c.ole > -1.0 && c.ole < 0.0) continue; // written back as the positive form
+        EXPECT_EQ(f.Ole(), c.ole);
+        EXPECT_EQ(*FechaHora::LeerIso(c.iso), f);
+    }
+}
+
+TEST(FechaOle, RedondeaAlSegundo) {
+    const double s = 1.0 / 86400;
+    // 12:00:00.4 and 12:00:00.6 of 2026-12-18.
+    EXPECT_EQ(FechaHora::DesdeOle(46374.5 + 0.4 * s).TextoIso(), "2026-12-18 12:00:00");
+    EXPECT_EQ(FechaHora::DesdeOle(46374.5 + 0.6 * s).TextoIso(), "2026-12-18 12:00:01");
+    // 23:59:59.7 rounds into the next day, also on either side of day 0.
+    EXPECT_EQ(FechaHora::DesdeOle(46374.0 + 86399.7 * s).TextoIso(), "2026-12-19 00:00:00");
+    EXPECT_EQ(FechaHora::DesdeOle(-1.0 - 86399.7 * s).TextoIso(), "1899-12-30 00:00:00");
+    EXPECT_EQ(FechaHora::DesdeOle(-2.0 - 86399.7 * s).TextoIso(), "1899-12-29 00:00:00");
+    // A time of day stored as a day fraction with float noise.
+    EXPECT_EQ(FechaHora::DesdeOle(0.2916666), FechaHora::Hora(7, 0, 0));
+}
+
+TEST(FechaOle, IdaYVueltaExacta) {
+    // Every second of a few days around day 0 and of a recent day survives the round trip.
+    for (int64_t base : {int64_t{-3} * kSegundosDia, int64_t{46374} * kSegundosDia}) {
+        for (int64_t s = base; s < base + 4 * kSegundosDia; s += 7) {
+            const FechaHora f = FechaHora::DesdeSegundos(s);
+            ASSERT_EQ(FechaHora::DesdeOle(f.Ole()), f) << s;
+        }
+    }
+}
+
+TEST(FechaCalendario, SerialDesbordaMesYDia) {
+    struct Caso {
+        int a, m, d;
+        const char* fecha;
+    } casos[] = {
+        {2026, 12, 18, "18/12/2026"},
+        {2026, 13, 1, "01/01/2027"},
+        {2026, 25, 1, "01/01/2028"},
+        {2026, 0, 1, "01/12/2025"},
+        {2026, -11, 1, "01/01/2025"},
+        {2026, -12, 1, "01/12/2024"},
+        {2026, 4, 31, "01/05/2026"},  // April has 30 days
+        {2026, 2, 29, "01/03/2026"},  // 2026 is no leap year
+        {2024, 2, 29, "29/02/2024"},
+        {2026, 3, 0, "28/02/2026"},   // day 0 is the last day of the month before
+        {2024, 3, 0, "29/02/2024"},
+        {2026, 1, 0, "31/12/2025"},
+        {2026, 1, -1, "30/12/2025"},
+        {2026, 1, 366, "01/01/2027"},
+        {1899, 12, 29, "29/12/1899"},
+        {1900, 15, 0, "28/02/1901"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fecha);
+        EXPECT_EQ(FechaHora::Serial(c.a, c.m, c.d).TextoFecha(), c.fecha);
+    }
+    EXPECT_EQ(FechaHora::Crear(2026, 12, 31, 24, 0, 5).TextoIso(), "2027-01-01 00:00:05");
+}
+
+TEST(FechaCalendario, MasMesesAjustaAlFinDeMes) {
+    struct Caso {
+        int a, m, d, n;
+        const char* fecha;
+    } casos[] = {
+        {2023, 1, 31, 1, "28/02/2023"},
+        {2024, 1, 31, 1, "29/02/2024"},
+        {2024, 3, 31, -1, "29/02/2024"},
+        {2026, 5, 31, 1, "30/06/2026"},
+        {2026, 11, 15, 3, "15/02/2027"},
+        {2026, 1, 31, -13, "31/12/2024"},
+        {2026, 1, 15, -1, "15/12/2025"},
+        {2026, 8, 31, 0, "31/08/2026"},
+        {1900, 1, 31, 1, "28/02/1900"},
+        {1899, 12, 29, 2, "28/02/1900"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fecha);
+        EXPECT_EQ(FechaHora::Serial(c.a, c.m, c.d).MasMeses(c.n).TextoFecha(), c.fecha);
+    }
+    // The time of day stays.
+    EXPECT_EQ(FechaHora::Crear(2026, 1, 31, 21, 15, 3).MasMeses(1).TextoIso(),
+              "2026-02-28 21:15:03");
+}
+
+TEST(FechaCalendario, DiaSemanaDeDomingoASabado) {
+    struct Caso {
+        int a, m, d, semana; // 1 Sunday .. 7 Saturday
+    } casos[] = {
+        {1899, 12, 30, 7}, {1899, 12, 31, 1}, {1899, 12, 29, 6}, {1899, 12, 24, 1},
+        {1800, 1, 1, 4},   {1900, 2, 28, 4},  {2026, 12, 18, 6}, {2026, 12, 20, 1},
+        {2024, 2, 29, 5},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(FechaHora::Serial(c.a, c.m, c.d).TextoFecha());
+        EXPECT_EQ(FechaHora::Serial(c.a, c.m, c.d).DiaSemana(), c.semana);
+        // The time of day does not move the weekday, also before day 0.
+        EXPECT_EQ(FechaHora::Crear(c.a, c.m, c.d, 23, 59, 59).DiaSemana(), c.semana);
+    }
+}
+
+TEST(FechaTexto, Formas) {
+    const FechaHora f = FechaHora::Crear(2026, 1, 5, 7, 3, 9);
+    EXPECT_EQ(f.TextoFecha(), "05/01/2026");
+    EXPECT_EQ(f.TextoHora(), "07:03:09");
+    EXPECT_EQ(f.Texto(), "05/01/2026 07:03:09");
+    EXPECT_EQ(f.TextoIso(), "2026-01-05 07:03:09");
+    EXPECT_EQ(f.Fecha().Texto(), "05/01/2026");
+    EXPECT_EQ(f.HoraDelDia(), FechaHora::Hora(7, 3, 9));
+    const FechaHora antes = FechaHora::Crear(1899, 12, 29, 6, 0, 0);
+    EXPECT_EQ(antes.Texto(), "29/12/1899 06:00:00");
+    EXPECT_EQ(antes.Horas(), 6);
+    EXPECT_EQ(antes.Fecha().TextoIso(), "1899-12-29 00:00:00");
+}
+
+TEST(FechaLeer, TextosAceptados) {
+    struct Caso {
+        const char* texto;
+        const char* iso;
+    } casos[] = {
+        {"18/12/2026", "2026-12-18 00:00:00"},
+        {"1/2/2026", "2026-02-01 00:00:00"},
+        {"18-12-2026", "2026-12-18 00:00:00"},
+        {"2026-12-18", "2026-12-18 00:00:00"},
+        {"2026-2-1", "2026-02-01 00:00:00"},
+        {"29/02/2024", "2024-02-29 00:00:00"},
+        {"1/1/29", "2029-01-01 00:00:00"}, // two-digit years are 1930..2029
+        {"1/1/30", "1930-01-01 00:00:00"},
+        {"1/1/5", "2005-01-01 00:00:00"},
+        {"18/12/2026 7:05", "2026-12-18 07:05:00"},
+        {"18/12/2026 07:05:09", "2026-12-18 07:05:09"},
+        {"2026-12-18T23:59:59", "2026-12-18 23:59:59"},
+        {"  18/12/2026   7:05  ", "2026-12-18 07:05:00"},
+        {"7:05", "1899-12-30 07:05:00"},
+        {" 23:59:59 ", "1899-12-30 23:59:59"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const auto f = FechaHora::Leer(c.texto);
+        ASSERT_TRUE(f.has_value());
+        EXPECT_EQ(f->TextoIso(), c.iso);
+    }
+}
+
+TEST(FechaLeer, TextosRechazados) {
+    for (const char* t : {"", "   ", "hoy", "18/12", "18.12.2026", "18/12-2026", "29/02/2026",
+                          "31/04/2026", "0/12/2026", "18/13/2026", "18/12/026", "123/12/2026",
+                          "2026-12-180", "18/12/0099", "18/12/2026x", "18/12/202610:00",
+                          "18/12/2026 24:00", "18/12/2026 10:60", "18/12/2026 10:00:60",
+                          "18/12/2026 10", "24:00", "7:", "7:05:", "100:00", "7:05 h",
+                          "2026-12-18T"}) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(FechaHora::Leer(t).has_value());
+    }
+}
+
+TEST(FechaLeer, HoraSola) {
+    EXPECT_EQ(FechaHora::LeerHora("7:05"), FechaHora::Hora(7, 5, 0));
+    EXPECT_EQ(FechaHora::LeerHora(" 23:59:59 "), FechaHora::Hora(23, 59, 59));
+    EXPECT_EQ(FechaHora::LeerHora("00:00:00"), FechaHora::Hora(0, 0, 0));
+    for (const char* t : {"", "7", "24:00:00", "25:00:00", "10:75:00", "10:00:60", "-1:00",
+                          "18/12/2026 7:05", "7:05x", "32:00:00", "7.5:00"}) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(FechaHora::LeerHora(t).has_value());
+    }
+}
+
+TEST(FechaLeer, IsoExacto) {
+    EXPECT_EQ(FechaHora::LeerIso("2026-12-18 07:05:09"), FechaHora::Crear(2026, 12, 18, 7, 5, 9));
+    EXPECT_EQ(FechaHora::LeerIso("1899-12-29 06:00:00"), FechaHora::DesdeOle(-1.25));
+    for (const char* t : {"2026-12-18", "2026-12-18T07:05:09", " 2026-12-18 07:05:09",
+                          "2026-12-18 07:05:09 ", "2026-12-18 7:05:09", "2026-02-29 00:00:00",
+                          "2026-12-18 24:00:00", "2026-12-18 23:60:00", "2026-13-01 00:00:00",
+                          "2026/12/18 07:05:09", "18-12-2026 07:05:09", "0099-12-18 00:00:00"}) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(FechaHora::LeerIso(t).has_value());
+    }
+}
+
+} // namespace
+} // namespace brivalon
