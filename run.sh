@@ -17,5 +17,5 @@ echo
 echo "Una llamada del lunes 14 de diciembre de 2026, de 21:58:00 a 22:03:30, con Metropolitana:"
 "$cli" precio --datos "$demo" "2026-12-14 21:58:00" "2026-12-14 22:03:30"
 echo
-echo "La misma llamada a las 10:00:00 con un bono 50DIA al que le quedan 3 minutos:"
+echo "Otra, de 10:00:00 a 10:05:30, con un bono 50DIA al que le quedan 3 minutos:"
 "$cli" precio --datos "$demo" --bono 1:00:03:00 "2026-12-14 10:00:00" "2026-12-14 10:05:30"

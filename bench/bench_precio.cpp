@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "bonos/bono.h"
@@ -24,8 +25,7 @@ namespace {
 
 using namespace brivalon;
 
-// A data folder with the sample table, its file dated an hour back as a table kept by the
-// editor would be.
+// A data folder with the sample table, settled as a table kept by the editor would be.
 struct Datos {
     std::filesystem::path carpeta;
     Datos() {
@@ -36,6 +36,9 @@ struct Datos {
         std::filesystem::last_write_time(carpeta / "Tarifas.Dat",
                                          std::filesystem::file_time_type::clock::now() -
                                              std::chrono::hours(1));
+        // The file's change time cannot be set back: wait until the file has settled long
+        // enough for the table to be reused, as a table kept for a while is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     }
     ~Datos() {
         std::error_code ec;

@@ -11,10 +11,20 @@
 namespace brivalon {
 namespace {
 
-// A file modified this shortly before it was read may be rewritten within the same tick of
-// the file system's clock without a visible change of its times (two seconds on FAT), so the
-// table read from it is not trusted to match the file until it is read again later.
-constexpr int64_t kMargenConfianzaNs = int64_t{3} * 1000000000;
+// A file changed this shortly before it was read may be rewritten within the same tick of the
+// file system's clock without a visible change of its times, so the table read from it is not
+// trusted to match the file until it is read again later. The tick is what matters: a file
+// whose change time carries nanoseconds lives on a file system with fine timestamps (a clock
+// tick of a few milliseconds); one with whole seconds may count in seconds, or two on FAT.
+constexpr int64_t kMargenFinoNs = int64_t{100} * 1000000;
+constexpr int64_t kMargenGruesoNs = int64_t{3} * 1000000000;
+
+bool Asentado(const FirmaArchivo& f, int64_t ahora_ns) {
+    const int64_t margen = f.cambiado_ns % 1000000000 != 0 ? kMargenFinoNs : kMargenGruesoNs;
+    // The change time counts too: it moves on every change, while the modification time may
+    // have been set back by the writer, so that a file changed just now can look old.
+    return ahora_ns - std::max(f.modificado_ns, f.cambiado_ns) > margen;
+}
 
 } // namespace
 
@@ -41,10 +51,7 @@ void cLlamada::Load() {
         tabla_.push_back(Tarifa::Decodificar(std::string_view(datos).substr(en, kBytesTarifa)));
     }
     firma_ = leido->firma;
-    // The change time counts too: it moves on every change, while the modification time may
-    // have been set back by the writer, so that a file changed just now can look old.
-    confiable_ = AhoraNs() - std::max(firma_.modificado_ns, firma_.cambiado_ns) >
-                 kMargenConfianzaNs;
+    confiable_ = Asentado(firma_, AhoraNs());
 }
 
 int16_t cLlamada::Find(std::string_view nombre) const {

@@ -39,8 +39,9 @@ public:
     // Reads the file into the table; a missing file leaves the table as it is. A record whose
     // name begins with a byte below 32 or above 126 ends the table, and a trailing partial
     // record is ignored. The file is not read again while it is provably unchanged (same
-    // inode, size and times to the nanosecond, and no change in the 3 s before it was read)
-    // and the table has not been edited since.
+    // inode, size and times to the nanosecond, and no change shortly before it was read: a
+    // tenth of a second on file systems with fine timestamps, three seconds on others) and
+    // the table has not been edited since.
     void Load();
     int16_t Count() const { return static_cast<int16_t>(tabla_.size()); }
     // Position of the first tariff whose trimmed name equals the text exactly; -1 when none.
