@@ -29,7 +29,8 @@ using namespace brivalon;
 struct Datos {
     std::filesystem::path carpeta;
     Datos() {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
         if (!mkdtemp(plantilla.data())) std::abort();
         carpeta = plantilla;
         EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
@@ -96,13 +97,13 @@ void BM_CliLote(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
     const std::filesystem::path lote = Carpeta().carpeta / ("lote-" + std::to_string(n) + ".txt");
     {
-        static constexpr const char* kTarifas[] = {"",      "Metropolitana", "Provincial",
-                                                   "Nacional", "10DIA",     "50NOCHE"};
+        static constexpr const char* kTarifas[] = {"",         "Metropolitana", "Provincial",
+                                                   "Nacional", "10DIA",         "50NOCHE"};
         std::mt19937 azar(20261218);
         std::ofstream f(lote);
         for (size_t i = 0; i < n; ++i) {
-            const FechaHora ini = FechaHora::Serial(2025, 1, 1) +
-                                  static_cast<int64_t>(azar() % (730 * 86400));
+            const FechaHora ini =
+                FechaHora::Serial(2025, 1, 1) + static_cast<int64_t>(azar() % (730 * 86400));
             const int64_t largo = 1 + static_cast<int64_t>(azar() % (i % 10 == 0 ? 86400 : 7200));
             f << ini.TextoIso() << ';' << (ini + largo).TextoIso();
             if (const char* t = kTarifas[azar() % 6]; *t) f << ';' << t;
@@ -114,7 +115,7 @@ void BM_CliLote(benchmark::State& state) {
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
         posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{BRIVALON_CLI, "precio",      "--datos", carpeta,
+        std::vector<std::string> args{BRIVALON_CLI, "precio",     "--datos", carpeta,
                                       "--bono",     "1:10:00:00", "--bono",  "3:02:00:00",
                                       "--lote",     lote.string()};
         std::vector<char*> argv;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kNombres[] = {"10DIA", "50DIA", "10NOCHE", "50NOCHE"};
 
-int32_t Capacidad(int tipo) { return (tipo == 1 || tipo == 3) ? 50 * 3600 : 10 * 3600; }
+int32_t Capacidad(int tipo) {
+    return (tipo == 1 || tipo == 3) ? 50 * 3600 : 10 * 3600;
+}
 
 void ComprobarTipo(int tipo) {
     if (tipo < 0 || tipo > 3) throw ErrorIndice("Tipo de bono no válido: " + std::to_string(tipo));
@@ -67,8 +69,12 @@ void cBono::Limpiar(int i) {
     bonos_.erase(bonos_.begin() + i);
 }
 
-FechaHora cBono::Alta(int i) const { return En(i).alta; }
-void cBono::Alta(int i, FechaHora fecha) { En(i).alta = fecha; }
+FechaHora cBono::Alta(int i) const {
+    return En(i).alta;
+}
+void cBono::Alta(int i, FechaHora fecha) {
+    En(i).alta = fecha;
+}
 
 Variante cBono::Baja(int i) const {
     const auto& b = En(i).baja;
@@ -80,8 +86,12 @@ Variante cBono::BajaPer(int i) const {
     return b ? Variante(*b) : Variante(std::string());
 }
 
-std::optional<FechaHora> cBono::FechaBaja(int i) const { return En(i).baja; }
-std::optional<FechaHora> cBono::FechaBajaPer(int i) const { return En(i).baja_per; }
+std::optional<FechaHora> cBono::FechaBaja(int i) const {
+    return En(i).baja;
+}
+std::optional<FechaHora> cBono::FechaBajaPer(int i) const {
+    return En(i).baja_per;
+}
 
 FechaHora cBono::FinDePeriodo(FechaHora d) const {
     int anio, mes, dia;
@@ -134,12 +144,24 @@ int16_t cBono::CountTipo(int tipo) const {
                                               [&](const Registro& r) { return r.tipo == tipo; }));
 }
 
-int16_t cBono::Tipo(int i) const { return En(i).tipo; }
-int16_t cBono::Grupo(int i) const { return GrupoDeTipo(En(i).tipo); }
-std::string cBono::Nombre(int i) const { return En(i).nombre; }
-void cBono::Nombre(int i, std::string_view nombre) { FijarNombre(En(i), nombre); }
-std::string cBono::tiempo(int i) const { return En(i).tiempo.Valor(); }
-void cBono::tiempo(int i, std::string_view valor) { En(i).tiempo.Valor(valor); }
+int16_t cBono::Tipo(int i) const {
+    return En(i).tipo;
+}
+int16_t cBono::Grupo(int i) const {
+    return GrupoDeTipo(En(i).tipo);
+}
+std::string cBono::Nombre(int i) const {
+    return En(i).nombre;
+}
+void cBono::Nombre(int i, std::string_view nombre) {
+    FijarNombre(En(i), nombre);
+}
+std::string cBono::tiempo(int i) const {
+    return En(i).tiempo.Valor();
+}
+void cBono::tiempo(int i, std::string_view valor) {
+    En(i).tiempo.Valor(valor);
+}
 
 int32_t cBono::SegundosTipo(int tipo) const {
     int64_t total = 0;
@@ -157,7 +179,9 @@ int32_t cBono::SegundosGrupo(int grupo) const {
     return static_cast<int32_t>(total);
 }
 
-std::string cBono::TotalTiempoTipo(int tipo) const { return cTiempo::TextoDe(SegundosTipo(tipo)); }
+std::string cBono::TotalTiempoTipo(int tipo) const {
+    return cTiempo::TextoDe(SegundosTipo(tipo));
+}
 std::string cBono::TotalTiempoGrupo(int grupo) const {
     return cTiempo::TextoDe(SegundosGrupo(grupo));
 }

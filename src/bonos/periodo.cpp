@@ -62,9 +62,12 @@ std::string cPeriodo::Texto(const Tramo& t) {
 std::string cPeriodo::Periodo() {
     const Tramo t = Siguiente();
     switch (t.paso) {
-    case Paso::Fin: return {};
-    case Paso::Otro: return "Otro";
-    case Paso::Periodo: break;
+    case Paso::Fin:
+        return {};
+    case Paso::Otro:
+        return "Otro";
+    case Paso::Periodo:
+        break;
     }
     return Texto(t);
 }
@@ -90,7 +93,8 @@ FechaHora cPeriodo::FechaIni(std::string_view periodo) {
 
 FechaHora cPeriodo::FechaFin(std::string_view periodo) {
     const size_t guion = periodo.find('-');
-    if (guion == std::string_view::npos) throw ErrorConversion("No es un periodo: " + std::string(periodo));
+    if (guion == std::string_view::npos)
+        throw ErrorConversion("No es un periodo: " + std::string(periodo));
     return LeerParte(periodo.substr(guion + 1));
 }
 

@@ -5,7 +5,8 @@ namespace brivalon::cli {
 const std::string* Argumentos::Uno(const std::string& nombre) const {
     const auto it = opciones.find(nombre);
     if (it == opciones.end()) return nullptr;
-    if (it->second.size() > 1) throw ErrorUso("La opción --" + nombre + " se ha dado más de una vez.");
+    if (it->second.size() > 1)
+        throw ErrorUso("La opción --" + nombre + " se ha dado más de una vez.");
     return &it->second.front();
 }
 

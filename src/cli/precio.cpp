@@ -236,8 +236,8 @@ int PrecioLote(const OpcionesPrecio& o, const std::string& fichero, std::FILE* s
 } // namespace
 
 int ComandoPrecio(const std::vector<std::string>& args, std::FILE* salida) {
-    const Argumentos a =
-        Analizar(args, {"datos", "tarifa", "festivos", "bono", "dia-factura", "per-factura", "lote"});
+    const Argumentos a = Analizar(
+        args, {"datos", "tarifa", "festivos", "bono", "dia-factura", "per-factura", "lote"});
     const OpcionesPrecio o = LeerOpciones(a);
     if (const std::string* lote = a.Uno("lote")) {
         if (!a.posicionales.empty())
@@ -280,8 +280,10 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
         for (int campo = 0; campo < kCamposTarifa; ++campo) {
             if (campo) s += ';';
             const Variante v = tabla.Valor(p, ClaveDeCampo(campo));
-            if (const auto* f = std::get_if<FechaHora>(&v)) s += f->TextoHora();
-            else s += TextoDe(v);
+            if (const auto* f = std::get_if<FechaHora>(&v))
+                s += f->TextoHora();
+            else
+                s += TextoDe(v);
         }
         s += '\n';
     }

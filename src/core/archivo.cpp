@@ -102,8 +102,8 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
     std::filesystem::path temporal;
     int fd = -1;
     for (int intento = 0; intento < 100 && fd < 0; ++intento) {
-        temporal = carpeta / ("." + ruta.filename().string() + ".tmp." + std::to_string(::getpid()) +
-                              "." + std::to_string(contador++));
+        temporal = carpeta / ("." + ruta.filename().string() + ".tmp." +
+                              std::to_string(::getpid()) + "." + std::to_string(contador++));
         fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -22,6 +22,8 @@ std::filesystem::path CarpetaDatos() {
     return Fijada().empty() ? CarpetaDatosEstandar() : Fijada();
 }
 
-void FijarCarpetaDatos(std::filesystem::path carpeta) { Fijada() = std::move(carpeta); }
+void FijarCarpetaDatos(std::filesystem::path carpeta) {
+    Fijada() = std::move(carpeta);
+}
 
 } // namespace brivalon

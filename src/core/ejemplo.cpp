@@ -18,14 +18,21 @@ struct Muestra {
     Franja dias[3][2];
 };
 
-constexpr FechaHora H(int h, int m, int s) { return FechaHora::Hora(h, m, s); }
+constexpr FechaHora H(int h, int m, int s) {
+    return FechaHora::Hora(h, m, s);
+}
 
 // Weekday day time 08:00-17:59:59, Saturday mornings 08:00-13:59:59; Sundays and holidays are
 // reduced all day (an empty normal period).
-#define HORARIO(sn, sr, bn, br, fn, fr)                                                         \
-    {{{sn, H(8, 0, 0), H(17, 59, 59)}, {sr, H(18, 0, 0), H(7, 59, 59)}},                        \
-     {{bn, H(8, 0, 0), H(13, 59, 59)}, {br, H(14, 0, 0), H(7, 59, 59)}},                        \
-     {{fn, H(0, 0, 0), H(0, 0, 0)}, {fr, H(0, 0, 0), H(23, 59, 59)}}}
+#define HORARIO(sn, sr, bn, br, fn, fr)                                                            \
+    {                                                                                              \
+        {{sn, H(8, 0, 0), H(17, 59, 59)}, {sr, H(18, 0, 0), H(7, 59, 59)}},                        \
+            {{bn, H(8, 0, 0), H(13, 59, 59)}, {br, H(14, 0, 0), H(7, 59, 59)}}, {                  \
+            {fn, H(0, 0, 0), H(0, 0, 0)}, {                                                        \
+                fr, H(0, 0, 0), H(23, 59, 59)                                                      \
+            }                                                                                      \
+        }                                                                                          \
+    }
 
 const Muestra kMuestras[] = {
     {"Metropolitana", "8.28", 3, 0, HORARIO("2.76", "1.16", "2.76", "1.16", "0", "1.16")},

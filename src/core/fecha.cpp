@@ -76,7 +76,9 @@ bool FechaValida(int anio, int mes, int dia) {
 
 } // namespace
 
-bool EsBisiesto(int anio) { return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0; }
+bool EsBisiesto(int anio) {
+    return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+}
 
 int DiasDelMes(int anio, int mes) {
     static constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -162,7 +164,8 @@ std::string FechaHora::TextoIso() const {
     int a, m, d;
     Civil(a, m, d);
     char b[40];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", a, m, d, Horas(), Minutos(), Segs());
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", a, m, d, Horas(), Minutos(),
+                  Segs());
     return b;
 }
 
@@ -207,8 +210,10 @@ std::optional<FechaHora> FechaHora::Leer(std::string_view texto) {
     } else {
         if (largo1 > 2) return std::nullopt;
         dia = n1, mes = n2, anio = n3;
-        if (largo3 == 2 || largo3 == 1) anio += anio < 30 ? 2000 : 1900;
-        else if (largo3 == 3) return std::nullopt;
+        if (largo3 == 2 || largo3 == 1)
+            anio += anio < 30 ? 2000 : 1900;
+        else if (largo3 == 3)
+            return std::nullopt;
     }
     if (!FechaValida(anio, mes, dia)) return std::nullopt;
     FechaHora f = Serial(anio, mes, dia);

@@ -32,7 +32,6 @@ cLlamada::cLlamada() : cLlamada(CarpetaDatos() / "Tarifas.Dat") {}
 
 cLlamada::cLlamada(std::filesystem::path archivo) : archivo_(std::move(archivo)) {}
 
-
 // ---------------------------------------------------------------------------------------
 // The table
 
@@ -78,9 +77,12 @@ Variante cLlamada::Valor(int pos, std::string_view clave) const {
     if (campo == 2) return t.conexion_tiempo;
     const auto& f = t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3];
     switch ((campo - 3) % 3) {
-    case 0: return DeWin1252(Recortar(f.importe));
-    case 1: return f.inicio;
-    default: return f.fin;
+    case 0:
+        return DeWin1252(Recortar(f.importe));
+    case 1:
+        return f.inicio;
+    default:
+        return f.fin;
     }
 }
 
@@ -91,9 +93,12 @@ void cLlamada::Valor(int pos, std::string_view clave, const Variante& valor) {
     Tarifa& t = tabla_[static_cast<size_t>(pos)];
     if (CampoEsTexto(campo)) {
         std::string texto = CampoFijo(TextoDe(valor), AnchoCampo(campo));
-        if (campo == 0) t.nombre = std::move(texto);
-        else if (campo == 1) t.conexion_importe = std::move(texto);
-        else t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3].importe = std::move(texto);
+        if (campo == 0)
+            t.nombre = std::move(texto);
+        else if (campo == 1)
+            t.conexion_importe = std::move(texto);
+        else
+            t.franjas[(campo - 3) / 6][(campo - 3) % 6 / 3].importe = std::move(texto);
     } else {
         const auto fecha = FechaDe(valor);
         if (!fecha) throw ErrorConversion();
@@ -156,9 +161,12 @@ void cLlamada::Festivos(std::span<const FechaHora> lista) {
 int16_t cLlamada::TipoDia(FechaHora fecha) const {
     if (std::binary_search(festivos_.begin(), festivos_.end(), fecha.Dias())) return 2;
     switch (fecha.DiaSemana()) {
-    case 7: return 1; // Saturday
-    case 1: return 2; // Sunday
-    default: return 0;
+    case 7:
+        return 1; // Saturday
+    case 1:
+        return 2; // Sunday
+    default:
+        return 0;
     }
 }
 
@@ -223,8 +231,8 @@ float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
         largo = fin - antes;
         ini = fin;
     }
-    const auto coste = static_cast<float>(static_cast<double>(franja.precio) / 60.0 *
-                                          static_cast<double>(largo));
+    const auto coste =
+        static_cast<float>(static_cast<double>(franja.precio) / 60.0 * static_cast<double>(largo));
     if (bono >= 0) bono_->RestarSegundos(GrupoBono(antes), static_cast<int32_t>(largo), antes);
     return coste;
 }
@@ -257,8 +265,10 @@ void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::st
     Load();
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
-    if (bono) Bono().Copiar(*bono);
-    else Bono().Reset();
+    if (bono)
+        Bono().Copiar(*bono);
+    else
+        Bono().Reset();
     const int64_t segundos = fin - inicio;
     if (segundos > INT32_MAX || segundos < INT32_MIN) throw ErrorDesbordamiento();
     duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));

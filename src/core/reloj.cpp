@@ -23,8 +23,12 @@ FechaHora Ahora() {
     return r ? r() : HoraDelSistema();
 }
 
-FechaHora Hoy() { return Ahora().Fecha(); }
+FechaHora Hoy() {
+    return Ahora().Fecha();
+}
 
-void FijarReloj(std::function<FechaHora()> reloj) { Reloj() = std::move(reloj); }
+void FijarReloj(std::function<FechaHora()> reloj) {
+    Reloj() = std::move(reloj);
+}
 
 } // namespace brivalon

@@ -55,9 +55,13 @@ int CampoDeClave(std::string_view clave) {
     return -1;
 }
 
-const char* ClaveDeCampo(int campo) { return kClaves[campo]; }
+const char* ClaveDeCampo(int campo) {
+    return kClaves[campo];
+}
 
-bool CampoEsTexto(int campo) { return campo == 0 || campo == 1 || (campo >= 3 && campo % 3 == 0); }
+bool CampoEsTexto(int campo) {
+    return campo == 0 || campo == 1 || (campo >= 3 && campo % 3 == 0);
+}
 
 size_t AnchoCampo(int campo) {
     if (campo == 0) return kAnchoNombreTarifa;

@@ -47,7 +47,7 @@ struct Tarifa {
     // Recomputes the derived fields after a stored field changed.
     void Preparar();
 
-    std::string Codificar() const;                    // 168 bytes
+    std::string Codificar() const;                     // 168 bytes
     static Tarifa Decodificar(std::string_view bytes); // at least 168 bytes
 };
 

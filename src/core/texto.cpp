@@ -11,14 +11,16 @@
 namespace brivalon {
 namespace {
 
-bool EsBlanco(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool EsBlanco(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // Code points of the bytes 0x80..0x9F in Windows-1252. The five bytes the code page leaves
 // undefined map to the C1 controls of the same value, so that they survive a round trip.
-constexpr char16_t kAltos[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kAltos[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void PonerUtf8(std::string& s, char32_t c) {
     if (c < 0x80) {
@@ -127,9 +129,12 @@ std::string DeWin1252(std::string_view bytes) {
     s.reserve(bytes.size());
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) s += ch;
-        else if (b < 0xA0) PonerUtf8(s, kAltos[b - 0x80]);
-        else PonerUtf8(s, b);
+        if (b < 0x80)
+            s += ch;
+        else if (b < 0xA0)
+            PonerUtf8(s, kAltos[b - 0x80]);
+        else
+            PonerUtf8(s, b);
     }
     return s;
 }
@@ -146,14 +151,19 @@ std::string AWin1252(std::string_view u) {
         }
         int largo = 0;
         char32_t c = 0;
-        if ((b & 0xE0) == 0xC0) largo = 2, c = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0) largo = 3, c = b & 0x0F;
-        else if ((b & 0xF8) == 0xF0) largo = 4, c = b & 0x07;
+        if ((b & 0xE0) == 0xC0)
+            largo = 2, c = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0)
+            largo = 3, c = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0)
+            largo = 4, c = b & 0x07;
         bool valido = largo > 0 && i + largo <= u.size();
         for (int k = 1; valido && k < largo; ++k) {
             const auto cb = static_cast<unsigned char>(u[i + k]);
-            if ((cb & 0xC0) != 0x80) valido = false;
-            else c = (c << 6) | (cb & 0x3F);
+            if ((cb & 0xC0) != 0x80)
+                valido = false;
+            else
+                c = (c << 6) | (cb & 0x3F);
         }
         if (!valido) {
             s += '?';
@@ -273,7 +283,9 @@ std::string TextoSignificativo(double v, int cifras) {
 }
 } // namespace
 
-std::string TextoImporte(float v) { return TextoSignificativo(v, 7); }
+std::string TextoImporte(float v) {
+    return TextoSignificativo(v, 7);
+}
 
 std::string TextoImporteCampo(float v, size_t ancho) {
     std::string r = TextoSignificativo(v, 7);

@@ -38,7 +38,9 @@ std::string Formato00(long long n);
 // digits. Spanish display: "," for decimals, "." for thousands when miles is true.
 std::string FormatoFijo(double valor, int decimales, bool miles = false, char coma = ',');
 // "0.00" as shown: 12.5 gives "12,50".
-inline std::string Formato0_00(double v) { return FormatoFijo(v, 2); }
+inline std::string Formato0_00(double v) {
+    return FormatoFijo(v, 2);
+}
 // "##,###" as shown: 1234 gives "1.234"; zero gives the empty text, as optional digits do.
 std::string FormatoMiles(double v);
 // "hh:mm" of a date-time.
@@ -52,6 +54,8 @@ std::string TextoImporte(float v);
 // fewer decimals are kept (rounded, never cut), down to whole units.
 std::string TextoImporteCampo(float v, size_t ancho = 8);
 // Booleans in the program's text forms.
-inline const char* TextoBooleano(bool b) { return b ? "TRUE" : "FALSE"; }
+inline const char* TextoBooleano(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
 
 } // namespace brivalon

@@ -43,7 +43,9 @@ void cTiempo::Normalizar(int64_t total) {
     s_ = static_cast<int16_t>(total % 3600 % 60);
 }
 
-void cTiempo::ConvTiempo(int32_t n) { Normalizar(n); }
+void cTiempo::ConvTiempo(int32_t n) {
+    Normalizar(n);
+}
 
 int32_t cTiempo::SegundosDe(std::string_view texto) {
     cTiempo t;
@@ -57,13 +59,19 @@ std::string cTiempo::TextoDe(int32_t n) {
     return t.Valor();
 }
 
-void cTiempo::Sumar(const cTiempo& x) { Normalizar(int64_t{ConvSegundos()} + x.ConvSegundos()); }
+void cTiempo::Sumar(const cTiempo& x) {
+    Normalizar(int64_t{ConvSegundos()} + x.ConvSegundos());
+}
 void cTiempo::Sumar(std::string_view texto) {
     Normalizar(int64_t{ConvSegundos()} + SegundosDe(texto));
 }
-void cTiempo::Sumar(FechaHora hora) { Normalizar(int64_t{ConvSegundos()} + hora.SegundosDelDia()); }
+void cTiempo::Sumar(FechaHora hora) {
+    Normalizar(int64_t{ConvSegundos()} + hora.SegundosDelDia());
+}
 
-void cTiempo::Restar(const cTiempo& x) { Normalizar(int64_t{ConvSegundos()} - x.ConvSegundos()); }
+void cTiempo::Restar(const cTiempo& x) {
+    Normalizar(int64_t{ConvSegundos()} - x.ConvSegundos());
+}
 void cTiempo::Restar(std::string_view hora) {
     const auto h = FechaHora::LeerHora(hora);
     if (!h) throw ErrorConversion();
@@ -73,8 +81,14 @@ void cTiempo::Restar(FechaHora hora) {
     Normalizar(int64_t{ConvSegundos()} - hora.SegundosDelDia());
 }
 
-bool cTiempo::EsMayor(std::string_view texto) const { return ConvSegundos() > SegundosDe(texto); }
-bool cTiempo::EsMenor(std::string_view texto) const { return ConvSegundos() < SegundosDe(texto); }
-bool cTiempo::EsIgual(std::string_view texto) const { return ConvSegundos() == SegundosDe(texto); }
+bool cTiempo::EsMayor(std::string_view texto) const {
+    return ConvSegundos() > SegundosDe(texto);
+}
+bool cTiempo::EsMenor(std::string_view texto) const {
+    return ConvSegundos() < SegundosDe(texto);
+}
+bool cTiempo::EsIgual(std::string_view texto) const {
+    return ConvSegundos() == SegundosDe(texto);
+}
 
 } // namespace brivalon

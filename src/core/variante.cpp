@@ -28,7 +28,8 @@ std::optional<FechaHora> FechaDe(const Variante& v) {
     if (const auto* f = std::get_if<FechaHora>(&v)) return *f;
     if (const auto* s = std::get_if<std::string>(&v)) return FechaHora::Leer(*s);
     if (const auto* d = std::get_if<double>(&v)) return FechaHora::DesdeOle(*d);
-    if (const auto* n = std::get_if<int64_t>(&v)) return FechaHora::DesdeOle(static_cast<double>(*n));
+    if (const auto* n = std::get_if<int64_t>(&v))
+        return FechaHora::DesdeOle(static_cast<double>(*n));
     return std::nullopt;
 }
 

@@ -13,7 +13,9 @@ namespace brivalon {
 
 using Variante = std::variant<std::monostate, bool, int64_t, double, std::string, FechaHora>;
 
-inline bool EsVacio(const Variante& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool EsVacio(const Variante& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 // The value's text form: numbers as the program writes them ("." as decimal point), dates as
 // dd/mm/yyyy with the time when there is one, booleans as TRUE or FALSE, empty as "".
 std::string TextoDe(const Variante& v);

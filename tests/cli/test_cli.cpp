@@ -99,11 +99,10 @@ TEST_F(Cli, PrecioAppliesTariffHolidaysAndBillingOptions) {
 }
 
 TEST_F(Cli, LoteGivesOneLinePerCallLikeSingleCalls) {
-    const std::string entrada =
-        "2026-12-14 21:58:00;2026-12-14 22:03:30\r\n"
-        "\n"
-        "2026-12-14 10:00:00;2026-12-14 10:05:00;Otra\n"
-        "2026-12-14 10:00:00;2026-12-14 10:05:00\n";
+    const std::string entrada = "2026-12-14 21:58:00;2026-12-14 22:03:30\r\n"
+                                "\n"
+                                "2026-12-14 10:00:00;2026-12-14 10:05:00;Otra\n"
+                                "2026-12-14 10:00:00;2026-12-14 10:05:00\n";
     auto r = EjecutarCli(Precio({"--bono", "1:00:03:00", "--lote", "-"}), entrada);
     EXPECT_EQ(r.codigo, 0) << r.errores;
     // The ledger is given afresh to every call: the third call finds the bono's three minutes
@@ -203,8 +202,8 @@ TEST(CliTarifas, ExampleTableIsWrittenOnceAndListedFieldByField) {
         }
     }
     EXPECT_EQ(tabla[0][0], "Metropolitana");
-    EXPECT_NE(tabla[0][1], "0");        // a connection fee
-    EXPECT_NE(tabla[0][2], "00:00:00"); // with included time
+    EXPECT_NE(tabla[0][1], "0");         // a connection fee
+    EXPECT_NE(tabla[0][2], "00:00:00");  // with included time
     EXPECT_NE(tabla[0][4], tabla[0][5]); // a weekday normal period
 }
 

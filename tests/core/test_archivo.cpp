@@ -33,7 +33,9 @@ protected:
 };
 
 TEST_F(Archivo, EscribirReemplazaElContenido) {
-    const std::string binario("\x01\x00\xFF" "abc\n", 7);
+    const std::string binario("\x01\x00\xFF"
+                              "abc\n",
+                              7);
     EscribirAtomico(ruta, binario);
     EXPECT_EQ(LeerArchivo(ruta), binario);
     EscribirAtomico(ruta, "corto"); // shorter: nothing of the old content stays

@@ -15,25 +15,17 @@ TEST(TextoNumero, NumeroInicial) {
         const char* texto;
         double valor;
     } casos[] = {
-        {"12.5", 12.5},
-        {"  12.5abc", 12.5},
-        {"\t\n7", 7},
-        {"-3", -3},
-        {"+4", 4},
-        {"1 2 3", 123},      // blanks between digits are ignored
-        {"1 2. 5x", 12.5},
-        {".5", 0.5},
-        {"-.25", -0.25},
-        {"7.", 7},
-        {"1.2.3", 1.2},      // one decimal point only
-        {"1,5", 1},          // "," is no decimal point here
-        {"1e3", 1},          // no exponent
-        {"abc", 0},
-        {"", 0},
-        {"-", 0},
-        {".", 0},
-        {"08:05", 8},
-        {"0.0045", 0.0045},
+        {"12.5", 12.5},    {"  12.5abc", 12.5},
+        {"\t\n7", 7},      {"-3", -3},
+        {"+4", 4},         {"1 2 3", 123}, // blanks between digits are ignored
+        {"1 2. 5x", 12.5}, {".5", 0.5},
+        {"-.25", -0.25},   {"7.", 7},
+        {"1.2.3", 1.2}, // one decimal point only
+        {"1,5", 1},     // "," is no decimal point here
+        {"1e3", 1},     // no exponent
+        {"abc", 0},        {"", 0},
+        {"-", 0},          {".", 0},
+        {"08:05", 8},      {"0.0045", 0.0045},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -57,10 +49,10 @@ TEST(TextoNumero, EnteroInicialRedondeaAPar) {
         const char* texto;
         int valor;
     } casos[] = {
-        {"0.5", 0},   {"1.5", 2},     {"2.5", 2},     {"3.5", 4},    {"-0.5", 0},
-        {"-1.5", -2}, {"-2.5", -2},   {"2.4999", 2},  {"2.5001", 3}, {"-2.5001", -3},
-        {"32767", 32767},  {"32766.5", 32766}, {"-32768", -32768}, {"-32768.5", -32768},
-        {"x", 0},
+        {"0.5", 0},         {"1.5", 2},           {"2.5", 2},       {"3.5", 4},
+        {"-0.5", 0},        {"-1.5", -2},         {"-2.5", -2},     {"2.4999", 2},
+        {"2.5001", 3},      {"-2.5001", -3},      {"32767", 32767}, {"32766.5", 32766},
+        {"-32768", -32768}, {"-32768.5", -32768}, {"x", 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -104,7 +96,9 @@ TEST(TextoWin1252, Conversiones) {
         const char* bytes;
         const char* utf8;
     } casos[] = {
-        {"Tel\xE9" "fono", "Teléfono"},
+        {"Tel\xE9"
+         "fono",
+         "Teléfono"},
         {"\xF1\xD1", "ñÑ"},
         {"\x80", "€"},
         {"\x9F", "Ÿ"},
@@ -120,15 +114,18 @@ TEST(TextoWin1252, Conversiones) {
         EXPECT_EQ(AWin1252(c.utf8), c.bytes);
     }
     // One "?" per character outside the code page, whatever its length in UTF-8.
-    EXPECT_EQ(AWin1252("a\u03A9b"), "a?b");      // Greek omega
+    EXPECT_EQ(AWin1252("a\u03A9b"), "a?b"); // Greek omega
     EXPECT_EQ(AWin1252("日本"), "??");
-    EXPECT_EQ(AWin1252("x\U0001F600y"), "x?y");  // four-byte character
-    EXPECT_EQ(AWin1252("\u0085"), "?");          // a C1 control the code page gives to "…"
-    EXPECT_EQ(AWin1252("a\xFF" "b"), "a?b");     // not UTF-8 at all
+    EXPECT_EQ(AWin1252("x\U0001F600y"), "x?y"); // four-byte character
+    EXPECT_EQ(AWin1252("\u0085"), "?");         // a C1 control the code page gives to "…"
+    EXPECT_EQ(AWin1252("a\xFF"
+                       "b"),
+              "a?b"); // not UTF-8 at all
 }
 
 TEST(TextoWin1252, CampoFijoPorCaracteres) {
-    EXPECT_EQ(CampoFijo("Teléfono", 6), "Tel\xE9" "fo");
+    EXPECT_EQ(CampoFijo("Teléfono", 6), "Tel\xE9"
+                                        "fo");
     EXPECT_EQ(CampoFijo("ñ", 3), "\xF1  ");
     EXPECT_EQ(CampoFijo("日本", 4), "??  ");
     EXPECT_EQ(CampoFijo("", 2), "  ");
@@ -155,7 +152,7 @@ TEST(TextoFormato, DosDecimalesConComa) {
         {0.004, "0,00"},
         {0.005, "0,01"},
         {-1.5, "-1,50"},
-        {1234.5, "1234,50"},   // no thousands grouping in "0.00"
+        {1234.5, "1234,50"}, // no thousands grouping in "0.00"
         {9.995, "10,00"},
         // Halves away from zero on the decimal digits as written, not on the binary value:
         // 0.125 is exact and 2.675 and 1.005 lie just below their halves in binary.
@@ -175,9 +172,9 @@ TEST(TextoFormato, MilesConPunto) {
         double v;
         const char* texto;
     } casos[] = {
-        {1234, "1.234"},   {1234567, "1.234.567"}, {999, "999"},   {1000, "1.000"},
-        {1234.5, "1.235"}, {2.5, "3"},              {-1234, "-1.234"},
-        {0, ""},           {0.4, ""}, // optional digits show nothing for zero
+        {1234, "1.234"}, {1234567, "1.234.567"}, {999, "999"}, {1000, "1.000"}, {1234.5, "1.235"},
+        {2.5, "3"},      {-1234, "-1.234"},      {0, ""},      {0.4, ""}, // optional digits show
+                                                                          // nothing for zero
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -210,7 +207,7 @@ TEST(TextoImporte, SieteCifrasSinExponente) {
         {0.0f, "0"},
         {-0.0f, "0"},
         {12.333333f, "12.33333"},
-        {0.1f, "0.1"},          // not the binary 0.100000001
+        {0.1f, "0.1"}, // not the binary 0.100000001
         {100.05f, "100.05"},
         {-3.5f, "-3.5"},
         {1.0f / 3, "0.3333333"},
@@ -233,11 +230,11 @@ TEST(TextoImporte, AjustadoAlCampo) {
         size_t ancho;
         const char* texto;
     } casos[] = {
-        {12.333333f, 8, "12.33333"},    // fits as it is
-        {-12.345678f, 8, "-12.3457"},   // -12.34568 is one too long; rounded, not cut
-        {0.00001234f, 8, "0.000012"},   // 0.00001234
+        {12.333333f, 8, "12.33333"},  // fits as it is
+        {-12.345678f, 8, "-12.3457"}, // -12.34568 is one too long; rounded, not cut
+        {0.00001234f, 8, "0.000012"}, // 0.00001234
         {2.0f / 3, 4, "0.67"},
-        {1234.567f, 4, "1235"},         // down to whole units
+        {1234.567f, 4, "1235"}, // down to whole units
         {-99999.99f, 8, "-100000"},
         {123456789.0f, 8, "123456800"}, // whole units are never dropped
         {1e-9f, 8, "0"},                // no digit left within the width

@@ -36,14 +36,14 @@ TEST(Tiempo, LecturaDeTexto) {
         {"08:05", 8, 5, 0},
         {"1:2:3", 1, 2, 3},
         {"", 0, 0, 0},
-        {"10:75:00", 10, 75, 0},  // kept as written
+        {"10:75:00", 10, 75, 0}, // kept as written
         {"32:00:00", 32, 0, 0},
-        {"7", 7, 7, 0},           // no colon: hours and minutes both take the number
+        {"7", 7, 7, 0}, // no colon: hours and minutes both take the number
         {"  7  ", 7, 7, 0},
         {"1 2:3 0:4 5", 12, 30, 45}, // blanks inside the digits are ignored
-        {"ab:cd:ef", 0, 0, 0},    // a segment that is no number counts as 0
+        {"ab:cd:ef", 0, 0, 0},       // a segment that is no number counts as 0
         {"5h:30m:10s", 5, 30, 10},
-        {"1:2:3:4", 1, 2, 3},     // the seconds stop at the third colon
+        {"1:2:3:4", 1, 2, 3}, // the seconds stop at the third colon
         {"1::3", 1, 0, 3},
         {"-1:30:00", -1, 30, 0},
         {"00:-01:-30", 0, -1, -30},
@@ -104,8 +104,8 @@ TEST(Tiempo, NormalizacionConSigno) {
         {-59, "00:00:-59"},
         {-3600, "-01:00:00"},
         {-3661, "-01:-01:-01"},
-        {117964799, "32767:59:59"},      // 32767 h 59 min 59 s, the largest value
-        {-117968399, "-32768:-59:-59"},  // and the smallest
+        {117964799, "32767:59:59"},     // 32767 h 59 min 59 s, the largest value
+        {-117968399, "-32768:-59:-59"}, // and the smallest
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -119,8 +119,8 @@ TEST(Tiempo, NormalizacionConSigno) {
 
 TEST(Tiempo, NormalizacionDesbordada) {
     cTiempo t;
-    EXPECT_THROW(t.ConvTiempo(117964800), ErrorDesbordamiento);   // 32768 hours
-    EXPECT_THROW(t.ConvTiempo(-117968400), ErrorDesbordamiento);  // -32769 hours
+    EXPECT_THROW(t.ConvTiempo(117964800), ErrorDesbordamiento);  // 32768 hours
+    EXPECT_THROW(t.ConvTiempo(-117968400), ErrorDesbordamiento); // -32769 hours
     EXPECT_THROW(t.ConvTiempo(INT32_MAX), ErrorDesbordamiento);
     t = T("32767:00:00");
     EXPECT_THROW(t.Sumar("01:00:00"), ErrorDesbordamiento);
@@ -147,7 +147,7 @@ TEST(Tiempo, SumarOperandos) {
     EXPECT_EQ(t.Valor(), "12:15:00");
     t.Sumar(FechaHora::Hora(7, 5, 0));
     EXPECT_EQ(t.Valor(), "19:20:00");
-    t.Sumar("-00:30:00"); // a text may be negative or pass a day
+    t.Sumar("-00:30:00");             // a text may be negative or pass a day
     EXPECT_EQ(t.Valor(), "19:50:00"); // -0 h, 30 min: the minutes keep their own sign
     t.Sumar("0:-50:0");
     EXPECT_EQ(t.Valor(), "19:00:00");
@@ -184,8 +184,8 @@ TEST(Tiempo, RestarOperandos) {
 
 TEST(Tiempo, RestarSoloAdmiteHorasDelDia) {
     // Sumar takes these texts as durations; Restar needs a time of day.
-    for (const char* txt : {"25:00:00", "32:00:00", "24:00:00", "10:75:00", "-00:30:00", "",
-                            "texto"}) {
+    for (const char* txt :
+         {"25:00:00", "32:00:00", "24:00:00", "10:75:00", "-00:30:00", "", "texto"}) {
         SCOPED_TRACE(txt);
         cTiempo t = T("40:00:00");
         EXPECT_THROW(t.Restar(txt), ErrorConversion);

@@ -10,7 +10,8 @@ namespace brivalon::prueba {
 class CarpetaTemporal {
 public:
     CarpetaTemporal() {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "brivalon-XXXXXX").string();
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "brivalon-XXXXXX").string();
         if (!mkdtemp(plantilla.data())) std::abort();
         ruta_ = plantilla;
     }
