@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
 #include <vector>
 
 #include "bonos/bono.h"
@@ -303,6 +305,54 @@ TEST_F(Precio, TablasConMenosDeCincoTarifas) {
         t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 5), &diez);
         EXPECT_FLOAT_EQ(t.importe(), 5.0f);
         EXPECT_TRUE(t.BonoNet());
+    }
+}
+
+// Damaged data does not stall pricing or price nonsense: period bounds carrying a day part
+// count by their time of day, a time field holding no number reads as midnight and one far out
+// of range as the last second of 9999, and bono time below zero is not drawn from.
+TEST_F(Precio, DatosDanadosNoDetienenElPrecio) {
+    const int64_t dia = kSegundosDia;
+    TarifaPrueba con_dia = TarifaSinCuota()
+                               .Franja(kSemN, "20", H(8, 0) + dia, H(21, 59, 59) + dia)
+                               .Franja(kSemR, "8", H(22, 0) + 2 * dia, H(7, 59, 59) + dia);
+    {
+        SCOPED_TRACE("bounds with a day part");
+        cLlamada t = Tabla({con_dia, TarifaBono(0), TarifaBono(1), TarifaBono(2), TarifaBono(3)});
+        // As with the sound schedule: 60 s at 20 and 60 s at 8.
+        t.Datos(F(1999, 3, 1, 21, 59), F(1999, 3, 1, 22, 1));
+        EXPECT_FLOAT_EQ(t.importe(), 28.0f);
+        EXPECT_EQ(t.Tipo(), 0);
+        EXPECT_EQ(t.TipoActual(), 1);
+
+        // A "50DIA" bono whose remaining time went below zero: no bono applies, 5 min at 20.
+        const cBono negativo = Libro({{1, "00:-10:00"}});
+        t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 5), &negativo);
+        EXPECT_FLOAT_EQ(t.importe(), 100.0f);
+        EXPECT_FALSE(t.BonoNet());
+        EXPECT_EQ(t.Bono().tiempo(0), "00:-10:00"); // nothing was charged
+    }
+    {
+        SCOPED_TRACE("time fields that are no usable date");
+        EscribirTabla(archivo_, {TarifaSinCuota()});
+        auto doble = [&](size_t en, double d) {
+            std::fstream f(archivo_, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(en));
+            f.write(reinterpret_cast<const char*>(&d), 8);
+        };
+        doble(45, std::numeric_limits<double>::quiet_NaN()); // Semana.Normal.Fin
+        doble(68, 1e308);                                    // Semana.Reducida.Fin
+        cLlamada t(archivo_);
+        t.NombreTarifa("Metropolitana");
+        t.Load();
+        EXPECT_EQ(std::get<FechaHora>(t.Valor(0, "Semana.Normal.Fin")), FechaHora());
+        EXPECT_EQ(std::get<FechaHora>(t.Valor(0, "Semana.Reducida.Fin")),
+                  F(9999, 12, 31, 23, 59, 59));
+        // The normal period 08:00:00 to midnight holds no instant: 10:00 is reduced, and the
+        // reduced period runs to 24:00:00, past the call's end: 5 min at 8.
+        t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 5));
+        EXPECT_FLOAT_EQ(t.importe(), 40.0f);
+        EXPECT_EQ(t.Tipo(), 1);
     }
 }
 
