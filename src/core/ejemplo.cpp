@@ -7,45 +7,39 @@
 namespace brivalon {
 namespace {
 
-struct Franja {
-    const char* importe;
-    FechaHora inicio, fin;
-};
 struct Muestra {
     const char* nombre;
     const char* cuota;
     int incluido_min, incluido_s;
-    Franja dias[3][2];
+    // Price per minute of each day kind's normal and reduced period.
+    const char* precios[3][2];
 };
 
 constexpr FechaHora H(int h, int m, int s) {
     return FechaHora::Hora(h, m, s);
 }
 
-// Weekday day time 08:00-17:59:59, Saturday mornings 08:00-13:59:59; Sundays and holidays are
-// reduced all day (an empty normal period).
-#define HORARIO(sn, sr, bn, br, fn, fr)                                                            \
-    {                                                                                              \
-        {{sn, H(8, 0, 0), H(17, 59, 59)}, {sr, H(18, 0, 0), H(7, 59, 59)}},                        \
-            {{bn, H(8, 0, 0), H(13, 59, 59)}, {br, H(14, 0, 0), H(7, 59, 59)}}, {                  \
-            {fn, H(0, 0, 0), H(0, 0, 0)}, {                                                        \
-                fr, H(0, 0, 0), H(23, 59, 59)                                                      \
-            }                                                                                      \
-        }                                                                                          \
-    }
-
-const Muestra kMuestras[] = {
-    {"Metropolitana", "8.28", 3, 0, HORARIO("2.76", "1.16", "2.76", "1.16", "0", "1.16")},
-    // While bono time is used the call costs nothing in the bono's own period.
-    {"10DIA", "0", 0, 0, HORARIO("0", "1.16", "0", "1.16", "0", "1.16")},
-    {"50DIA", "0", 0, 0, HORARIO("0", "1.16", "0", "1.16", "0", "1.16")},
-    {"10NOCHE", "0", 0, 0, HORARIO("2.76", "0", "2.76", "0", "0", "0")},
-    {"50NOCHE", "0", 0, 0, HORARIO("2.76", "0", "2.76", "0", "0", "0")},
-    {"Provincial", "12.5", 1, 0, HORARIO("9.89", "4.8", "9.89", "4.8", "0", "4.8")},
-    {"Nacional", "12.5", 1, 0, HORARIO("19.56", "9.45", "19.56", "9.45", "0", "9.45")},
+// Every sample tariff keeps the same schedule: weekday day time 08:00-17:59:59, Saturday
+// mornings 08:00-13:59:59; Sundays and holidays are reduced all day (an empty normal period).
+struct Limites {
+    FechaHora inicio, fin;
+};
+constexpr Limites kHorario[3][2] = {
+    {{H(8, 0, 0), H(17, 59, 59)}, {H(18, 0, 0), H(7, 59, 59)}},
+    {{H(8, 0, 0), H(13, 59, 59)}, {H(14, 0, 0), H(7, 59, 59)}},
+    {{H(0, 0, 0), H(0, 0, 0)}, {H(0, 0, 0), H(23, 59, 59)}},
 };
 
-#undef HORARIO
+const Muestra kMuestras[] = {
+    {"Metropolitana", "8.28", 3, 0, {{"2.76", "1.16"}, {"2.76", "1.16"}, {"0", "1.16"}}},
+    // While bono time is used the call costs nothing in the bono's own period.
+    {"10DIA", "0", 0, 0, {{"0", "1.16"}, {"0", "1.16"}, {"0", "1.16"}}},
+    {"50DIA", "0", 0, 0, {{"0", "1.16"}, {"0", "1.16"}, {"0", "1.16"}}},
+    {"10NOCHE", "0", 0, 0, {{"2.76", "0"}, {"2.76", "0"}, {"0", "0"}}},
+    {"50NOCHE", "0", 0, 0, {{"2.76", "0"}, {"2.76", "0"}, {"0", "0"}}},
+    {"Provincial", "12.5", 1, 0, {{"9.89", "4.8"}, {"9.89", "4.8"}, {"0", "4.8"}}},
+    {"Nacional", "12.5", 1, 0, {{"19.56", "9.45"}, {"19.56", "9.45"}, {"0", "9.45"}}},
+};
 
 } // namespace
 
@@ -63,10 +57,9 @@ void RellenarTarifasEjemplo(cLlamada& tabla) {
         for (int d = 0; d < 3; ++d)
             for (int k = 0; k < 2; ++k) {
                 const std::string clave = std::string(kDias[d]) + "." + kPeriodos[k] + ".";
-                const Franja& f = m.dias[d][k];
-                tabla.Valor(p, clave + "Importe", std::string(f.importe));
-                tabla.Valor(p, clave + "Inicio", f.inicio);
-                tabla.Valor(p, clave + "Fin", f.fin);
+                tabla.Valor(p, clave + "Importe", std::string(m.precios[d][k]));
+                tabla.Valor(p, clave + "Inicio", kHorario[d][k].inicio);
+                tabla.Valor(p, clave + "Fin", kHorario[d][k].fin);
             }
     }
 }
