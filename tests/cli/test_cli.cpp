@@ -8,6 +8,7 @@
 #include "core/llamada.h"
 #include "ejecutar.h"
 #include "support/carpeta_temporal.h"
+#include "support/tabla_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -15,37 +16,16 @@ namespace {
 using prueba::CarpetaTemporal;
 using prueba::EjecutarCli;
 
-// The made-up tariff of the pricing examples: weekdays normal 08:00:00-21:59:59 at 20 a minute,
-// reduced 22:00:00-07:59:59 at 8; fee 10 with one minute included (stored as 01:00). The bono
-// tariffs at 1 to 4 share the weekday periods; the "50DIA" one (position 2) is free.
+// The made-up tariff of the pricing examples (weekdays normal 08:00:00-21:59:59 at 20 a
+// minute, reduced 22:00:00-07:59:59 at 8; fee 10 with one minute included) at position 0; the
+// bono tariffs at 1 to 4 share it, the "50DIA" one (position 2) free in its normal period.
+// "Otra" charges 60 a minute on holidays, which are reduced all day.
 void EscribirTablaEjemplos(const std::filesystem::path& archivo) {
-    cLlamada t(archivo);
-    const char* nombres[] = {"Metropolitana", "10DIA", "50DIA", "10NOCHE", "50NOCHE", "Otra"};
-    for (int p = 0; p < 6; ++p) {
-        t.Add();
-        const bool gratis = p == 2;
-        t.Valor(p, "Nombre", std::string(nombres[p]));
-        t.Valor(p, "Conexion.Importe", std::string(gratis ? "0" : "10"));
-        t.Valor(p, "Conexion.Tiempo", gratis ? FechaHora() : FechaHora::Hora(1, 0, 0));
-        for (const char* dia : {"Semana", "Sabado", "Festivo"}) {
-            const std::string d = dia;
-            t.Valor(p, d + ".Normal.Importe", std::string(gratis ? "0" : "20"));
-            t.Valor(p, d + ".Normal.Inicio", FechaHora::Hora(8, 0, 0));
-            t.Valor(p, d + ".Normal.Fin", FechaHora::Hora(21, 59, 59));
-            t.Valor(p, d + ".Reducida.Importe", std::string("8"));
-            t.Valor(p, d + ".Reducida.Inicio", FechaHora::Hora(22, 0, 0));
-            t.Valor(p, d + ".Reducida.Fin", FechaHora::Hora(7, 59, 59));
-        }
-        if (p == 5) {
-            // "Otra" charges 60 a minute on holidays, all day reduced.
-            t.Valor(p, "Festivo.Normal.Inicio", FechaHora());
-            t.Valor(p, "Festivo.Normal.Fin", FechaHora());
-            t.Valor(p, "Festivo.Reducida.Importe", std::string("60"));
-            t.Valor(p, "Festivo.Reducida.Inicio", FechaHora());
-            t.Valor(p, "Festivo.Reducida.Fin", FechaHora::Hora(23, 59, 59));
-        }
-    }
-    t.Save();
+    using namespace prueba;
+    EscribirTabla(archivo,
+                  {TarifaEjemplo(), TarifaEjemplo("10DIA"),
+                   TarifaEjemplo("50DIA").Cuota("0").Precio(kSemN, "0"), TarifaEjemplo("10NOCHE"),
+                   TarifaEjemplo("50NOCHE"), TarifaEjemplo("Otra").Precio(kFesR, "60")});
 }
 
 class Cli : public ::testing::Test {

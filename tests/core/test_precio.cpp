@@ -14,7 +14,7 @@
 #include "bonos/bono.h"
 #include "core/llamada.h"
 #include "support/carpeta_temporal.h"
-#include "tabla_prueba.h"
+#include "support/tabla_prueba.h"
 
 namespace brivalon {
 namespace {
