@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/errores.h"
+#include "core/reloj.h"
 
 namespace brivalon {
 namespace {
@@ -130,6 +132,23 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
 void BorrarArchivo(const std::filesystem::path& ruta) {
     if (::unlink(ruta.c_str()) != 0 && errno != ENOENT)
         throw ErrorArchivo(Motivo("No se puede borrar", ruta));
+}
+
+std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,
+                                   const std::filesystem::path& carpeta) {
+    const auto datos = LeerArchivo(ruta);
+    if (!datos) throw ErrorArchivo("No existe " + ruta.string());
+    const FechaHora t = Ahora();
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "-%04d%02d%02d-%02d%02d%02d", t.Anio(), t.Mes(), t.Dia(),
+                  t.Horas(), t.Minutos(), t.Segs());
+    const auto destino = carpeta.empty() ? ruta.parent_path() : carpeta;
+    const std::string base = ruta.stem().string() + sello, ext = ruta.extension().string();
+    std::filesystem::path copia = destino / (base + ext);
+    for (int n = 2; ExisteArchivo(copia); ++n)
+        copia = destino / (base + "-" + std::to_string(n) + ext);
+    EscribirAtomico(copia, *datos);
+    return copia;
 }
 
 int64_t AhoraNs() {

@@ -21,6 +21,13 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
 // Removes the file when it exists; throws ErrorArchivo when it exists and cannot be removed.
 void BorrarArchivo(const std::filesystem::path& ruta);
 
+// Keeps a copy of the file under a dated name, so that a damaged file stays for the user before
+// anything overwrites it: "Varibles.Dat" becomes "Varibles-AAAAMMDD-HHMMSS.Dat" (with "-2",
+// "-3"... when that name is taken) in the folder given, or beside the file. Returns the copy's
+// path; throws ErrorArchivo when the file cannot be read or the copy written.
+std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,
+                                   const std::filesystem::path& carpeta = {});
+
 // What identifies one version of a file: a rewrite in place changes the size or the times, a
 // replacement by rename changes the inode.
 struct FirmaArchivo {

@@ -29,4 +29,9 @@ struct ErrorArchivo : std::runtime_error {
     explicit ErrorArchivo(const std::string& que) : std::runtime_error(que) {}
 };
 
+// The call register cannot take a call (it is full) or cannot be repriced.
+struct ErrorRegistro : std::runtime_error {
+    explicit ErrorRegistro(const std::string& que) : std::runtime_error(que) {}
+};
+
 } // namespace brivalon

@@ -262,7 +262,7 @@ void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
 }
 
 void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::string_view tarifa) {
-    Load();
+    if (recargar_) Load();
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
     if (bono)

@@ -43,6 +43,10 @@ public:
     // tenth of a second on file systems with fine timestamps, three seconds on others) and
     // the table has not been edited since.
     void Load();
+    // Pricing rereads the table first unless told not to: a batch that prices many calls in
+    // one go (repricing the register, a pass over the modem log) loads it once instead, so
+    // that every call of the batch is priced with the same table.
+    void RecargaAlTasar(bool si) { recargar_ = si; }
     int16_t Count() const { return static_cast<int16_t>(tabla_.size()); }
     // Position of the first tariff whose trimmed name equals the text exactly; -1 when none.
     int16_t Find(std::string_view nombre) const;
@@ -108,6 +112,7 @@ private:
     std::vector<Tarifa> tabla_;
     FirmaArchivo firma_;
     bool confiable_ = false; // the table is what the file with firma_ holds
+    bool recargar_ = true;
     std::string nombre_tarifa_;
     std::vector<int64_t> festivos_; // day numbers, sorted
 

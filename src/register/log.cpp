@@ -1,0 +1,238 @@
+#include "register/log.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/archivo.h"
+#include "core/carpeta.h"
+#include "core/errores.h"
+#include "core/llamada.h"
+#include "core/texto.h"
+#include "core/tiempo.h"
+
+namespace brivalon {
+
+static_assert(std::endian::native == std::endian::little,
+              "the register file is little-endian, as the machine is expected to be");
+
+namespace {
+
+// Field offsets and widths of a record.
+constexpr size_t kDia = 0, kHora = 8, kDuracion = 16, kImporte = 24, kTipo = 32, kTarifa = 33,
+                 kConexion = 49, kReservada = 65, kBono = 75, kRecibidos = 77, kEnviados = 81;
+constexpr size_t kAnchoDuracion = 8, kAnchoImporte = 8, kAnchoTarifa = 16, kAnchoConexion = 16,
+                 kAnchoReservada = 10;
+
+template <class T> T Leer(const Log::Registro& r, size_t en) {
+    T v;
+    std::memcpy(&v, r.data() + en, sizeof v);
+    return v;
+}
+template <class T> void Escribir(Log::Registro& r, size_t en, T v) {
+    std::memcpy(r.data() + en, &v, sizeof v);
+}
+std::string_view Texto(const Log::Registro& r, size_t en, size_t ancho) {
+    return {reinterpret_cast<const char*>(r.data() + en), ancho};
+}
+void EscribirTexto(Log::Registro& r, size_t en, size_t ancho, std::string_view utf8) {
+    const std::string campo = CampoFijo(utf8, ancho);
+    std::memcpy(r.data() + en, campo.data(), ancho);
+}
+
+// An empty record: day and time 0, texts blank, numbers 0.
+Log::Registro Vacio() {
+    Log::Registro r{};
+    for (auto [en, ancho] : {std::pair{kDuracion, kAnchoDuracion},
+                             {kImporte, kAnchoImporte},
+                             {kTarifa, kAnchoTarifa},
+                             {kConexion, kAnchoConexion},
+                             {kReservada, kAnchoReservada}})
+        std::memset(r.data() + en, ' ', ancho);
+    return r;
+}
+
+bool DiaCero(const Log::Registro& r) {
+    return Leer<double>(r, kDia) == 0.0;
+}
+
+} // namespace
+
+Log::Log() : registros_(1, Vacio()) {}
+
+size_t Log::Posicion(int i) const {
+    if (i < 0 || i > Count()) throw ErrorIndice();
+    return static_cast<size_t>(i);
+}
+
+FechaHora Log::Dia(int i) const {
+    return FechaHora::DesdeOle(Leer<double>(registros_[Posicion(i)], kDia));
+}
+FechaHora Log::Hora(int i) const {
+    return FechaHora::DesdeOle(Leer<double>(registros_[Posicion(i)], kHora));
+}
+std::string Log::Duracion(int i) const {
+    return DeWin1252(Texto(registros_[Posicion(i)], kDuracion, kAnchoDuracion));
+}
+std::string Log::importe(int i) const {
+    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kImporte, kAnchoImporte)));
+}
+std::string Log::Tarifa(int i) const {
+    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kTarifa, kAnchoTarifa)));
+}
+std::string Log::Conexion(int i) const {
+    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kConexion, kAnchoConexion)));
+}
+std::string Log::Reservada(int i) const {
+    return DeWin1252(
+        brivalon::Recortar(Texto(registros_[Posicion(i)], kReservada, kAnchoReservada)));
+}
+uint8_t Log::Tipo(int i) const {
+    return registros_[Posicion(i)][kTipo];
+}
+int16_t Log::Bono(int i) const {
+    return Leer<int16_t>(registros_[Posicion(i)], kBono);
+}
+int32_t Log::Recibidos(int i) const {
+    return Leer<int32_t>(registros_[Posicion(i)], kRecibidos);
+}
+int32_t Log::Enviados(int i) const {
+    return Leer<int32_t>(registros_[Posicion(i)], kEnviados);
+}
+
+std::string Log::TotalDuracion() const {
+    cTiempo total;
+    for (int i = 0; i < Count(); ++i)
+        total.Sumar(
+            std::string_view(Texto(registros_[static_cast<size_t>(i)], kDuracion, kAnchoDuracion)));
+    return total.Valor();
+}
+
+const std::filesystem::path& Log::ArchivoRegistro() {
+    if (nombre_save_log_.empty()) nombre_save_log_ = CarpetaDatos() / "RegDat.log";
+    return nombre_save_log_;
+}
+
+std::filesystem::path Log::NombreCopia() {
+    std::string nombre = ArchivoRegistro().string();
+    nombre.resize(nombre.size() >= 3 ? nombre.size() - 3 : 0);
+    return nombre + "bak";
+}
+
+Log::Registro& Log::Nuevo() {
+    if (Count() >= kMaxLlamadas)
+        throw ErrorRegistro("El registro de llamadas está lleno (32 767 llamadas). Archive las "
+                            "llamadas antiguas con el asistente de copias y vuelva a intentarlo.");
+    registros_.push_back(Vacio());
+    return registros_[registros_.size() - 2];
+}
+
+void Log::Recortar(int n) {
+    if (n < Count()) {
+        registros_.resize(static_cast<size_t>(n));
+        registros_.push_back(Vacio());
+    }
+}
+
+CargaLog Log::CargarLog() {
+    CargaLog carga;
+    // A missing file is an empty register. The file is not created: an empty file would only
+    // replace a good backup with an empty one at the next save.
+    const auto datos = LeerArchivo(ArchivoRegistro());
+    registros_.assign(1, Vacio());
+    if (!datos) return carga;
+    const size_t completos = datos->size() / kBytesLlamada;
+    carga.bytes_sobrantes = datos->size() % kBytesLlamada;
+    registros_.reserve(std::min<size_t>(completos, kMaxLlamadas) + 1);
+    registros_.clear();
+    for (size_t k = 0; k < completos; ++k) {
+        Registro r;
+        std::memcpy(r.data(), datos->data() + k * kBytesLlamada, kBytesLlamada);
+        if (DiaCero(r)) break;
+        if (static_cast<int>(registros_.size()) >= kMaxLlamadas) {
+            ++carga.sin_cabida;
+            continue;
+        }
+        registros_.push_back(r);
+    }
+    registros_.push_back(Vacio());
+    carga.llamadas = Count();
+    return carga;
+}
+
+void Log::SalvarLog() {
+    const auto& archivo = ArchivoRegistro();
+    if (const auto viejo = LeerArchivo(archivo)) {
+        EscribirAtomico(NombreCopia(), *viejo);
+        if (Count() < 1) {
+            BorrarArchivo(archivo);
+            return;
+        }
+    } else if (Count() < 1) {
+        return;
+    }
+    // The new file replaces the old one by rename, never leaving the register without a file.
+    std::string datos(static_cast<size_t>(Count()) * kBytesLlamada, '\0');
+    std::memcpy(datos.data(), registros_.data(), datos.size());
+    EscribirAtomico(archivo, datos);
+}
+
+void Log::AnadirItem(FechaHora dia, FechaHora hora, std::string_view duracion,
+                     std::string_view importe, uint8_t tipo, std::string_view tarifa,
+                     std::string_view conexion, std::string_view reservada, int16_t bono,
+                     int32_t recibidos, int32_t enviados) {
+    Registro& r = Nuevo();
+    Escribir(r, kDia, dia.Ole());
+    Escribir(r, kHora, hora.Ole());
+    EscribirTexto(r, kDuracion, kAnchoDuracion, duracion);
+    EscribirTexto(r, kImporte, kAnchoImporte, importe);
+    r[kTipo] = tipo;
+    EscribirTexto(r, kTarifa, kAnchoTarifa, tarifa);
+    EscribirTexto(r, kConexion, kAnchoConexion, conexion);
+    EscribirTexto(r, kReservada, kAnchoReservada, reservada);
+    Escribir(r, kBono, bono);
+    Escribir(r, kRecibidos, recibidos);
+    Escribir(r, kEnviados, enviados);
+}
+
+void Log::BorrarItem(int i) {
+    if (i < 0 || i > Count() - 1) return;
+    registros_.erase(registros_.begin() + i);
+}
+
+void Log::BorrarLog() {
+    registros_.assign(1, Vacio());
+}
+
+int Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
+    cLlamada llamada;
+    llamada.Festivos(festivos.ConHueco());
+    llamada.NombreTarifa(kTarifaPorDefecto);
+    llamada.Load();
+    llamada.RecargaAlTasar(false);
+    // Without the tariff every call would keep the results of the one before it.
+    if (llamada.Find(kTarifaPorDefecto) < 0)
+        throw ErrorRegistro("No se pueden recalcular las llamadas: la tabla de tarifas no tiene "
+                            "la tarifa «Metropolitana».");
+    bono.Reset();
+    int mes_recarga = 0, sin_cambio = 0;
+    for (int i = 0; i < Count(); ++i) {
+        Registro& r = registros_[static_cast<size_t>(i)];
+        const FechaHora inicio = Inicio(i);
+        bono.RecargaMensual(inicio, mes_recarga);
+        int32_t segundos;
+        try {
+            segundos = cTiempo::SegundosDe(Texto(r, kDuracion, kAnchoDuracion));
+        } catch (const std::exception&) {
+            ++sin_cambio; // a damaged duration: the call keeps what it has
+            continue;
+        }
+        llamada.Datos(inicio, inicio + segundos, &bono);
+        EscribirTexto(r, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
+        r[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
+        Escribir<int16_t>(r, kBono, llamada.BonoNet() ? -1 : 0);
+        bono.Copiar(llamada.Bono());
+    }
+    return sin_cambio;
+}
+
+} // namespace brivalon
