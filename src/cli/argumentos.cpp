@@ -1,5 +1,7 @@
 #include "cli/argumentos.h"
 
+#include "core/carpeta.h"
+
 namespace brivalon::cli {
 
 const std::string* Argumentos::Uno(const std::string& nombre) const {
@@ -53,6 +55,14 @@ Argumentos Analizar(const std::vector<std::string>& args, const std::set<std::st
         }
     }
     return r;
+}
+
+std::filesystem::path CarpetaDe(const Argumentos& a) {
+    if (const std::string* d = a.Uno("datos")) {
+        if (d->empty()) throw ErrorUso("La opción --datos necesita una carpeta.");
+        return *d;
+    }
+    return CarpetaDatos();
 }
 
 } // namespace brivalon::cli

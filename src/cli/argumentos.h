@@ -2,6 +2,7 @@
 // Command-line parsing for brivalon-cli: options of the form "--name VALUE" or "--name=VALUE",
 // flags without value, and positional arguments.
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -33,5 +34,8 @@ struct Argumentos {
 // unknown option (ErrorUso). "--" ends the options.
 Argumentos Analizar(const std::vector<std::string>& args, const std::set<std::string>& con_valor,
                     const std::set<std::string>& sin_valor = {});
+
+// The data folder: the one given with --datos, else the standard one.
+std::filesystem::path CarpetaDe(const Argumentos& a);
 
 } // namespace brivalon::cli

@@ -8,6 +8,7 @@
 
 #include "cli/argumentos.h"
 #include "cli/precio.h"
+#include "cli/registro.h"
 #include "core/errores.h"
 
 namespace {
@@ -20,9 +21,15 @@ constexpr const char* kUso =
     "  brivalon-cli precio --lote FICHERO [las mismas opciones]\n"
     "  brivalon-cli tarifas [--datos DIR]\n"
     "  brivalon-cli tarifas --ejemplo DIR\n"
+    "  brivalon-cli registro [--datos DIR] [--formato csv|json]\n"
+    "  brivalon-cli leer-log [--datos DIR] [--log FICHERO] [--prueba]\n"
+    "  brivalon-cli recalcular [--datos DIR]\n"
+    "  brivalon-cli ajustes [--datos DIR]\n"
     "\n"
     "INICIO y FIN se escriben \"AAAA-MM-DD HH:MM:SS\". Cada línea del lote es\n"
-    "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n";
+    "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n"
+    "leer-log termina con 3 cuando el registro del módem no se ha podido leer entero\n"
+    "(se conserva y no se escribe nada).\n";
 
 } // namespace
 
@@ -33,6 +40,10 @@ int main(int argc, char** argv) {
     try {
         if (orden == "precio") return ComandoPrecio(args, stdout);
         if (orden == "tarifas") return ComandoTarifas(args, stdout);
+        if (orden == "registro") return ComandoRegistro(args, stdout);
+        if (orden == "leer-log") return ComandoLeerLog(args, stdout);
+        if (orden == "recalcular") return ComandoRecalcular(args, stdout);
+        if (orden == "ajustes") return ComandoAjustes(args, stdout);
         if (orden == "--ayuda" || orden == "-h" || orden == "--help") {
             std::fputs(kUso, stdout);
             return 0;

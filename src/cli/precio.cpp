@@ -31,14 +31,6 @@ struct OpcionesPrecio {
     uint8_t per_factura = 1;
 };
 
-std::filesystem::path Carpeta(const Argumentos& a) {
-    if (const std::string* d = a.Uno("datos")) {
-        if (d->empty()) throw ErrorUso("La opción --datos necesita una carpeta.");
-        return *d;
-    }
-    return CarpetaDatos();
-}
-
 int EnteroEn(const std::string& texto, int min, int max, const char* que) {
     int n = 0;
     bool ok = !texto.empty() && texto.size() <= 4;
@@ -59,7 +51,7 @@ FechaHora FechaHoraArgumento(std::string_view texto) {
 
 OpcionesPrecio LeerOpciones(const Argumentos& a) {
     OpcionesPrecio o;
-    o.carpeta = Carpeta(a);
+    o.carpeta = CarpetaDe(a);
     if (const std::string* t = a.Uno("tarifa")) o.tarifa = *t;
     for (const std::string& lista : a.Todos("festivos")) {
         size_t ini = 0;
@@ -266,7 +258,7 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
                      (carpeta / "Tarifas.Dat").c_str());
         return 0;
     }
-    cLlamada tabla(Carpeta(a) / "Tarifas.Dat");
+    cLlamada tabla(CarpetaDe(a) / "Tarifas.Dat");
     try {
         tabla.Load();
     } catch (const ErrorArchivo& e) {

@@ -132,11 +132,18 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
                     mes_recarga = fecha_conexion->Mes();
             }
         } else if ((en = linea.find(kLeidos)) != std::string_view::npos) {
+            // A count on a damaged line is not trusted: the call keeps 0 and the log is kept.
             estado += 4;
-            recibidos = NumeroTras(linea, en + kLeidos.size());
+            if (SelloDeLinea(linea))
+                recibidos = NumeroTras(linea, en + kLeidos.size());
+            else
+                ++paso.danadas;
         } else if ((en = linea.find(kEscritos)) != std::string_view::npos) {
             estado += 8;
-            enviados = NumeroTras(linea, en + kEscritos.size());
+            if (SelloDeLinea(linea))
+                enviados = NumeroTras(linea, en + kEscritos.size());
+            else
+                ++paso.danadas;
         } else if (linea.find(kDesconectado) != std::string_view::npos) {
             // The section ends even when its stamp is damaged; its call then cannot be timed.
             estado += 16;
@@ -190,6 +197,24 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
     }
     paso.exito = true;
     return paso;
+}
+
+FechaHora Log::DateConexion() const {
+    const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
+    std::optional<std::string> texto;
+    try {
+        texto = LeerArchivo(nombre_log_);
+    } catch (const ErrorArchivo&) {
+        return ninguna; // a log that cannot be read gives no stamp, as a missing one
+    }
+    if (!texto) return ninguna;
+    const size_t en = texto->rfind(kEnUso);
+    if (en == std::string::npos) return ninguna;
+    // The stamp at the start of that line: a hyphen in the modem's name or three digits after
+    // the seconds do not move it.
+    const size_t linea = texto->rfind('\n', en);
+    const size_t inicio = linea == std::string::npos ? 0 : linea + 1;
+    return SelloDeLinea(std::string_view(*texto).substr(inicio)).value_or(ninguna);
 }
 
 PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {

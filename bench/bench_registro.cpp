@@ -1,0 +1,157 @@
+// Register speed: loading and saving a full register (32 767 calls), repricing it, and a pass
+// over a modem log of 10 000 calls.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "bonos/bono.h"
+#include "core/archivo.h"
+#include "core/carpeta.h"
+#include "core/conexion.h"
+#include "core/ejemplo.h"
+#include "core/festivos.h"
+#include "core/tiempo.h"
+#include "register/log.h"
+
+namespace {
+
+using namespace brivalon;
+
+struct Datos {
+    std::filesystem::path carpeta;
+    Datos() {
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
+        if (!mkdtemp(plantilla.data())) std::abort();
+        carpeta = plantilla;
+        FijarCarpetaDatos(carpeta);
+        EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
+    }
+    ~Datos() {
+        std::error_code ec;
+        std::filesystem::remove_all(carpeta, ec);
+    }
+};
+
+const Datos& Carpeta() {
+    static Datos d;
+    return d;
+}
+
+// A full register of varied calls over three years, in time order.
+void Llenar(Log& log) {
+    std::mt19937 azar(7);
+    FechaHora t = FechaHora::Crear(2024, 1, 1, 8, 0, 0);
+    for (int i = 0; i < kMaxLlamadas; ++i) {
+        t += 600 + static_cast<int64_t>(azar() % 5000);
+        const int32_t dura = 30 + static_cast<int32_t>(azar() % 7200);
+        log.AnadirItem(t.Fecha(), t.HoraDelDia(), cTiempo::TextoDe(dura), "12.5", 0,
+                       "Metropolitana", "Conexión de casa", "", 0, 300, 40);
+    }
+}
+
+cBono Ledger() {
+    cBono b;
+    b.DiaFactura(15);
+    b.DarAlta(0, FechaHora::Serial(2024, 1, 1));
+    b.DarAlta(2, FechaHora::Serial(2024, 1, 1));
+    return b;
+}
+
+void BM_CargarLog(benchmark::State& state) {
+    Log origen;
+    origen.NombreSaveLog(Carpeta().carpeta / "RegDat.log");
+    Llenar(origen);
+    origen.SalvarLog();
+    for (auto _ : state) {
+        Log log;
+        log.NombreSaveLog(Carpeta().carpeta / "RegDat.log");
+        benchmark::DoNotOptimize(log.CargarLog().llamadas);
+    }
+}
+BENCHMARK(BM_CargarLog)->Unit(benchmark::kMillisecond);
+
+void BM_SalvarLog(benchmark::State& state) {
+    Log log;
+    log.NombreSaveLog(Carpeta().carpeta / "RegDat.log");
+    Llenar(log);
+    for (auto _ : state) log.SalvarLog(); // backup copy, temporary file, fsync, rename
+}
+BENCHMARK(BM_SalvarLog)->Unit(benchmark::kMillisecond);
+
+void BM_ModificarLog(benchmark::State& state) {
+    Log log;
+    Llenar(log);
+    cBono bono = Ledger();
+    ListaFestivos festivos;
+    for (int a = 2024; a <= 2027; ++a) {
+        festivos.Marcar(FechaHora::Serial(a, 1, 1));
+        festivos.Marcar(FechaHora::Serial(a, 12, 25));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(log.ModificarLog(bono, festivos));
+}
+BENCHMARK(BM_ModificarLog)->Unit(benchmark::kMillisecond);
+
+std::string Sello(FechaHora t) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.%02d", t.Mes(), t.Dia(), t.Anio(),
+                  t.Horas(), t.Minutos(), t.Segs(), static_cast<int>(t.Segundos() % 100));
+    return s;
+}
+
+// A modem log of n sections as the driver writes them, with a journal item for each.
+std::string ModemLog(int n, colConexion& diario) {
+    std::string texto;
+    std::mt19937 azar(11);
+    FechaHora t = FechaHora::Crear(2026, 1, 2, 9, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        t += 300 + static_cast<int64_t>(azar() % 4000);
+        diario.Add(t, "Metropolitana", i % 2 ? "BonoNet" : "Ninguno", "Casa");
+        texto += Sello(t) + " - Módem estándar in use.\r\n";
+        texto += Sello(t) + " - Modem type: Standard Modem\r\n";
+        texto += Sello(t + 1) + " - Dialing.\r\n";
+        texto += Sello(t + 25) + " - Recv: CONNECT 33600\r\n";
+        t += 25 + static_cast<int64_t>(azar() % 3600);
+        texto += Sello(t) + " - Hanging up the modem.\r\n";
+        texto += Sello(t) + " - Session Statistics:\r\n";
+        texto += Sello(t) + " -                Reads : " + std::to_string(azar() % 9000000) +
+                 " bytes\r\n";
+        texto += Sello(t) + " -                Writes: " + std::to_string(azar() % 900000) +
+                 " bytes\r\n";
+        texto += Sello(t + 1) + " - Standard Modem closed.\r\n";
+    }
+    return texto;
+}
+
+void BM_PasoModemLog(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    colConexion modelo;
+    const std::string texto = ModemLog(n, modelo);
+    const auto archivo = Carpeta().carpeta / "modemlog.txt";
+    EscribirAtomico(archivo, texto);
+    const cBono ledger = Ledger();
+    ListaFestivos festivos;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Log log;
+        log.NombreLog(archivo);
+        cBono bono = ledger;
+        colConexion diario;
+        for (const cConexion& c : modelo)
+            diario.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+        state.ResumeTiming();
+        const PasoLog paso = log.LeerLog(bono, festivos, diario);
+        if (!paso.exito || paso.anadidas != n) state.SkipWithError("the pass lost calls");
+    }
+    state.SetLabel(std::to_string(texto.size() / 1024) + " KB");
+}
+BENCHMARK(BM_PasoModemLog)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

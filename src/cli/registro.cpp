@@ -1,0 +1,248 @@
+#include "cli/registro.h"
+
+#include <string_view>
+
+#include "cli/argumentos.h"
+#include "core/archivo.h"
+#include "core/carpeta.h"
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "register/log.h"
+#include "settings/ajustes.h"
+
+namespace brivalon::cli {
+namespace {
+
+constexpr const char* kCabecera =
+    "Dia;Hora;Duracion;importe;Tipo;Tarifa;Conexion;Reservada;Bono;Recibidos;Enviados";
+constexpr const char* kClaves[] = {"Dia",  "Hora",      "Duracion", "importe",
+                                   "Tipo", "Tarifa",    "Conexion", "Reservada",
+                                   "Bono", "Recibidos", "Enviados"};
+
+void SinPosicionales(const Argumentos& a) {
+    if (!a.posicionales.empty())
+        throw ErrorUso("Sobra el argumento «" + a.posicionales.front() + "».");
+}
+
+// The fields of one call as texts, and whether each is a number.
+struct Campos {
+    std::string valor[11];
+    bool numero[11] = {};
+};
+
+Campos CamposDe(const Log& log, int i) {
+    Campos c;
+    c.valor[0] = log.Dia(i).TextoIso().substr(0, 10);
+    c.valor[1] = log.Hora(i).TextoHora();
+    c.valor[2] = log.Duracion(i);
+    c.valor[3] = log.importe(i);
+    c.valor[4] = std::to_string(log.Tipo(i));
+    c.valor[5] = log.Tarifa(i);
+    c.valor[6] = log.Conexion(i);
+    c.valor[7] = log.Reservada(i);
+    c.valor[8] = std::to_string(log.Bono(i));
+    c.valor[9] = std::to_string(log.Recibidos(i));
+    c.valor[10] = std::to_string(log.Enviados(i));
+    for (int k : {4, 8, 9, 10}) c.numero[k] = true;
+    return c;
+}
+
+// RFC 4180: a field holding the separator, a double quote or a line end goes between double
+// quotes, with its double quotes doubled.
+std::string Csv(std::string_view v) {
+    if (v.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(v);
+    std::string s = "\"";
+    for (char ch : v) {
+        if (ch == '"') s += '"';
+        s += ch;
+    }
+    return s + "\"";
+}
+
+std::string Json(std::string_view v) {
+    std::string s = "\"";
+    for (char ch : v) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            s += '\\';
+            s += ch;
+        } else if (ch == '\n') {
+            s += "\\n";
+        } else if (ch == '\r') {
+            s += "\\r";
+        } else if (ch == '\t') {
+            s += "\\t";
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            s += buf;
+        } else {
+            s += ch;
+        }
+    }
+    return s + "\"";
+}
+
+void FilaCsv(std::FILE* salida, const Log& log, int i) {
+    const Campos c = CamposDe(log, i);
+    std::string fila;
+    for (int k = 0; k < 11; ++k) {
+        if (k) fila += ';';
+        fila += Csv(c.valor[k]);
+    }
+    fila += '\n';
+    std::fputs(fila.c_str(), salida);
+}
+
+void Listar(std::FILE* salida, const Log& log, int desde, bool json) {
+    if (!json) {
+        std::fprintf(salida, "%s\n", kCabecera);
+        for (int i = desde; i < log.Count(); ++i) FilaCsv(salida, log, i);
+        return;
+    }
+    std::string s = "[";
+    for (int i = desde; i < log.Count(); ++i) {
+        const Campos c = CamposDe(log, i);
+        s += i > desde ? ",\n  {" : "\n  {";
+        for (int k = 0; k < 11; ++k) {
+            if (k) s += ", ";
+            s += Json(kClaves[k]) + ": " + (c.numero[k] ? c.valor[k] : Json(c.valor[k]));
+        }
+        s += "}";
+    }
+    s += log.Count() > desde ? "\n]\n" : "]\n";
+    std::fputs(s.c_str(), salida);
+}
+
+void AvisoCarga(const CargaLog& carga, const Log& log) {
+    if (carga.bytes_sobrantes)
+        std::fprintf(stderr,
+                     "brivalon-cli: aviso: %s termina con %zu bytes de un registro incompleto; "
+                     "se han leído las %d llamadas completas.\n",
+                     log.NombreSaveLog().c_str(), carga.bytes_sobrantes, carga.llamadas);
+    if (carga.sin_cabida)
+        std::fprintf(stderr,
+                     "brivalon-cli: aviso: %s tiene %d llamadas más de las 32 767 que caben en "
+                     "el registro; no se han leído.\n",
+                     log.NombreSaveLog().c_str(), carga.sin_cabida);
+}
+
+// The register of the data folder.
+Log CargarRegistro(const std::filesystem::path& carpeta) {
+    Log log;
+    log.NombreSaveLog(carpeta / "RegDat.log");
+    AvisoCarga(log.CargarLog(), log);
+    return log;
+}
+
+struct Estado {
+    Ajustes ajustes;
+    cBono bono;
+    colConexion diario;
+};
+
+void CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
+    const CargaAjustes c =
+        CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
+    if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
+}
+
+} // namespace
+
+int ComandoRegistro(const std::vector<std::string>& args, std::FILE* salida) {
+    const Argumentos a = Analizar(args, {"datos", "formato"});
+    SinPosicionales(a);
+    bool json = false;
+    if (const std::string* f = a.Uno("formato")) {
+        if (*f == "json")
+            json = true;
+        else if (*f != "csv")
+            throw ErrorUso("Formato desconocido: «" + *f + "» (csv o json).");
+    }
+    const Log log = CargarRegistro(CarpetaDe(a));
+    Listar(salida, log, 0, json);
+    return 0;
+}
+
+int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
+    const Argumentos a = Analizar(args, {"datos", "log"}, {"prueba"});
+    SinPosicionales(a);
+    const std::string* archivo_log = a.Uno("log");
+    if (!archivo_log || archivo_log->empty())
+        throw ErrorUso("Falta --log FICHERO: el registro del módem que se ha de leer.");
+    const bool prueba = a.Tiene("prueba");
+    const auto carpeta = CarpetaDe(a);
+    FijarCarpetaDatos(carpeta);
+
+    Log log = CargarRegistro(carpeta);
+    Estado e;
+    CargarEstado(carpeta, e, !prueba);
+    log.NombreLog(*archivo_log);
+    const int antes = log.Count();
+    const PasoLog paso = prueba ? log.LeerLog(e.bono, e.ajustes.festivos, e.diario)
+                                : log.AnadirLog(e.bono, e.ajustes.festivos, e.diario);
+    if (!paso.exito) {
+        std::string por_que = paso.problema;
+        if (por_que.empty()) {
+            if (!ExisteArchivo(log.NombreLog()))
+                por_que = "No existe el registro del módem " + log.NombreLog().string() + ".";
+            else if (const auto t = LeerArchivo(log.NombreLog()); !t || t->empty())
+                por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
+            else
+                por_que = "La última sesión del registro del módem aún no ha terminado.";
+        }
+        std::fprintf(stderr, "brivalon-cli: %s No se ha añadido ninguna llamada.\n",
+                     por_que.c_str());
+        return kPasoFallido;
+    }
+    if (paso.danadas)
+        std::fprintf(stderr,
+                     "brivalon-cli: aviso: %d líneas del registro del módem tienen la fecha "
+                     "dañada y no se han usado.%s%s\n",
+                     paso.danadas,
+                     paso.copia.empty() ? "" : " Copia del registro: ", paso.copia.c_str());
+    if (!prueba) SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario);
+    Listar(salida, log, antes, false);
+    return 0;
+}
+
+int ComandoRecalcular(const std::vector<std::string>& args, std::FILE* salida) {
+    const Argumentos a = Analizar(args, {"datos"});
+    SinPosicionales(a);
+    const auto carpeta = CarpetaDe(a);
+    FijarCarpetaDatos(carpeta);
+    Log log = CargarRegistro(carpeta);
+    Estado e;
+    CargarEstado(carpeta, e, true);
+    int sin_cambio;
+    try {
+        sin_cambio = log.ModificarLog(e.bono, e.ajustes.festivos);
+    } catch (const ErrorRegistro& err) {
+        throw ErrorOperacion(err.what());
+    }
+    log.SalvarLog();
+    SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario);
+    if (sin_cambio)
+        std::fprintf(stderr,
+                     "brivalon-cli: aviso: %d llamadas tienen la duración dañada y se han "
+                     "dejado como estaban.\n",
+                     sin_cambio);
+    std::fprintf(salida, "Recalculadas %d llamadas.\n", log.Count() - sin_cambio);
+    return 0;
+}
+
+int ComandoAjustes(const std::vector<std::string>& args, std::FILE* salida) {
+    const Argumentos a = Analizar(args, {"datos"});
+    SinPosicionales(a);
+    const auto carpeta = CarpetaDe(a);
+    if (!ExisteArchivo(carpeta / "Varibles.Dat"))
+        std::fprintf(stderr, "brivalon-cli: no existe %s: estos son los valores por defecto.\n",
+                     (carpeta / "Varibles.Dat").c_str());
+    Estado e;
+    CargarEstado(carpeta, e, false);
+    for (const std::string& linea : DescribirAjustes(e.ajustes, e.bono, e.diario))
+        std::fprintf(salida, "%s\n", linea.c_str());
+    return 0;
+}
+
+} // namespace brivalon::cli

@@ -1,0 +1,190 @@
+// brivalon-cli's register commands: registro, leer-log, recalcular, ajustes.
+
+#include <gtest/gtest.h>
+
+#include "core/archivo.h"
+#include "ejecutar.h"
+#include "register/log.h"
+#include "support/carpeta_temporal.h"
+#include "support/tabla_prueba.h"
+
+namespace brivalon {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::EjecutarCli;
+
+constexpr const char* kCabecera =
+    "Dia;Hora;Duracion;importe;Tipo;Tarifa;Conexion;Reservada;Bono;Recibidos;Enviados\n";
+
+// One modem-log section: the modem opened at 10:00:00 on Monday 14 December 2026, connected
+// at once, closed at 10:05:00 after 1536 bytes received and 2560 sent.
+constexpr const char* kSeccion = "12-14-2026 10:00:00.10 - Standard Modem in use.\r\n"
+                                 "12-14-2026 10:00:00.20 - Recv: CONNECT 33600\r\n"
+                                 "12-14-2026 10:05:00.00 - Hanging up the modem.\r\n"
+                                 "12-14-2026 10:05:00.00 - Session Statistics:\r\n"
+                                 "12-14-2026 10:05:00.00 -                Reads : 1536 bytes\r\n"
+                                 "12-14-2026 10:05:00.00 -                Writes: 2560 bytes\r\n"
+                                 "12-14-2026 10:05:00.50 - Standard Modem closed.\r\n";
+// The call it gives: the sample tariff charges the fee 10 with one minute included, then four
+// minutes at 20 a minute (weekday normal period) = 90; no journal item, so tariff and entry
+// stay empty; 1536 / 1024 = 1.5 and 2560 / 1024 = 2.5 both round to the even 2.
+constexpr const char* kFila = "2026-12-14;10:00:00;00:05:00;90;0;;;;0;2;2\n";
+
+class CliRegistro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo()});
+    }
+    std::vector<std::string> Orden(std::string orden, std::vector<std::string> resto = {}) {
+        std::vector<std::string> a{std::move(orden), "--datos", datos_.Ruta().string()};
+        a.insert(a.end(), resto.begin(), resto.end());
+        return a;
+    }
+    std::string ModemLog(const std::string& texto) {
+        const auto ruta = datos_ / "modemlog.txt";
+        EscribirAtomico(ruta, texto);
+        return ruta.string();
+    }
+    CarpetaTemporal datos_;
+};
+
+TEST_F(CliRegistro, RegistroListsCallsAsCsvAndJson) {
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    log.AnadirItem(FechaHora::Serial(2026, 12, 1), FechaHora::Hora(9, 5, 7), "01:02:03", "12.5", 1,
+                   "Metropolitana", "Casa;\"Pepe\"", "", -1, 300, 40);
+    log.AnadirItem(FechaHora::Serial(2026, 12, 2), FechaHora::Hora(23, 0, 0), "00:00:30", "3", 0,
+                   "Otra", "Módem", "x", 0, 0, 1);
+    log.SalvarLog();
+
+    auto r = EjecutarCli(Orden("registro"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) +
+                            "2026-12-01;09:05:07;01:02:03;12.5;1;Metropolitana;"
+                            "\"Casa;\"\"Pepe\"\"\";;-1;300;40\n"
+                            "2026-12-02;23:00:00;00:00:30;3;0;Otra;Módem;x;0;0;1\n");
+
+    r = EjecutarCli(Orden("registro", {"--formato", "json"}));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida,
+              "[\n"
+              "  {\"Dia\": \"2026-12-01\", \"Hora\": \"09:05:07\", \"Duracion\": \"01:02:03\", "
+              "\"importe\": \"12.5\", \"Tipo\": 1, \"Tarifa\": \"Metropolitana\", "
+              "\"Conexion\": \"Casa;\\\"Pepe\\\"\", \"Reservada\": \"\", \"Bono\": -1, "
+              "\"Recibidos\": 300, \"Enviados\": 40},\n"
+              "  {\"Dia\": \"2026-12-02\", \"Hora\": \"23:00:00\", \"Duracion\": \"00:00:30\", "
+              "\"importe\": \"3\", \"Tipo\": 0, \"Tarifa\": \"Otra\", \"Conexion\": \"Módem\", "
+              "\"Reservada\": \"x\", \"Bono\": 0, \"Recibidos\": 0, \"Enviados\": 1}\n"
+              "]\n");
+
+    r = EjecutarCli(Orden("registro", {"--formato", "xml"}));
+    EXPECT_EQ(r.codigo, 2);
+}
+
+TEST_F(CliRegistro, RegistroOfAMissingRegisterIsEmpty) {
+    auto r = EjecutarCli(Orden("registro"));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, kCabecera);
+    r = EjecutarCli(Orden("registro", {"--formato", "json"}));
+    EXPECT_EQ(r.salida, "[]\n");
+}
+
+TEST_F(CliRegistro, LeerLogAddsTheCallsSavesAndDeletesTheLog) {
+    const std::string log = ModemLog(kSeccion);
+    auto r = EjecutarCli(Orden("leer-log", {"--log", log}));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+    EXPECT_FALSE(ExisteArchivo(log));
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+
+    r = EjecutarCli(Orden("registro"));
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+
+    // A second pass adds its call after the first.
+    ModemLog(kSeccion);
+    r = EjecutarCli(Orden("leer-log", {"--log", log}));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    r = EjecutarCli(Orden("registro"));
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + kFila);
+}
+
+TEST_F(CliRegistro, LeerLogOfAnOpenSectionFailsWithThreeAndWritesNothing) {
+    std::string abierta(kSeccion);
+    abierta.resize(abierta.find("12-14-2026 10:05:00.50")); // no "closed" line yet
+    const std::string log = ModemLog(abierta);
+    auto r = EjecutarCli(Orden("leer-log", {"--log", log}));
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_NE(r.errores.find("aún no ha terminado"), std::string::npos) << r.errores;
+    EXPECT_TRUE(ExisteArchivo(log));
+    EXPECT_FALSE(ExisteArchivo(datos_ / "RegDat.log"));
+    EXPECT_FALSE(ExisteArchivo(datos_ / "Varibles.Dat"));
+
+    r = EjecutarCli(Orden("leer-log", {"--log", (datos_ / "no-existe.txt").string()}));
+    EXPECT_EQ(r.codigo, 3);
+}
+
+TEST_F(CliRegistro, LeerLogPruebaPrintsTheCallsAndWritesNothing) {
+    const std::string log = ModemLog(kSeccion);
+    const auto r = EjecutarCli(Orden("leer-log", {"--log", log, "--prueba"}));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+    EXPECT_TRUE(ExisteArchivo(log));
+    EXPECT_FALSE(ExisteArchivo(datos_ / "RegDat.log"));
+    EXPECT_FALSE(ExisteArchivo(datos_ / "Varibles.Dat"));
+}
+
+TEST_F(CliRegistro, LeerLogWithoutALogIsAUsageError) {
+    const auto r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_NE(r.errores.find("--log"), std::string::npos) << r.errores;
+}
+
+TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    // Stored with a wrong cost; the sample tariff gives 90 for five minutes (see kFila).
+    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
+                   "Metropolitana", "Casa", "", -1, 3, 4);
+    log.SalvarLog();
+    auto r = EjecutarCli(Orden("recalcular"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "Recalculadas 1 llamadas.\n");
+    r = EjecutarCli(Orden("registro"));
+    EXPECT_EQ(r.salida, std::string(kCabecera) +
+                            "2026-12-14;10:00:00;00:05:00;90;0;Metropolitana;Casa;;0;3;4\n");
+    EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.bak"));
+}
+
+TEST_F(CliRegistro, RecalcularWithoutTheDefaultTariffFailsAndKeepsTheRegister) {
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo("Otra")});
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
+                   "Metropolitana", "Casa", "", -1, 3, 4);
+    log.SalvarLog();
+    const auto antes = LeerArchivo(datos_ / "RegDat.log");
+    const auto r = EjecutarCli(Orden("recalcular"));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.errores.find("Metropolitana"), std::string::npos) << r.errores;
+    EXPECT_EQ(LeerArchivo(datos_ / "RegDat.log"), antes);
+}
+
+TEST_F(CliRegistro, AjustesDescribesTheSettings) {
+    auto r = EjecutarCli(Orden("ajustes"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.errores.find("valores por defecto"), std::string::npos) << r.errores;
+    EXPECT_FALSE(r.salida.empty());
+
+    // After a pass the journal is empty and the settings file exists.
+    ModemLog(kSeccion);
+    ASSERT_EQ(EjecutarCli(Orden("leer-log", {"--log", (datos_ / "modemlog.txt").string()})).codigo,
+              0);
+    r = EjecutarCli(Orden("ajustes"));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.errores, "");
+}
+
+} // namespace
+} // namespace brivalon
