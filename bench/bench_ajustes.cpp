@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/carpeta_temporal.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,16 +19,13 @@ namespace {
 using namespace brivalon;
 
 struct Datos {
-    std::filesystem::path carpeta, archivo;
+    prueba::CarpetaTemporal temporal;
+    std::filesystem::path carpeta = temporal.Ruta(), archivo;
     Ajustes a;
     cBono bono;
     colConexion diario;
 
     Datos() {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        carpeta = plantilla;
         archivo = carpeta / "Varibles.Dat";
 
         a.programas = {"/usr/bin/thunderbird", "/usr/bin/firefox"};
@@ -50,10 +49,6 @@ struct Datos {
             diario.Add(FechaHora::Crear(2026, 12, 18, 10 + i, 0, 0), "Metropolitana", "BonoNet",
                        "Conexión 1");
         SalvarAjustes(archivo, a, bono, diario);
-    }
-    ~Datos() {
-        std::error_code ec;
-        std::filesystem::remove_all(carpeta, ec);
     }
 };
 

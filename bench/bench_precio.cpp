@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/carpeta_temporal.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,12 +29,9 @@ using namespace brivalon;
 
 // A data folder with the sample table, settled as a table kept by the editor would be.
 struct Datos {
-    std::filesystem::path carpeta;
+    prueba::CarpetaTemporal temporal;
+    std::filesystem::path carpeta = temporal.Ruta();
     Datos() {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        carpeta = plantilla;
         EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
         std::filesystem::last_write_time(carpeta / "Tarifas.Dat",
                                          std::filesystem::file_time_type::clock::now() -
@@ -40,10 +39,6 @@ struct Datos {
         // The file's change time cannot be set back: wait until the file has settled long
         // enough for the table to be reused, as a table kept for a while is.
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
-    }
-    ~Datos() {
-        std::error_code ec;
-        std::filesystem::remove_all(carpeta, ec);
     }
 };
 

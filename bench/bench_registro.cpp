@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/carpeta_temporal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,18 +25,11 @@ namespace {
 using namespace brivalon;
 
 struct Datos {
-    std::filesystem::path carpeta;
+    prueba::CarpetaTemporal temporal;
+    std::filesystem::path carpeta = temporal.Ruta();
     Datos() {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "brivalon-bench-XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        carpeta = plantilla;
         FijarCarpetaDatos(carpeta);
         EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
-    }
-    ~Datos() {
-        std::error_code ec;
-        std::filesystem::remove_all(carpeta, ec);
     }
 };
 

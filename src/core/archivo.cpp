@@ -97,15 +97,27 @@ std::optional<FirmaArchivo> Firma(const std::filesystem::path& ruta) {
     return FirmaDe(st);
 }
 
-void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
+// A hidden name beside the file, unique to this process and call.
+static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, const char* marca) {
     static std::atomic<unsigned> contador{0};
+    std::filesystem::path carpeta = ruta.parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    std::string nombre(1, '.');
+    nombre += ruta.filename().string();
+    nombre += marca;
+    nombre += std::to_string(::getpid());
+    nombre += '.';
+    nombre += std::to_string(contador++);
+    return carpeta / nombre;
+}
+
+void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
     std::filesystem::path carpeta = ruta.parent_path();
     if (carpeta.empty()) carpeta = ".";
     std::filesystem::path temporal;
     int fd = -1;
     for (int intento = 0; intento < 100 && fd < 0; ++intento) {
-        temporal = carpeta / ("." + ruta.filename().string() + ".tmp." +
-                              std::to_string(::getpid()) + "." + std::to_string(contador++));
+        temporal = NombreTemporal(ruta, ".tmp.");
         fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -127,6 +139,17 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    const std::filesystem::path temporal = NombreTemporal(destino, ".lnk.");
+    if (::link(origen.c_str(), temporal.c_str()) == 0) {
+        if (::rename(temporal.c_str(), destino.c_str()) == 0) return;
+        ::unlink(temporal.c_str());
+    }
+    const auto datos = LeerArchivo(origen);
+    if (!datos) throw ErrorArchivo("No existe " + origen.string());
+    EscribirAtomico(destino, *datos);
 }
 
 void BorrarArchivo(const std::filesystem::path& ruta) {

@@ -18,6 +18,10 @@ std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta);
 // Throws ErrorArchivo (with a Spanish text) when the file cannot be written; the old file
 // then stays as it was.
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
+// Makes destino a copy of the file as it is now, replacing an older destino atomically. Where
+// the file system allows it the copy is a second name for the same data (the writers here
+// never change a file in place, they replace it), else a real copy. Throws ErrorArchivo.
+void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino);
 // Removes the file when it exists; throws ErrorArchivo when it exists and cannot be removed.
 void BorrarArchivo(const std::filesystem::path& ruta);
 

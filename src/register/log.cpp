@@ -161,8 +161,8 @@ CargaLog Log::CargarLog() {
 
 void Log::SalvarLog() {
     const auto& archivo = ArchivoRegistro();
-    if (const auto viejo = LeerArchivo(archivo)) {
-        EscribirAtomico(NombreCopia(), *viejo);
+    if (ExisteArchivo(archivo)) {
+        CopiarArchivo(archivo, NombreCopia());
         if (Count() < 1) {
             BorrarArchivo(archivo);
             return;
