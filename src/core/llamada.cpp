@@ -265,10 +265,16 @@ void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::st
     if (recargar_) Load();
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
-    if (bono)
+    if (bono) {
         Bono().Copiar(*bono);
-    else
-        Bono().Reset();
+    } else {
+        // A call priced without a ledger uses no bono time: the working copy keeps only the
+        // billing settings, not the bonos of a ledger given to an earlier call.
+        cBono sin_bonos;
+        sin_bonos.DiaFactura(Bono().DiaFactura());
+        sin_bonos.perFactura(Bono().perFactura());
+        Bono() = sin_bonos;
+    }
     const int64_t segundos = fin - inicio;
     if (segundos > INT32_MAX || segundos < INT32_MIN) throw ErrorDesbordamiento();
     duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));

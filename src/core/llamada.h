@@ -66,7 +66,7 @@ public:
 
     // --- Pricing ---
     // Prices the call from inicio to fin with the named tariff (NombreTarifa when empty) and,
-    // when given, a copy of the bono ledger. A tariff that the table does not hold leaves
+    // when given, a copy of the bono ledger; without one no bono time is used. A tariff that the table does not hold leaves
     // every result as it was.
     void Datos(FechaHora inicio, FechaHora fin, const cBono* bono = nullptr,
                std::string_view tarifa = {});

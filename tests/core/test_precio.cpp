@@ -264,12 +264,13 @@ TEST_F(Precio, LibroDeTrabajo) {
     EXPECT_FLOAT_EQ(t.importe(), 81.0f);
     EXPECT_TRUE(t.BonoNet());
     EXPECT_FALSE(t.BonoNetActual());
-    // No ledger: the working copy keeps its bono and is refilled to 10 hours.
+    // No ledger ("Ninguno"): no bono time, even though the working copy held a bono from the
+    // call before. Fee 10 with 1 min included, then 4 min at 20 (Monday, normal period).
     t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 5));
-    EXPECT_FLOAT_EQ(t.importe(), 5.0f);
-    EXPECT_TRUE(t.BonoNet());
-    EXPECT_TRUE(t.BonoNetActual());
-    EXPECT_EQ(t.Bono().TotalTiempoTipo(0), "09:55:00");
+    EXPECT_FLOAT_EQ(t.importe(), 90.0f);
+    EXPECT_FALSE(t.BonoNet());
+    EXPECT_FALSE(t.BonoNetActual());
+    EXPECT_EQ(t.Bono().Count(), 0);
 }
 
 // Tables without all the bono tariffs price without a bono where its tariff is missing.
