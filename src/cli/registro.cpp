@@ -125,13 +125,16 @@ void AvisoCarga(const CargaLog& carga, const Log& log) {
                      "brivalon-cli: aviso: %s tiene %d llamadas más de las 32 767 que caben en "
                      "el registro; no se han leído.\n",
                      log.NombreSaveLog().c_str(), carga.sin_cabida);
+    if (!carga.copia.empty())
+        std::fprintf(stderr, "brivalon-cli: se ha guardado una copia del archivo en %s\n",
+                     carga.copia.c_str());
 }
 
 // The register of the data folder.
-Log CargarRegistro(const std::filesystem::path& carpeta) {
+Log CargarRegistro(const std::filesystem::path& carpeta, bool copiar_danado) {
     Log log;
     log.NombreSaveLog(carpeta / "RegDat.log");
-    AvisoCarga(log.CargarLog(), log);
+    AvisoCarga(log.CargarLog(copiar_danado), log);
     return log;
 }
 
@@ -159,7 +162,7 @@ int ComandoRegistro(const std::vector<std::string>& args, std::FILE* salida) {
         else if (*f != "csv")
             throw ErrorUso("Formato desconocido: «" + *f + "» (csv o json).");
     }
-    const Log log = CargarRegistro(CarpetaDe(a));
+    const Log log = CargarRegistro(CarpetaDe(a), false);
     Listar(salida, log, 0, json);
     return 0;
 }
@@ -174,7 +177,7 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
 
-    Log log = CargarRegistro(carpeta);
+    Log log = CargarRegistro(carpeta, !prueba);
     Estado e;
     CargarEstado(carpeta, e, !prueba);
     log.NombreLog(*archivo_log);
@@ -211,7 +214,7 @@ int ComandoRecalcular(const std::vector<std::string>& args, std::FILE* salida) {
     SinPosicionales(a);
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
-    Log log = CargarRegistro(carpeta);
+    Log log = CargarRegistro(carpeta, true);
     Estado e;
     CargarEstado(carpeta, e, true);
     int sin_cambio;

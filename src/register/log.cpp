@@ -133,11 +133,12 @@ void Log::Recortar(int n) {
     }
 }
 
-CargaLog Log::CargarLog() {
+CargaLog Log::CargarLog(bool copiar_danado) {
     CargaLog carga;
     // A missing file is an empty register. The file is not created: an empty file would only
     // replace a good backup with an empty one at the next save.
-    const auto datos = LeerArchivo(ArchivoRegistro());
+    const auto& archivo = ArchivoRegistro();
+    const auto datos = LeerArchivo(archivo);
     registros_.assign(1, Vacio());
     if (!datos) return carga;
     const size_t completos = datos->size() / kBytesLlamada;
@@ -156,6 +157,8 @@ CargaLog Log::CargarLog() {
     }
     registros_.push_back(Vacio());
     carga.llamadas = Count();
+    if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0))
+        carga.copia = CopiaFechada(archivo);
     return carga;
 }
 

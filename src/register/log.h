@@ -33,6 +33,8 @@ struct CargaLog {
     size_t bytes_sobrantes = 0;
     // Records left out because the register was full.
     int sin_cabida = 0;
+    // A file with either of those is kept under a dated name before anything overwrites it.
+    std::filesystem::path copia;
 };
 
 // What a pass over the modem log did.
@@ -93,9 +95,11 @@ public:
     std::filesystem::path NombreCopia();
 
     // Replaces the register by the register file's complete records, up to the first whose
-    // day is 0. A missing file gives an empty register. Throws ErrorArchivo when the file
-    // cannot be read.
-    CargaLog CargarLog();
+    // day is 0. A missing file gives an empty register. A file with more than the register
+    // holds, or cut inside a record, is kept as a dated copy beside it (unless told not to,
+    // by a reader that never writes the register). Throws ErrorArchivo when the file cannot be
+    // read or that copy cannot be written.
+    CargaLog CargarLog(bool copiar_danado = true);
     // Writes the register file atomically, keeping the old one as the backup; an empty
     // register leaves no register file, only the backup. Throws ErrorArchivo.
     void SalvarLog();

@@ -312,6 +312,12 @@ TEST_F(Registro, CargarLogTomaLosRegistrosCompletosHastaElDiaCero) {
         EXPECT_EQ(carga.bytes_sobrantes, c.sobrantes);
         for (int i = 0; i < log.Count(); ++i) EXPECT_EQ(log.Conexion(i), c.llamadas[i]);
         EXPECT_TRUE(log.Dia(log.Count()).EsCero());
+        // A file cut inside a record stays, whole, under a dated name before the next save.
+        EXPECT_EQ(carga.copia.empty(), c.sobrantes == 0);
+        if (!carga.copia.empty()) {
+            EXPECT_EQ(LeerBytes(carga.copia), *c.archivo);
+            std::filesystem::remove(carga.copia);
+        }
         EXPECT_EQ(std::filesystem::exists(archivo_), c.archivo.has_value());
     }
 }
@@ -352,6 +358,9 @@ TEST_F(Registro, UnRegistroLlenoNoAdmiteMas) {
     EXPECT_EQ(otro.Count(), 32767);
     EXPECT_EQ(carga.sin_cabida, 1);
     EXPECT_EQ(otro.Conexion(32766), "ultima");
+    // The call left out survives in the dated copy.
+    ASSERT_FALSE(carga.copia.empty());
+    EXPECT_EQ(LeerBytes(carga.copia), LeerBytes(archivo_));
 }
 
 // --- Repricing ------------------------------------------------------------------------------
