@@ -144,7 +144,11 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     const std::filesystem::path temporal = NombreTemporal(destino, ".lnk.");
     if (::link(origen.c_str(), temporal.c_str()) == 0) {
-        if (::rename(temporal.c_str(), destino.c_str()) == 0) return;
+        if (::rename(temporal.c_str(), destino.c_str()) == 0) {
+            // When destino already was a name of the same file, rename leaves both names.
+            ::unlink(temporal.c_str());
+            return;
+        }
         ::unlink(temporal.c_str());
     }
     const auto datos = LeerArchivo(origen);

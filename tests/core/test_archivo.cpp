@@ -45,6 +45,25 @@ TEST_F(Archivo, EscribirReemplazaElContenido) {
     EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"RegDat.log"});
 }
 
+// The copy keeps the old contents when the original is then replaced, replaces an older copy,
+// and leaves no other name behind, also when it already was a name of the same file.
+TEST_F(Archivo, CopiarArchivoGuardaElContenidoDeAhora) {
+    const fs::path copia = carpeta / "RegDat.bak";
+    EscribirAtomico(copia, "copia antigua");
+    EscribirAtomico(ruta, "uno");
+    CopiarArchivo(ruta, copia);
+    EscribirAtomico(ruta, "dos");
+    EXPECT_EQ(LeerArchivo(copia), "uno");
+    EXPECT_EQ(LeerArchivo(ruta), "dos");
+
+    fs::remove(copia);
+    fs::create_hard_link(ruta, copia);
+    CopiarArchivo(ruta, copia);
+    EXPECT_EQ(LeerArchivo(copia), "dos");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), (std::vector<std::string>{"RegDat.bak", "RegDat.log"}));
+    EXPECT_THROW(CopiarArchivo(carpeta / "no-existe", copia), ErrorArchivo);
+}
+
 TEST_F(Archivo, LeerSinArchivoNoDaValor) {
     EXPECT_FALSE(LeerArchivo(ruta).has_value());
     EXPECT_FALSE(LeerArchivo(carpeta / "no/existe.dat").has_value());
