@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "cli/argumentos.h"
-#include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/errores.h"
@@ -144,10 +143,11 @@ struct Estado {
     colConexion diario;
 };
 
-void CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
+CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
     const CargaAjustes c =
         CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
     if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
+    return c;
 }
 
 } // namespace
@@ -186,14 +186,12 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
                                 : log.AnadirLog(e.bono, e.ajustes.festivos, e.diario);
     if (!paso.exito) {
         std::string por_que = paso.problema;
-        if (por_que.empty()) {
-            if (!ExisteArchivo(log.NombreLog()))
-                por_que = "No existe el registro del módem " + log.NombreLog().string() + ".";
-            else if (const auto t = LeerArchivo(log.NombreLog()); !t || t->empty())
-                por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
-            else
-                por_que = "La última sesión del registro del módem aún no ha terminado.";
-        }
+        if (paso.fallo == PasoLog::Fallo::SinLog)
+            por_que = "No existe el registro del módem " + log.NombreLog().string() + ".";
+        else if (paso.fallo == PasoLog::Fallo::LogVacio)
+            por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
+        else if (paso.fallo == PasoLog::Fallo::SeccionAbierta)
+            por_que = "La última sesión del registro del módem aún no ha terminado.";
         std::fprintf(stderr, "brivalon-cli: %s No se ha añadido ninguna llamada.\n",
                      por_que.c_str());
         return kPasoFallido;
@@ -238,11 +236,10 @@ int ComandoAjustes(const std::vector<std::string>& args, std::FILE* salida) {
     const Argumentos a = Analizar(args, {"datos"});
     SinPosicionales(a);
     const auto carpeta = CarpetaDe(a);
-    if (!ExisteArchivo(carpeta / "Varibles.Dat"))
+    Estado e;
+    if (!CargarEstado(carpeta, e, false).existia)
         std::fprintf(stderr, "brivalon-cli: no existe %s: estos son los valores por defecto.\n",
                      (carpeta / "Varibles.Dat").c_str());
-    Estado e;
-    CargarEstado(carpeta, e, false);
     for (const std::string& linea : DescribirAjustes(e.ajustes, e.bono, e.diario))
         std::fprintf(salida, "%s\n", linea.c_str());
     return 0;

@@ -46,34 +46,29 @@ std::optional<FechaHora> SelloDeLinea(std::string_view l) {
 }
 
 int32_t Kilobytes(double bytes) {
-    if (!(bytes == bytes)) return 0; // not a number
+    if (std::isnan(bytes)) return 0;
     const double kb = RedondeoPar(bytes / 1024.0);
     return static_cast<int32_t>(std::clamp(kb, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
     PasoLog paso;
-    if (nombre_log_.empty()) {
-        paso.problema = std::string(kMensajeSinOrigen);
+    auto fallar = [&](PasoLog::Fallo fallo, std::string problema = {}) {
+        paso.fallo = fallo;
+        paso.problema = std::move(problema);
         return paso;
-    }
-    if (!ExisteArchivo(nombre_log_)) return paso;
+    };
+    if (nombre_log_.empty())
+        return fallar(PasoLog::Fallo::SinOrigen, std::string(kMensajeSinOrigen));
+    if (!ExisteArchivo(nombre_log_)) return fallar(PasoLog::Fallo::SinLog);
     std::optional<std::string> texto;
     try {
         texto = LeerArchivo(nombre_log_);
     } catch (const ErrorArchivo& e) {
-        paso.problema = e.what();
-        return paso;
+        return fallar(PasoLog::Fallo::Archivo, e.what());
     }
-    if (!texto || texto->empty()) return paso;
-
-    const int guardadas = Count();
-    const cBono bono_antes = bono;
-    auto deshacer = [&] {
-        Recortar(guardadas);
-        bono = bono_antes;
-        paso.anadidas = 0;
-    };
+    if (!texto) return fallar(PasoLog::Fallo::SinLog);
+    if (texto->empty()) return fallar(PasoLog::Fallo::LogVacio);
 
     cLlamada llamada;
     llamada.Festivos(festivos.ConHueco());
@@ -87,7 +82,7 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
 
     int mes_recarga = 0, estado = 0;
     // The call of the current section.
-    std::optional<FechaHora> fecha_conexion, fin;
+    std::optional<FechaHora> fecha_conexion;
     FechaHora hora_conexion;
     std::string duracion, importe, tarifa, descuento, conexion;
     int16_t tipo = 0;
@@ -182,19 +177,15 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
                            static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "",
                            bono_net ? -1 : 0, Kilobytes(recibidos), Kilobytes(enviados));
             } catch (const ErrorRegistro& e) {
-                deshacer();
-                paso.problema = e.what();
-                return paso;
+                return fallar(PasoLog::Fallo::RegistroLleno, e.what());
             }
             anadida = true;
             ++paso.anadidas;
         }
     }
 
-    if (estado < 16) {
-        deshacer(); // the last section is still open: a later pass reads the log again
-        return paso;
-    }
+    // The last section still open: a later pass reads the log again.
+    if (estado < 16) return fallar(PasoLog::Fallo::SeccionAbierta);
     paso.exito = true;
     return paso;
 }
@@ -217,9 +208,23 @@ FechaHora Log::DateConexion() const {
     return SelloDeLinea(std::string_view(*texto).substr(inicio)).value_or(ninguna);
 }
 
+void Log::Deshacer(const Antes& antes, cBono& bono, PasoLog& paso, PasoLog::Fallo fallo,
+                   std::string problema) {
+    Reducir(antes.llamadas);
+    bono = antes.bono;
+    paso.exito = false;
+    paso.anadidas = 0;
+    paso.fallo = fallo;
+    paso.problema = std::move(problema);
+}
+
 PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    const Antes antes{Count(), bono};
     PasoLog paso = Pasada(bono, festivos, diario);
-    if (paso.exito) diario.Clear();
+    if (!paso.exito)
+        Deshacer(antes, bono, paso, paso.fallo, paso.problema);
+    else
+        diario.Clear();
     return paso;
 }
 
@@ -229,25 +234,21 @@ PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& d
 }
 
 PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    const int guardadas = Count();
-    const cBono bono_antes = bono;
+    const Antes antes{Count(), bono};
     PasoLog paso = Pasada(bono, festivos, diario);
-    if (!paso.exito) return paso;
-    auto fallar = [&](const std::string& que) {
-        Recortar(guardadas);
-        bono = bono_antes;
-        paso.exito = false;
-        paso.anadidas = 0;
-        paso.problema = que;
+    if (!paso.exito) {
+        Deshacer(antes, bono, paso, paso.fallo, paso.problema);
         return paso;
-    };
+    }
     try {
         // A log with damaged lines stays for the user, beside the register.
         if (paso.danadas > 0)
             paso.copia = CopiaFechada(nombre_log_, ArchivoRegistro().parent_path());
         if (paso.anadidas > 0) SalvarLog();
     } catch (const ErrorArchivo& e) {
-        return fallar(std::string("No se han guardado las llamadas nuevas: ") + e.what());
+        Deshacer(antes, bono, paso, PasoLog::Fallo::Archivo,
+                 std::string("No se han guardado las llamadas nuevas: ") + e.what());
+        return paso;
     }
     try {
         BorrarArchivo(nombre_log_);
@@ -255,7 +256,8 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
         // Kept, the log would give its calls a second time at the next pass: take them out of
         // the register again.
         const bool guardado = paso.anadidas > 0;
-        fallar(std::string("No se puede borrar el registro del módem: ") + e.what());
+        Deshacer(antes, bono, paso, PasoLog::Fallo::Archivo,
+                 std::string("No se puede borrar el registro del módem: ") + e.what());
         if (guardado) {
             try {
                 SalvarLog();

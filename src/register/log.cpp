@@ -34,6 +34,10 @@ template <class T> void Escribir(Log::Registro& r, size_t en, T v) {
 std::string_view Texto(const Log::Registro& r, size_t en, size_t ancho) {
     return {reinterpret_cast<const char*>(r.data() + en), ancho};
 }
+// A text field as the properties give it: trimmed, in UTF-8.
+std::string TextoRecortado(const Log::Registro& r, size_t en, size_t ancho) {
+    return DeWin1252(Recortar(Texto(r, en, ancho)));
+}
 void EscribirTexto(Log::Registro& r, size_t en, size_t ancho, std::string_view utf8) {
     const std::string campo = CampoFijo(utf8, ancho);
     std::memcpy(r.data() + en, campo.data(), ancho);
@@ -74,17 +78,16 @@ std::string Log::Duracion(int i) const {
     return DeWin1252(Texto(registros_[Posicion(i)], kDuracion, kAnchoDuracion));
 }
 std::string Log::importe(int i) const {
-    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kImporte, kAnchoImporte)));
+    return TextoRecortado(registros_[Posicion(i)], kImporte, kAnchoImporte);
 }
 std::string Log::Tarifa(int i) const {
-    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kTarifa, kAnchoTarifa)));
+    return TextoRecortado(registros_[Posicion(i)], kTarifa, kAnchoTarifa);
 }
 std::string Log::Conexion(int i) const {
-    return DeWin1252(brivalon::Recortar(Texto(registros_[Posicion(i)], kConexion, kAnchoConexion)));
+    return TextoRecortado(registros_[Posicion(i)], kConexion, kAnchoConexion);
 }
 std::string Log::Reservada(int i) const {
-    return DeWin1252(
-        brivalon::Recortar(Texto(registros_[Posicion(i)], kReservada, kAnchoReservada)));
+    return TextoRecortado(registros_[Posicion(i)], kReservada, kAnchoReservada);
 }
 uint8_t Log::Tipo(int i) const {
     return registros_[Posicion(i)][kTipo];
@@ -126,7 +129,7 @@ Log::Registro& Log::Nuevo() {
     return registros_[registros_.size() - 2];
 }
 
-void Log::Recortar(int n) {
+void Log::Reducir(int n) {
     if (n < Count()) {
         registros_.resize(static_cast<size_t>(n));
         registros_.push_back(Vacio());

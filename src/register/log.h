@@ -39,11 +39,24 @@ struct CargaLog {
 
 // What a pass over the modem log did.
 struct PasoLog {
+    // Why a pass failed. A call still in progress (its section has not ended) is the one a
+    // caller waits out by repeating the pass.
+    enum class Fallo {
+        Ninguno,
+        SinOrigen,
+        SinLog,
+        LogVacio,
+        SeccionAbierta,
+        RegistroLleno,
+        Archivo
+    };
+
     bool exito = false;
+    Fallo fallo = Fallo::Ninguno;
     int anadidas = 0; // calls appended
     int danadas = 0;  // lines whose stamp could not be read: their data was not used
-    // Why the pass failed, in Spanish; empty when there is nothing to tell the user (no log,
-    // an empty log, a call still in progress).
+    // What to tell the user, in Spanish; empty when there is nothing to tell (no log, an empty
+    // log, a call still in progress).
     std::string problema;
     // The dated copy of a log with damaged lines, kept in the register's folder.
     std::filesystem::path copia;
@@ -143,9 +156,19 @@ public:
 private:
     size_t Posicion(int i) const;
     Registro& Nuevo();
-    void Recortar(int n);
+    // Shrinks the register back to its first n calls.
+    void Reducir(int n);
     const std::filesystem::path& ArchivoRegistro();
+    // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
+    // them for the caller to undo.
     PasoLog Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& diario);
+    // Where the register and the ledger stood before a pass.
+    struct Antes {
+        int llamadas;
+        cBono bono;
+    };
+    void Deshacer(const Antes& antes, cBono& bono, PasoLog& paso, PasoLog::Fallo fallo,
+                  std::string problema);
 
     std::vector<Registro> registros_; // the calls and the spare slot
     std::filesystem::path nombre_log_, nombre_save_log_;
