@@ -152,21 +152,27 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
                 if (!tarifa.empty() && llamada.Find(tarifa) < 0) tarifa = kTarifaPorDefecto;
                 const std::string usada = tarifa.empty() ? kTarifaPorDefecto : tarifa;
                 const bool con_bono = descuento == kDescuentoBono || descuento.empty();
-                if (llamada.Find(usada) >= 0) {
-                    llamada.Datos(inicio, *sello, con_bono ? &bono : nullptr, usada);
-                    duracion = llamada.Duracion();
-                    importe = TextoImporteCampo(llamada.importe());
-                    tipo = llamada.Tipo();
-                    bono_net = llamada.BonoNet();
-                    if (con_bono) bono.Copiar(llamada.Bono());
-                } else {
-                    // No tariff at all: the call is kept with its time and no cost.
-                    const int64_t s = *sello - inicio;
-                    duracion = cTiempo::TextoDe(
-                        static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX)));
-                    importe = "0";
+                // A span no call lasts (stamps decades apart) comes of a damaged stamp: the
+                // section gives no call.
+                try {
+                    if (llamada.Find(usada) >= 0) {
+                        llamada.Datos(inicio, *sello, con_bono ? &bono : nullptr, usada);
+                        duracion = llamada.Duracion();
+                        importe = TextoImporteCampo(llamada.importe());
+                        tipo = llamada.Tipo();
+                        bono_net = llamada.BonoNet();
+                        if (con_bono) bono.Copiar(llamada.Bono());
+                    } else {
+                        // No tariff at all: the call is kept with its time and no cost.
+                        const int64_t s = *sello - inicio;
+                        duracion = cTiempo::TextoDe(
+                            static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX)));
+                        importe = "0";
+                    }
+                    tasada = true;
+                } catch (const ErrorDesbordamiento&) {
+                    ++paso.danadas;
                 }
-                tasada = true;
             }
         }
         estado = std::min(estado, 1 << 20);

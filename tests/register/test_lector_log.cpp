@@ -505,6 +505,14 @@ TEST_F(LectorLog, UnaLineaDanadaNoSeUsaYElLogSeGuarda) {
         {"a Reads line", Danar(dos, "10:05:30.12 -                Reads"), 2, 0},
         // A new section starts all the same, without a journal item.
         {"an in use line", Danar(dos, "11:00:00.12 - Standard Modem in use"), 2, 2},
+        // A close stamp a century after its connect time cannot be a call's end.
+        {"a close stamp far off",
+         [&] {
+             std::string t = dos;
+             t.replace(t.rfind("03-15-1999 11:01:30"), 10, "03-15-2099");
+             return t;
+         }(),
+         1, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
