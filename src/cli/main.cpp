@@ -9,6 +9,7 @@
 #include "cli/argumentos.h"
 #include "cli/precio.h"
 #include "cli/registro.h"
+#include "cli/simulador.h"
 #include "core/errores.h"
 
 namespace {
@@ -25,9 +26,11 @@ constexpr const char* kUso =
     "  brivalon-cli leer-log [--datos DIR] [--log FICHERO] [--prueba]\n"
     "  brivalon-cli recalcular [--datos DIR]\n"
     "  brivalon-cli ajustes [--datos DIR]\n"
+    "  brivalon-cli simulador marcar ENTRADA | colgar | estado [--datos DIR]\n"
     "\n"
     "INICIO y FIN se escriben \"AAAA-MM-DD HH:MM:SS\". Cada línea del lote es\n"
     "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n"
+    "Sin --log, leer-log lee el registro del módem que usa el medidor.\n"
     "leer-log termina con 3 cuando el registro del módem no se ha podido leer entero\n"
     "(se conserva y no se escribe nada).\n";
 
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
         if (orden == "leer-log") return ComandoLeerLog(args, stdout);
         if (orden == "recalcular") return ComandoRecalcular(args, stdout);
         if (orden == "ajustes") return ComandoAjustes(args, stdout);
+        if (orden == "simulador") return ComandoSimulador(args, stdout);
         if (orden == "--ayuda" || orden == "-h" || orden == "--help") {
             std::fputs(kUso, stdout);
             return 0;

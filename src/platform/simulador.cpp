@@ -1,1 +1,720 @@
-// placeholder
+#include "platform/simulador.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "core/errores.h"
+#include "core/reloj.h"
+
+namespace brivalon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Texts ---------------------------------------------------------------------------------
+
+std::string_view SinBlancos(std::string_view s) {
+    auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blanco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blanco(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool EsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n;
+        uint32_t v;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1, v = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2, v = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3, v = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            v = (v << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((n == 2 && v < 0x800) || (n == 3 && v < 0x10000) || v > 0x10FFFF ||
+            (v >= 0xD800 && v <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A whole number of decimal digits only, within the limits.
+std::optional<int64_t> Entero(std::string_view s, int64_t minimo, int64_t maximo) {
+    if (s.empty() || s.size() > 12) return std::nullopt;
+    int64_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < minimo || v > maximo) return std::nullopt;
+    return v;
+}
+
+// ---- Settings file -------------------------------------------------------------------------
+
+constexpr const char* kConfiguracionInicial =
+    "# Simulador de Brivalon: un módem virtual y sus conexiones de acceso telefónico.\n"
+    "# Las líneas que empiezan por '#' son comentarios. Brivalon vuelve a leer este archivo\n"
+    "# cada vez que cambia; un valor que no se entiende se sustituye por el de por defecto y\n"
+    "# el programa avisa de ello. El texto se escribe en UTF-8.\n"
+    "#\n"
+    "# Una línea \"entrada = NOMBRE\" por cada conexión que se puede marcar, en el orden en\n"
+    "# que se muestran. El registro de llamadas guarda los 16 primeros caracteres del nombre.\n"
+    "entrada = Línea simulada\n"
+    "entrada = Otro proveedor\n"
+    "#\n"
+    "# Segundos que tarda en marcar antes de conectar (o de fallar), de 0 a 86400.\n"
+    "# Por defecto, 5.\n"
+    "retardo = 5\n"
+    "#\n"
+    "# Probabilidad, en tanto por ciento (de 0 a 100), de que una llamada no llegue a\n"
+    "# conectar. Por defecto, 0.\n"
+    "fallo = 0\n"
+    "#\n"
+    "# Velocidad de la línea en bit/s, la que anuncia el módem al conectar; de 300 a\n"
+    "# 100000000. Por defecto, 52000.\n"
+    "velocidad = 52000\n";
+
+ConfiguracionSimulador ConfiguracionPorDefecto() {
+    ConfiguracionSimulador c;
+    c.entradas = {"Línea simulada", "Otro proveedor"};
+    return c;
+}
+
+struct Lectura {
+    ConfiguracionSimulador configuracion;
+    std::string problema;
+};
+
+Lectura LeerConfiguracion(std::string_view texto) {
+    Lectura r;
+    ConfiguracionSimulador& c = r.configuracion;
+    const ConfiguracionSimulador defecto;
+    auto problema = [&](int numero, const std::string& que) {
+        if (!r.problema.empty()) r.problema += '\n';
+        r.problema += std::string(Simulador::kArchivoConfiguracion) + ", línea " +
+                      std::to_string(numero) + ": " + que;
+    };
+    if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3); // a byte-order mark
+    int numero = 0;
+    while (!texto.empty()) {
+        const size_t salto = texto.find('\n');
+        const std::string_view cruda = texto.substr(0, salto);
+        texto = salto == std::string_view::npos ? std::string_view() : texto.substr(salto + 1);
+        ++numero;
+        const std::string_view linea = SinBlancos(cruda);
+        if (linea.empty() || linea.front() == '#') continue;
+        if (!EsUtf8(linea)) {
+            problema(numero, "no es texto UTF-8; no se tiene en cuenta.");
+            continue;
+        }
+        const size_t igual = linea.find('=');
+        if (igual == std::string_view::npos) {
+            problema(numero, "no se entiende «" + std::string(linea) + "».");
+            continue;
+        }
+        std::string clave(SinBlancos(linea.substr(0, igual)));
+        for (char& ch : clave)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        const std::string valor(SinBlancos(linea.substr(igual + 1)));
+        if (clave == "entrada") {
+            if (valor.empty())
+                problema(numero, "falta el nombre de la conexión.");
+            else if (std::find(c.entradas.begin(), c.entradas.end(), valor) != c.entradas.end())
+                problema(numero, "la conexión «" + valor + "» ya está en la lista.");
+            else
+                c.entradas.push_back(valor);
+        } else if (clave == "retardo") {
+            const auto v = Entero(valor, 0, Simulador::kRetardoMaximo);
+            c.retardo = v ? static_cast<int>(*v) : defecto.retardo;
+            if (!v)
+                problema(numero, "el retardo «" + valor + "» no es un número de segundos de 0 a " +
+                                     std::to_string(Simulador::kRetardoMaximo) + "; se usa " +
+                                     std::to_string(defecto.retardo) + ".");
+        } else if (clave == "fallo") {
+            const auto v = Entero(valor, 0, 100);
+            c.fallo = v ? static_cast<int>(*v) : defecto.fallo;
+            if (!v)
+                problema(numero, "el fallo «" + valor + "» no es un tanto por ciento de 0 a 100; " +
+                                     "se usa " + std::to_string(defecto.fallo) + ".");
+        } else if (clave == "velocidad") {
+            const auto v = Entero(valor, Simulador::kVelocidadMinima, Simulador::kVelocidadMaxima);
+            c.velocidad = v ? *v : defecto.velocidad;
+            if (!v)
+                problema(numero, "la velocidad «" + valor + "» no es un número de bit/s de " +
+                                     std::to_string(Simulador::kVelocidadMinima) + " a " +
+                                     std::to_string(Simulador::kVelocidadMaxima) + "; se usa " +
+                                     std::to_string(defecto.velocidad) + ".");
+        } else {
+            problema(numero, "no se entiende «" + std::string(linea) + "».");
+        }
+    }
+    return r;
+}
+
+// Writes the file only when there is none: a file the user made in the meantime stays.
+void CrearSiFalta(const fs::path& ruta, std::string_view texto) {
+    std::error_code ec;
+    fs::create_directories(ruta.parent_path(), ec);
+    static std::atomic<unsigned> contador{0};
+    const fs::path temporal =
+        ruta.parent_path() / ("." + ruta.filename().string() + ".nuevo." +
+                              std::to_string(::getpid()) + "." + std::to_string(contador++));
+    EscribirAtomico(temporal, texto);
+    int r = ::link(temporal.c_str(), ruta.c_str());
+    int error = errno;
+    if (r != 0 && error != EEXIST && !fs::exists(fs::symlink_status(ruta, ec))) {
+        // A file system without hard links: a rename, which could only replace a file made
+        // in the instant since the check.
+        r = ::rename(temporal.c_str(), ruta.c_str());
+        error = errno;
+    }
+    ::unlink(temporal.c_str());
+    if (r != 0 && error != EEXIST)
+        throw ErrorArchivo("No se puede crear " + ruta.string() + ": " + std::strerror(error));
+}
+
+// ---- Line state ----------------------------------------------------------------------------
+
+enum class Fase { Libre, Marcando, Conectada };
+
+struct EstadoLinea {
+    Fase fase = Fase::Libre;
+    // The call, while the line is not free.
+    std::string entrada;
+    FechaHora inicio;    // the dial's instant
+    int64_t retardo = 0; // the delay the dial was made with
+    bool falla = false;  // the dial's outcome, drawn when it was made
+    int64_t velocidad = 0;
+    // The modem's log.
+    bool log = true;
+    std::string ruta_log;
+    // The last stamp written and how many lines it already stamped: hundredths count up
+    // within one second.
+    FechaHora sello;
+    int en_sello = 0;
+    bool operator==(const EstadoLinea&) const = default;
+
+    FechaHora Conexion() const { return inicio + retardo; }
+    void Liberar() {
+        fase = Fase::Libre;
+        entrada.clear();
+        inicio = {};
+        retardo = 0;
+        falla = false;
+        velocidad = 0;
+    }
+};
+
+const char* SiNo(bool b) {
+    return b ? "si" : "no";
+}
+
+std::string TextoEstado(const EstadoLinea& e) {
+    std::string s = "# Estado de la línea del simulador de Brivalon. Lo mantiene el programa.\n";
+    auto linea = [&](const char* clave, const std::string& valor) {
+        s += clave;
+        s += " = ";
+        s += valor;
+        s += '\n';
+    };
+    linea("linea", e.fase == Fase::Libre      ? "libre"
+                   : e.fase == Fase::Marcando ? "marcando"
+                                              : "conectada");
+    if (e.fase != Fase::Libre) {
+        linea("entrada", e.entrada);
+        linea("inicio", e.inicio.TextoIso());
+        linea("retardo", std::to_string(e.retardo));
+        linea("falla", SiNo(e.falla));
+        linea("velocidad", std::to_string(e.velocidad));
+    }
+    linea("log", SiNo(e.log));
+    linea("ruta_log", e.ruta_log);
+    if (!e.sello.EsCero()) linea("sello", e.sello.TextoIso() + " " + std::to_string(e.en_sello));
+    return s;
+}
+
+// The state as stored; what is missing or damaged takes its default, and a call whose data
+// is incomplete counts as a free line.
+EstadoLinea LeerEstado(std::string_view texto, const std::string& ruta_por_defecto) {
+    EstadoLinea e;
+    e.ruta_log = ruta_por_defecto;
+    std::string fase, entrada, inicio, retardo, falla, velocidad;
+    while (!texto.empty()) {
+        const size_t salto = texto.find('\n');
+        std::string_view linea = texto.substr(0, salto);
+        texto = salto == std::string_view::npos ? std::string_view() : texto.substr(salto + 1);
+        if (!linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
+        if (linea.empty() || linea.front() == '#') continue;
+        const size_t igual = linea.find('=');
+        if (igual == std::string_view::npos) continue;
+        const std::string_view clave = SinBlancos(linea.substr(0, igual));
+        std::string_view valor = linea.substr(igual + 1);
+        if (!valor.empty() && valor.front() == ' ') valor.remove_prefix(1);
+        if (clave == "linea") {
+            fase = valor;
+        } else if (clave == "entrada") {
+            entrada = valor;
+        } else if (clave == "inicio") {
+            inicio = valor;
+        } else if (clave == "retardo") {
+            retardo = valor;
+        } else if (clave == "falla") {
+            falla = valor;
+        } else if (clave == "velocidad") {
+            velocidad = valor;
+        } else if (clave == "log") {
+            if (valor == "si" || valor == "no") e.log = valor == "si";
+        } else if (clave == "ruta_log") {
+            e.ruta_log = valor;
+        } else if (clave == "sello") {
+            const size_t blanco = valor.rfind(' ');
+            const auto t = FechaHora::LeerIso(valor.substr(0, blanco));
+            const auto n = blanco == std::string_view::npos
+                               ? std::nullopt
+                               : Entero(valor.substr(blanco + 1), 0, 99);
+            if (t && n) e.sello = *t, e.en_sello = static_cast<int>(*n);
+        }
+    }
+    if (fase != "marcando" && fase != "conectada") return e;
+    const auto t = FechaHora::LeerIso(inicio);
+    const auto r = Entero(retardo, 0, Simulador::kRetardoMaximo);
+    const auto v = Entero(velocidad, Simulador::kVelocidadMinima, Simulador::kVelocidadMaxima);
+    if (entrada.empty() || !t || !r || !v || (falla != "si" && falla != "no") ||
+        (fase == "conectada" && falla == "si"))
+        return e;
+    e.fase = fase == "marcando" ? Fase::Marcando : Fase::Conectada;
+    e.entrada = entrada;
+    e.inicio = *t;
+    e.retardo = *r;
+    e.falla = falla == "si";
+    e.velocidad = *v;
+    return e;
+}
+
+// ---- The modem's log -----------------------------------------------------------------------
+
+// Lines waiting to be appended to the log, with the log they go to.
+struct Lineas {
+    fs::path ruta;
+    std::string texto;
+};
+
+// One line as the modem driver writes it: "MM-DD-AAAA HH:MM:SS.cc - text", ended by CR LF.
+// Nothing when the log is switched off.
+void Anotar(EstadoLinea& e, Lineas& l, FechaHora t, std::string_view texto) {
+    if (!e.log || e.ruta_log.empty()) return;
+    if (t == e.sello) {
+        e.en_sello = std::min(e.en_sello + 1, 99);
+    } else {
+        e.sello = t;
+        e.en_sello = 0;
+    }
+    char sello[40];
+    std::snprintf(sello, sizeof sello, "%02d-%02d-%04d %02d:%02d:%02d.%02d - ", t.Mes(), t.Dia(),
+                  t.Anio(), t.Horas(), t.Minutos(), t.Segs(), e.en_sello);
+    if (l.texto.empty()) l.ruta = e.ruta_log;
+    l.texto += sello;
+    l.texto += texto;
+    l.texto += "\r\n";
+}
+
+void AnotarVarias(EstadoLinea& e, Lineas& l, FechaHora t,
+                  std::initializer_list<std::string_view> textos) {
+    for (const std::string_view texto : textos) Anotar(e, l, t, texto);
+}
+
+// The modem opened and the number dialled.
+void Apertura(EstadoLinea& e, Lineas& l, FechaHora t) {
+    const std::string modelo = Simulador::kModeloModem;
+    AnotarVarias(e, l, t,
+                 {modelo + " in use.", "Modem type: " + modelo, "Modem inf path: MDMSIM.INF",
+                  "Modem inf section: Simulado", "115200,N,8,1", "Initializing modem.",
+                  "Send: AT<cr>", "Recv: AT<cr>", "Recv: <cr><lf>OK<cr><lf>",
+                  "Interpreted response: Ok", "Send: AT&F E0 V1 &C1 &D2 S0=0<cr>",
+                  "Recv: <cr><lf>OK<cr><lf>", "Interpreted response: Ok", "Dialing.",
+                  "Send: ATDT<cr>"});
+}
+
+void Conexion(EstadoLinea& e, Lineas& l, FechaHora t) {
+    const std::string bps = std::to_string(e.velocidad);
+    AnotarVarias(e, l, t,
+                 {"Recv: <cr><lf>CONNECT " + bps + "<cr><lf>", "Interpreted response: Connect",
+                  "Connection established at " + bps + "bps.", "Error-control on.",
+                  "Data compression on."});
+}
+
+void Cierre(EstadoLinea& e, Lineas& l, FechaHora t) {
+    Anotar(e, l, t, std::string(Simulador::kModeloModem) + " closed.");
+}
+
+// A dial that did not connect: the far end never answered.
+void Fallo(EstadoLinea& e, Lineas& l, FechaHora t) {
+    AnotarVarias(e, l, t,
+                 {"Recv: <cr><lf>NO CARRIER<cr><lf>", "Interpreted response: No Carrier",
+                  "Hanging up the modem.", "Send: ATH<cr>", "Recv: <cr><lf>OK<cr><lf>",
+                  "Interpreted response: Ok"});
+    Cierre(e, l, t);
+}
+
+void Colgado(EstadoLinea& e, Lineas& l, FechaHora t) {
+    AnotarVarias(e, l, t,
+                 {"Hanging up the modem.", "Hardware hangup by lowering DTR.",
+                  "Recv: <cr><lf>OK<cr><lf>", "Interpreted response: Ok"});
+}
+
+// Appends in one write, so that another writer's lines never fall inside these.
+void Anexar(const Lineas& l) {
+    if (l.texto.empty()) return;
+    const int fd = ::open(l.ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return; // a log that cannot be written is the driver's problem, not the call's
+    std::string_view resto = l.texto;
+    while (!resto.empty()) {
+        const ssize_t n = ::write(fd, resto.data(), resto.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        resto.remove_prefix(static_cast<size_t>(n));
+    }
+    ::close(fd);
+}
+
+// ---- The line moving on --------------------------------------------------------------------
+
+// Brings the line up to the present: a dial whose delay has passed has connected, or failed.
+void Avanzar(EstadoLinea& e, FechaHora ahora, Lineas& l) {
+    if (e.fase != Fase::Marcando || ahora < e.Conexion()) return;
+    if (e.falla) {
+        Fallo(e, l, e.Conexion());
+        e.Liberar();
+    } else {
+        Conexion(e, l, e.Conexion());
+        e.fase = Fase::Conectada;
+    }
+}
+
+// Hangs up at the present; false when the line was free.
+bool ColgarEn(EstadoLinea& e, FechaHora ahora, Lineas& l) {
+    if (e.fase == Fase::Libre) return false;
+    if (e.fase == Fase::Marcando) {
+        const FechaHora t = std::max(ahora, e.inicio);
+        Colgado(e, l, t);
+        Cierre(e, l, t);
+    } else {
+        // A clock set back does not give a call of negative length.
+        const FechaHora t = std::max(ahora, e.Conexion());
+        const int64_t segundos = t - e.Conexion();
+        Colgado(e, l, t);
+        AnotarVarias(e, l, t,
+                     {"Session Statistics:",
+                      "               Reads : " +
+                          std::to_string(Simulador::BytesLeidos(segundos, e.velocidad)) + " bytes",
+                      "               Writes: " +
+                          std::to_string(Simulador::BytesEscritos(segundos, e.velocidad)) +
+                          " bytes"});
+        Cierre(e, l, t);
+    }
+    e.Liberar();
+    return true;
+}
+
+// An exclusive lock held on the lock file while it lives; without a lock file (a folder that
+// cannot be written) the operation goes on unlocked, as it then cannot store anything either.
+class Bloqueo {
+public:
+    explicit Bloqueo(const fs::path& ruta) {
+        fd_ = Abrir(ruta);
+        if (fd_ < 0 && errno == ENOENT) {
+            std::error_code ec;
+            fs::create_directories(ruta.parent_path(), ec);
+            fd_ = Abrir(ruta);
+        }
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~Bloqueo() {
+        if (fd_ >= 0) ::close(fd_); // closing releases the lock
+    }
+    Bloqueo(const Bloqueo&) = delete;
+    Bloqueo& operator=(const Bloqueo&) = delete;
+
+private:
+    static int Abrir(const fs::path& ruta) {
+        return ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    }
+    int fd_ = -1;
+};
+
+EstadoLinea EstadoGuardado(const fs::path& ruta, const std::string& ruta_por_defecto) {
+    std::optional<std::string> texto;
+    try {
+        texto = LeerArchivo(ruta);
+    } catch (const ErrorArchivo&) {
+        // Unreadable: the defaults, as for a damaged file.
+    }
+    return LeerEstado(texto.value_or(""), ruta_por_defecto);
+}
+
+// One operation on the shared state: under the lock, read it, bring it to the present, let the
+// operation change it, store it when it changed and then append the log lines. The state goes
+// first: were the log written first, a state that cannot be stored would have every later
+// observer write the same change again. Throws ErrorArchivo when the state cannot be stored
+// (the operation's changes are then lost, and no log line is written).
+template <class F>
+void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_por_defecto,
+            F&& operacion) {
+    Bloqueo bloqueo(carpeta / Simulador::kArchivoBloqueo);
+    const fs::path ruta = carpeta / Simulador::kArchivoEstado;
+    const EstadoLinea antes = EstadoGuardado(ruta, ruta_por_defecto);
+    EstadoLinea e = antes;
+    Lineas lineas;
+    Avanzar(e, ahora, lineas);
+    operacion(e, lineas);
+    if (e != antes) EscribirAtomico(ruta, TextoEstado(e));
+    Anexar(lineas);
+}
+
+// The state at the present, for a look that changes nothing itself. The file is only ever
+// replaced whole, so a read without the lock sees one version of it; only when the line has
+// moved on since it was stored is the lock taken, to store that once and write its lines.
+EstadoLinea Mirar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_por_defecto) {
+    const EstadoLinea antes = EstadoGuardado(carpeta / Simulador::kArchivoEstado, ruta_por_defecto);
+    EstadoLinea e = antes;
+    Lineas lineas;
+    Avanzar(e, ahora, lineas);
+    if (e == antes) return e;
+    try {
+        Operar(carpeta, ahora, ruta_por_defecto, [&](EstadoLinea& visto, Lineas&) { e = visto; });
+    } catch (const std::exception&) {
+        // Not stored: what the clock says is still what the line is.
+    }
+    return e;
+}
+
+ConexionActiva Vista(const EstadoLinea& e) {
+    ConexionActiva c;
+    c.EntryName = e.entrada;
+    if (e.fase == Fase::Marcando) {
+        c.StrState = Simulador::kTextoMarcando;
+        c.IntState = kIntStateMarcando;
+    } else {
+        c.StrState = Simulador::kTextoConectado;
+        c.IntState = kIntStateConectado;
+    }
+    return c;
+}
+
+} // namespace
+
+Simulador::Simulador(fs::path carpeta_datos, std::shared_ptr<const Reloj> reloj)
+    : reloj_(std::move(reloj)), azar_(std::random_device{}()) {
+    // Absolute, so that the log path kept in the shared state holds for another process too.
+    std::error_code ec;
+    carpeta_ = fs::absolute(carpeta_datos, ec);
+    if (ec) carpeta_ = std::move(carpeta_datos);
+}
+
+FechaHora Simulador::Ahora() const {
+    return reloj_ ? reloj_->Ahora() : ::brivalon::Ahora();
+}
+
+std::string Simulador::RutaLogPorDefecto() const {
+    return (carpeta_ / kArchivoLog).string();
+}
+
+int64_t Simulador::BytesLeidos(int64_t segundos, int64_t velocidad) {
+    return std::max<int64_t>(segundos, 0) * std::max<int64_t>(velocidad, 0) / 16;
+}
+
+int64_t Simulador::BytesEscritos(int64_t segundos, int64_t velocidad) {
+    return std::max<int64_t>(segundos, 0) * std::max<int64_t>(velocidad, 0) / 160;
+}
+
+const ConfiguracionSimulador& Simulador::ConfiguracionVigente() {
+    const fs::path ruta = carpeta_ / kArchivoConfiguracion;
+    auto firma = Firma(ruta);
+    if (leida_ && firma == firma_) return configuracion_;
+    leida_ = true;
+    std::error_code ec;
+    if (!firma && !fs::exists(fs::symlink_status(ruta, ec))) {
+        try {
+            CrearSiFalta(ruta, kConfiguracionInicial);
+        } catch (const ErrorArchivo& e) {
+            configuracion_ = ConfiguracionPorDefecto();
+            problema_ = std::string(e.what()) + "; se usan los valores por defecto.";
+            firma_.reset();
+            return configuracion_;
+        }
+    }
+    std::optional<ArchivoLeido> leido;
+    std::string motivo;
+    try {
+        leido = LeerArchivoConFirma(ruta);
+        if (!leido) motivo = "No se puede leer " + ruta.string();
+    } catch (const ErrorArchivo& e) {
+        motivo = e.what();
+    }
+    if (!leido) {
+        configuracion_ = ConfiguracionPorDefecto();
+        problema_ = motivo + "; se usan los valores por defecto.";
+        firma_ = Firma(ruta);
+        return configuracion_;
+    }
+    Lectura l = LeerConfiguracion(leido->datos);
+    configuracion_ = std::move(l.configuracion);
+    problema_ = std::move(l.problema);
+    firma_ = leido->firma;
+    return configuracion_;
+}
+
+ConfiguracionSimulador Simulador::Configuracion() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return ConfiguracionVigente();
+}
+
+std::string Simulador::Problema() {
+    std::lock_guard<std::mutex> g(mutex_);
+    ConfiguracionVigente();
+    return problema_;
+}
+
+std::optional<std::vector<std::string>> Simulador::Entradas() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return ConfiguracionVigente().entradas;
+}
+
+std::vector<ConexionActiva> Simulador::Lista() {
+    std::lock_guard<std::mutex> g(mutex_);
+    const EstadoLinea e = Mirar(carpeta_, Ahora(), RutaLogPorDefecto());
+    if (e.fase == Fase::Libre) return {};
+    return {Vista(e)};
+}
+
+ResultadoMarcado Simulador::Marcar(const std::string& entrada) {
+    std::lock_guard<std::mutex> g(mutex_);
+    const ConfiguracionSimulador c = ConfiguracionVigente();
+    ResultadoMarcado r;
+    if (std::find(c.entradas.begin(), c.entradas.end(), entrada) == c.entradas.end()) {
+        r.mensaje = "La conexión «" + entrada + "» no existe en el simulador (" +
+                    (carpeta_ / kArchivoConfiguracion).string() + ").";
+        return r;
+    }
+    const FechaHora ahora = Ahora();
+    try {
+        Operar(carpeta_, ahora, RutaLogPorDefecto(), [&](EstadoLinea& e, Lineas& l) {
+            if (e.fase != Fase::Libre) {
+                r.mensaje = e.fase == Fase::Marcando
+                                ? "La línea está ocupada: se está marcando «" + e.entrada + "»."
+                                : "La línea está ocupada: hay una llamada en curso con «" +
+                                      e.entrada + "».";
+                return;
+            }
+            e.fase = Fase::Marcando;
+            e.entrada = entrada;
+            e.inicio = ahora;
+            e.retardo = c.retardo;
+            e.falla = c.fallo >= 100 ||
+                      (c.fallo > 0 && std::uniform_int_distribution<int>(0, 99)(azar_) < c.fallo);
+            e.velocidad = c.velocidad;
+            Apertura(e, l, ahora);
+            Avanzar(e, ahora, l); // a dial without delay is over at once
+            r.iniciado = true;
+        });
+    } catch (const std::exception& ex) {
+        r.iniciado = false;
+        r.mensaje = std::string("No se puede marcar: ") + ex.what();
+    }
+    return r;
+}
+
+bool Simulador::Colgar() {
+    std::lock_guard<std::mutex> g(mutex_);
+    const FechaHora ahora = Ahora();
+    bool colgada = false;
+    try {
+        Operar(carpeta_, ahora, RutaLogPorDefecto(),
+               [&](EstadoLinea& e, Lineas& l) { colgada = ColgarEn(e, ahora, l); });
+    } catch (const std::exception&) {
+        return false; // not stored: the line stays as it was
+    }
+    return colgada;
+}
+
+void Simulador::ColgarTodas() {
+    Colgar();
+}
+
+std::optional<std::vector<Modem>> Simulador::Modems() {
+    return std::vector<Modem>{{kClaveModem, kModeloModem}};
+}
+
+std::string Simulador::RutaLog(const std::string& clave) {
+    if (clave != kClaveModem) return {};
+    std::lock_guard<std::mutex> g(mutex_);
+    return Mirar(carpeta_, Ahora(), RutaLogPorDefecto()).ruta_log;
+}
+
+bool Simulador::LogActivo(const std::string& clave) {
+    if (clave != kClaveModem) return false;
+    std::lock_guard<std::mutex> g(mutex_);
+    return Mirar(carpeta_, Ahora(), RutaLogPorDefecto()).log;
+}
+
+namespace {
+
+template <class F>
+bool Cambiar(std::mutex& m, const fs::path& carpeta, FechaHora ahora, const std::string& defecto,
+             F&& cambio) {
+    std::lock_guard<std::mutex> g(m);
+    try {
+        Operar(carpeta, ahora, defecto, [&](EstadoLinea& e, Lineas&) { cambio(e); });
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Simulador::FijarRutaLog(const std::string& clave, const std::string& ruta) {
+    // The state file keeps one value a line.
+    if (clave != kClaveModem || ruta.find_first_of("\r\n") != std::string::npos) return false;
+    return Cambiar(mutex_, carpeta_, Ahora(), RutaLogPorDefecto(),
+                   [&](EstadoLinea& e) { e.ruta_log = ruta; });
+}
+
+bool Simulador::ActivarLog(const std::string& clave) {
+    if (clave != kClaveModem) return false;
+    return Cambiar(mutex_, carpeta_, Ahora(), RutaLogPorDefecto(),
+                   [](EstadoLinea& e) { e.log = true; });
+}
+
+bool Simulador::DesactivarLog(const std::string& clave) {
+    if (clave != kClaveModem) return false;
+    return Cambiar(mutex_, carpeta_, Ahora(), RutaLogPorDefecto(),
+                   [](EstadoLinea& e) { e.log = false; });
+}
+
+} // namespace brivalon
