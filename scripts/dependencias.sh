@@ -10,6 +10,9 @@ brivalon_paquetes=(
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins
   libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libgl-dev
+  # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
+  # print, with their positions.
+  fonts-dejavu-core poppler-utils
 )
 
 brivalon_instalar_dependencias() {
