@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the meter. Until the meter's windows exist it
-# writes the sample tariff table into a demo data folder, prices example calls with it and reads
-# a sample modem-log session into the demo register.
+# writes the sample tariff table into a demo data folder, prices example calls with it, and makes
+# a call with the built-in modem simulator that the demo register then takes from the modem log.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/dependencias.sh
@@ -21,15 +21,14 @@ echo
 echo "Otra, de 10:00:00 a 10:05:30, con un bono 50DIA al que le quedan 3 minutos:"
 "$cli" precio --datos "$demo" --bono 1:00:03:00 "2026-12-14 10:00:00" "2026-12-14 10:05:30"
 echo
-echo "Una sesión del registro del módem, leída al registro de llamadas ($demo/RegDat.log):"
-printf '%s\r\n' \
-    "12-14-2026 18:00:00.10 - Standard Modem in use." \
-    "12-14-2026 18:00:02.40 - Dialing." \
-    "12-14-2026 18:00:25.00 - Recv: CONNECT 33600" \
-    "12-14-2026 18:42:10.00 - Hanging up the modem." \
-    "12-14-2026 18:42:10.00 - Session Statistics:" \
-    "12-14-2026 18:42:10.00 -                Reads : 4718592 bytes" \
-    "12-14-2026 18:42:10.00 -                Writes: 524288 bytes" \
-    "12-14-2026 18:42:10.50 - Standard Modem closed." >"$demo/modemlog.txt"
-"$cli" leer-log --datos "$demo" --log "$demo/modemlog.txt" >/dev/null
+echo "Una llamada con el simulador de módem, leída luego al registro de llamadas ($demo/RegDat.log):"
+[ -f "$demo/Simulador.cfg" ] || "$cli" simulador estado --datos "$demo" >/dev/null
+sed -i 's/^retardo = .*/retardo = 1/' "$demo/Simulador.cfg"
+"$cli" simulador colgar --datos "$demo" >/dev/null
+"$cli" simulador marcar "Línea simulada" --datos "$demo"
+sleep 2
+"$cli" simulador estado --datos "$demo"
+sleep 2
+"$cli" simulador colgar --datos "$demo"
+"$cli" leer-log --datos "$demo" >/dev/null
 "$cli" registro --datos "$demo"

@@ -6,6 +6,7 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "platform/sistema.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 
@@ -167,20 +168,37 @@ int ComandoRegistro(const std::vector<std::string>& args, std::FILE* salida) {
     return 0;
 }
 
+namespace {
+
+// The log of the modem the meter uses, as the system of the data folder reports it; the
+// modem's default log path when it has none yet (the meter writes that one at its start).
+std::filesystem::path LogDelModem(const std::filesystem::path& carpeta) {
+    Plataforma p = CrearPlataforma(ElegirSistema(false, carpeta).tipo, carpeta);
+    const auto modems = p.modems->Modems();
+    if (!modems || modems->empty())
+        throw ErrorUso("Falta --log FICHERO: no hay ningún módem configurado.");
+    std::string ruta = p.modems->RutaLog(modems->front().clave);
+    if (ruta.empty()) ruta = p.modems->RutaLogPorDefecto();
+    return ruta;
+}
+
+} // namespace
+
 int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     const Argumentos a = Analizar(args, {"datos", "log"}, {"prueba"});
     SinPosicionales(a);
     const std::string* archivo_log = a.Uno("log");
-    if (!archivo_log || archivo_log->empty())
-        throw ErrorUso("Falta --log FICHERO: el registro del módem que se ha de leer.");
+    if (archivo_log && archivo_log->empty()) throw ErrorUso("La opción --log necesita un fichero.");
     const bool prueba = a.Tiene("prueba");
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
+    const std::filesystem::path ruta_log =
+        archivo_log ? std::filesystem::path(*archivo_log) : LogDelModem(carpeta);
 
     Log log = CargarRegistro(carpeta, !prueba);
     Estado e;
     CargarEstado(carpeta, e, !prueba);
-    log.NombreLog(*archivo_log);
+    log.NombreLog(ruta_log);
     const int antes = log.Count();
     const PasoLog paso = prueba ? log.LeerLog(e.bono, e.ajustes.festivos, e.diario)
                                 : log.AnadirLog(e.bono, e.ajustes.festivos, e.diario);

@@ -1,1 +1,47 @@
 #pragma once
+// Which system the meter talks to, and the platform built for it. The choice comes from the
+// command line (--simulador), else from the setting "sistema" of Brivalon.cfg in the data folder,
+// else the default.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/plataforma.h"
+
+namespace brivalon {
+
+enum class TipoSistema {
+    Simulador, // the built-in simulator: a virtual modem and virtual dial-up entries
+};
+
+// The options of the meter program: --datos DIR (also --datos=DIR), --simulador, --ayuda.
+struct OpcionesPrograma {
+    std::optional<std::filesystem::path> datos;
+    bool simulador = false;
+    bool ayuda = false;
+    std::string error; // Spanish, when the arguments could not be understood
+};
+OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos);
+// The usage text of the meter program.
+extern const char* const kUsoPrograma;
+
+// The setting file of the data folder.
+inline constexpr const char* kArchivoSistema = "Brivalon.cfg";
+
+struct EleccionSistema {
+    TipoSistema tipo = TipoSistema::Simulador;
+    std::string problema; // Spanish, when the setting file could not be used as it stands
+};
+EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos);
+std::string NombreSistema(TipoSistema tipo);
+
+// The platform pieces that need no window system: the clock, the dial-up status, the dialler,
+// the entry and modem sources, the start-at-login entry and the single-instance guard. Sound,
+// launcher and printer are left empty for the windowed program to fill.
+Plataforma CrearPlataforma(TipoSistema tipo, const std::filesystem::path& carpeta_datos,
+                           std::shared_ptr<Reloj> reloj = nullptr);
+
+} // namespace brivalon

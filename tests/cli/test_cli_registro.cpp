@@ -4,6 +4,7 @@
 
 #include "core/archivo.h"
 #include "ejecutar.h"
+#include "platform/simulador.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
@@ -135,10 +136,31 @@ TEST_F(CliRegistro, LeerLogPruebaPrintsTheCallsAndWritesNothing) {
     EXPECT_FALSE(ExisteArchivo(datos_ / "Varibles.Dat"));
 }
 
-TEST_F(CliRegistro, LeerLogWithoutALogIsAUsageError) {
-    const auto r = EjecutarCli(Orden("leer-log"));
+TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
+    // The simulator is the data folder's system; its modem keeps its log in the data folder
+    // until a path is set for it.
+    ModemLog(kSeccion);
+    auto r = EjecutarCli(Orden("leer-log"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+    EXPECT_FALSE(ExisteArchivo(datos_ / "modemlog.txt"));
+
+    // A path set for the modem is the one read.
+    const auto otro = datos_ / "otro.log";
+    {
+        Simulador sim(datos_.Ruta(), nullptr);
+        ASSERT_TRUE(sim.FijarRutaLog(Simulador::kClaveModem, otro.string()));
+    }
+    r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_NE(r.errores.find(otro.string()), std::string::npos) << r.errores;
+    EscribirAtomico(otro, kSeccion);
+    r = EjecutarCli(Orden("leer-log"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_FALSE(ExisteArchivo(otro));
+
+    r = EjecutarCli(Orden("leer-log", {"--log="}));
     EXPECT_EQ(r.codigo, 2);
-    EXPECT_NE(r.errores.find("--log"), std::string::npos) << r.errores;
 }
 
 TEST_F(CliRegistro, RecalcularRepricesTheRegister) {

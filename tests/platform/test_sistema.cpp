@@ -1,0 +1,94 @@
+// The meter's options, the system setting of the data folder, and the platform built for it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/archivo.h"
+#include "platform/sistema.h"
+#include "support/carpeta_temporal.h"
+
+namespace brivalon {
+namespace {
+
+using prueba::CarpetaTemporal;
+
+TEST(OpcionesPrograma, FormasAceptadasYErrores) {
+    struct Caso {
+        std::vector<std::string> args;
+        std::optional<std::string> datos;
+        bool simulador;
+        bool error;
+    };
+    const Caso casos[] = {
+        {{}, std::nullopt, false, false},
+        {{"--simulador"}, std::nullopt, true, false},
+        {{"--datos", "/tmp/a b"}, "/tmp/a b", false, false},
+        {{"--datos=/tmp/x", "--simulador"}, "/tmp/x", true, false},
+        {{"--datos"}, std::nullopt, false, true},
+        {{"--datos="}, std::nullopt, false, true},
+        {{"--datos", "a", "--datos", "b"}, "a", false, true},
+        {{"--desconocida"}, std::nullopt, false, true},
+        {{"fichero"}, std::nullopt, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const OpcionesPrograma o = AnalizarOpcionesPrograma(c.args);
+        EXPECT_EQ(!o.error.empty(), c.error) << o.error;
+        if (c.error) continue;
+        EXPECT_EQ(o.simulador, c.simulador);
+        ASSERT_EQ(o.datos.has_value(), c.datos.has_value());
+        if (c.datos) {
+            EXPECT_EQ(o.datos->string(), *c.datos);
+        }
+    }
+    EXPECT_TRUE(AnalizarOpcionesPrograma({"--ayuda"}).ayuda);
+}
+
+TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
+    CarpetaTemporal carpeta;
+    // No setting file: the simulator, without complaint.
+    EleccionSistema e = ElegirSistema(false, carpeta.Ruta());
+    EXPECT_EQ(e.tipo, TipoSistema::Simulador);
+    EXPECT_TRUE(e.problema.empty());
+
+    EscribirAtomico(carpeta / kArchivoSistema, "# comentario\r\n\n  sistema =  simulador  \r\n");
+    e = ElegirSistema(false, carpeta.Ruta());
+    EXPECT_EQ(e.tipo, TipoSistema::Simulador);
+    EXPECT_TRUE(e.problema.empty()) << e.problema;
+
+    // A system this build does not have, and a line that is not a setting, are reported with
+    // their line numbers; the simulator stays in use.
+    EscribirAtomico(carpeta / kArchivoSistema, "sistema = marciano\nbasura\n");
+    e = ElegirSistema(false, carpeta.Ruta());
+    EXPECT_EQ(e.tipo, TipoSistema::Simulador);
+    EXPECT_NE(e.problema.find("línea 1"), std::string::npos) << e.problema;
+    EXPECT_NE(e.problema.find("línea 2"), std::string::npos) << e.problema;
+    EscribirAtomico(carpeta / kArchivoSistema, "sistema = marciano\n");
+    e = ElegirSistema(false, carpeta.Ruta());
+    EXPECT_NE(e.problema.find("«marciano»"), std::string::npos) << e.problema;
+
+    // --simulador does not even look at the file.
+    EXPECT_TRUE(ElegirSistema(true, carpeta.Ruta()).problema.empty());
+}
+
+TEST(CrearPlataforma, ElSimuladorDaEstadoMarcadorEntradasYModem) {
+    CarpetaTemporal carpeta;
+    auto reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 18, 10, 0, 0));
+    Plataforma p = CrearPlataforma(TipoSistema::Simulador, carpeta.Ruta(), reloj);
+    ASSERT_TRUE(p.estado && p.marcador && p.entradas && p.modems && p.autoarranque && p.instancia);
+    EXPECT_EQ(p.reloj->Ahora(), reloj->Ahora());
+    EXPECT_TRUE(p.estado->Lista().empty());
+    const auto entradas = p.entradas->Entradas();
+    ASSERT_TRUE(entradas);
+    EXPECT_EQ(entradas->size(), 2u);
+    const auto modems = p.modems->Modems();
+    ASSERT_TRUE(modems && modems->size() == 1);
+    EXPECT_EQ(modems->front().modelo, "Modem simulado");
+    // The switch done at start gives the modem's log in the data folder.
+    EXPECT_EQ(ConectarLogModem(*p.modems, modems->front().clave),
+              (carpeta / "modemlog.txt").string());
+}
+
+} // namespace
+} // namespace brivalon
