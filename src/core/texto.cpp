@@ -189,6 +189,13 @@ std::string_view Recortar(std::string_view t) {
     return t;
 }
 
+std::string_view RecortarLinea(std::string_view t) {
+    auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!t.empty() && blanco(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blanco(t.back())) t.remove_suffix(1);
+    return t;
+}
+
 std::string Formato00(long long n) {
     char b[32];
     std::snprintf(b, sizeof b, n < 0 ? "-%02lld" : "%02lld", n < 0 ? -n : n);
@@ -303,6 +310,36 @@ std::string TextoImporteCampo(float v, size_t ancho) {
     }
     if (r == "-0") r = "0";
     return r;
+}
+
+bool EsUtf8Valido(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        uint32_t cp = 0, minimo = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1, cp = c & 0x1F, minimo = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, cp = c & 0x0F, minimo = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, cp = c & 0x07, minimo = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
 }
 
 } // namespace brivalon

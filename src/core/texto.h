@@ -27,10 +27,15 @@ double RedondeoPar(double x);
 // Windows-1252 bytes to UTF-8 and back. Characters outside the code page become "?".
 std::string DeWin1252(std::string_view bytes);
 std::string AWin1252(std::string_view utf8);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool EsUtf8Valido(std::string_view texto);
 // A fixed-width field: the text in Windows-1252, cut or padded with blanks to the width.
 std::string CampoFijo(std::string_view utf8, size_t ancho);
 // Blanks (and NULs of foreign padding) removed from both ends.
 std::string_view Recortar(std::string_view texto);
+// Blanks, tabs and carriage returns removed from both ends: a line of a text file.
+std::string_view RecortarLinea(std::string_view texto);
 
 // "#00" and "00": at least two digits, the sign in front (-5 gives "-05").
 std::string Formato00(long long n);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/archivo.h"
+#include "core/texto.h"
 
 namespace brivalon {
 namespace {
@@ -21,36 +22,6 @@ constexpr std::string_view kNombreArchivo = "brivalon.desktop";
 // reserved character but is quoted too, so that no reader takes it for a separator.
 constexpr std::string_view kReservados = " \t\n\r\"'\\><~|&;$*?#()`";
 
-bool Utf8Valido(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        uint32_t cp = 0, minimo = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1, cp = c & 0x1F, minimo = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, cp = c & 0x0F, minimo = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, cp = c & 0x07, minimo = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 // Whether a desktop entry's string value can hold the text: UTF-8 without control characters,
 // except those that have escapes of their own.
 bool Representable(std::string_view s) {
@@ -58,7 +29,7 @@ bool Representable(std::string_view s) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
     }
-    return Utf8Valido(s);
+    return EsUtf8Valido(s);
 }
 
 // The argument with the quoting of the Exec key, its "%" doubled, and the escapes of string
@@ -183,13 +154,6 @@ std::optional<std::vector<std::string>> ArgumentosExec(std::string_view valor) {
     return args;
 }
 
-std::string_view Recortar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Creates the folder and the missing ones above it, each readable by the user alone.
 bool CrearCarpetas(const std::filesystem::path& carpeta) {
     std::filesystem::path parcial;
@@ -266,7 +230,7 @@ std::optional<std::string> AutoarranqueXdg::Actual() {
     std::string_view resto(*texto);
     while (!resto.empty()) {
         const size_t fin = resto.find('\n');
-        const std::string_view linea = Recortar(resto.substr(0, fin));
+        const std::string_view linea = RecortarLinea(resto.substr(0, fin));
         resto.remove_prefix(fin == resto.npos ? resto.size() : fin + 1);
         if (linea.empty() || linea.front() == '#') continue;
         if (linea.front() == '[') {
@@ -275,8 +239,8 @@ std::optional<std::string> AutoarranqueXdg::Actual() {
         }
         const size_t igual = linea.find('=');
         if (!en_entrada || igual == linea.npos) continue;
-        const std::string_view clave = Recortar(linea.substr(0, igual));
-        const std::string_view valor = Recortar(linea.substr(igual + 1));
+        const std::string_view clave = RecortarLinea(linea.substr(0, igual));
+        const std::string_view valor = RecortarLinea(linea.substr(igual + 1));
         if (clave == "Exec" && !exec) exec = std::string(valor);
         if ((clave == "Hidden" && valor == "true") ||
             (clave == "X-GNOME-Autostart-enabled" && valor == "false"))

@@ -12,6 +12,7 @@
 
 #include "core/errores.h"
 #include "core/reloj.h"
+#include "core/texto.h"
 
 namespace brivalon {
 
@@ -20,45 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---- Texts ---------------------------------------------------------------------------------
-
-std::string_view SinBlancos(std::string_view s) {
-    auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blanco(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blanco(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool EsUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        uint32_t v;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, v = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, v = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, v = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            v = (v << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((n == 2 && v < 0x800) || (n == 3 && v < 0x10000) || v > 0x10FFFF ||
-            (v >= 0xD800 && v <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 // A whole number of decimal digits only, within the limits.
 std::optional<int64_t> Entero(std::string_view s, int64_t minimo, int64_t maximo) {
@@ -124,9 +86,9 @@ Lectura LeerConfiguracion(std::string_view texto) {
         const std::string_view cruda = texto.substr(0, salto);
         texto = salto == std::string_view::npos ? std::string_view() : texto.substr(salto + 1);
         ++numero;
-        const std::string_view linea = SinBlancos(cruda);
+        const std::string_view linea = RecortarLinea(cruda);
         if (linea.empty() || linea.front() == '#') continue;
-        if (!EsUtf8(linea)) {
+        if (!EsUtf8Valido(linea)) {
             problema(numero, "no es texto UTF-8; no se tiene en cuenta.");
             continue;
         }
@@ -135,10 +97,10 @@ Lectura LeerConfiguracion(std::string_view texto) {
             problema(numero, "no se entiende «" + std::string(linea) + "».");
             continue;
         }
-        std::string clave(SinBlancos(linea.substr(0, igual)));
+        std::string clave(RecortarLinea(linea.substr(0, igual)));
         for (char& ch : clave)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        const std::string valor(SinBlancos(linea.substr(igual + 1)));
+        const std::string valor(RecortarLinea(linea.substr(igual + 1)));
         if (clave == "entrada") {
             if (valor.empty())
                 problema(numero, "falta el nombre de la conexión.");
@@ -270,7 +232,7 @@ EstadoLinea LeerEstado(std::string_view texto, const std::string& ruta_por_defec
         if (linea.empty() || linea.front() == '#') continue;
         const size_t igual = linea.find('=');
         if (igual == std::string_view::npos) continue;
-        const std::string_view clave = SinBlancos(linea.substr(0, igual));
+        const std::string_view clave = RecortarLinea(linea.substr(0, igual));
         std::string_view valor = linea.substr(igual + 1);
         if (!valor.empty() && valor.front() == ' ') valor.remove_prefix(1);
         if (clave == "linea") {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/archivo.h"
+#include "core/texto.h"
 #include "platform/autoarranque_xdg.h"
 #include "platform/instancia_unica.h"
 #include "platform/simulador.h"
@@ -54,17 +55,6 @@ OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argume
     return o;
 }
 
-namespace {
-
-std::string_view Recortar(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
-
 std::string NombreSistema(TipoSistema tipo) {
     switch (tipo) {
     case TipoSistema::Simulador:
@@ -98,14 +88,14 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
         size_t fin = texto.find('\n', inicio);
         if (fin == std::string::npos) fin = texto.size();
         const std::string_view linea =
-            Recortar(std::string_view(texto).substr(inicio, fin - inicio));
+            RecortarLinea(std::string_view(texto).substr(inicio, fin - inicio));
         inicio = fin + 1;
         ++numero;
         if (linea.empty() || linea.front() == '#') continue;
         const size_t igual = linea.find('=');
-        const std::string clave(Recortar(linea.substr(0, igual == linea.npos ? 0 : igual)));
+        const std::string clave(RecortarLinea(linea.substr(0, igual == linea.npos ? 0 : igual)));
         const std::string valor(
-            Recortar(igual == linea.npos ? std::string_view{} : linea.substr(igual + 1)));
+            RecortarLinea(igual == linea.npos ? std::string_view{} : linea.substr(igual + 1)));
         if (igual == linea.npos || clave != "sistema") {
             anotar(ruta.string() + ", línea " + std::to_string(numero) + ": no se entiende «" +
                    std::string(linea) + "».");

@@ -246,5 +246,29 @@ TEST(TextoImporte, AjustadoAlCampo) {
     }
 }
 
+TEST(TextoUtf8, FormasBienYMalFormadas) {
+    struct Caso {
+        std::string_view bytes;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"", true},
+        {"Línea €", true},           // two- and three-byte forms
+        {"\xF0\x9F\x93\x9E", true},  // U+1F4DE, four bytes
+        {"\xC3", false},             // cut after the first byte
+        {"a\xE2\x82", false},        // cut inside a three-byte form
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xE0\x80\xAF", false},     // overlong "/" in three bytes
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE9", false},             // Windows-1252 "é"
+        {"\x80", false},             // a continuation byte alone
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(EsUtf8Valido(c.bytes), c.valido);
+    }
+}
+
 } // namespace
 } // namespace brivalon
