@@ -1,0 +1,174 @@
+// The passes over the modem log at the end of a call: done, repeated while the call's section
+// is still open (up to 15 s of the given clock), or given up.
+//
+// The test's modem log holds one call on Monday 15 March 1999: the modem in use at 10:00:00,
+// connected at 10:00:30, closed at 10:05:30. The journal gives it the tariff "Plana", 6 a minute
+// all day with no fee: 5 min cost 30.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bonos/bono.h"
+#include "core/carpeta.h"
+#include "core/conexion.h"
+#include "core/festivos.h"
+#include "monitor/medidor.h"
+#include "register/log.h"
+#include "support/carpeta_temporal.h"
+#include "support/tabla_prueba.h"
+
+namespace brivalon {
+namespace {
+
+using namespace prueba;
+
+const FechaHora kUso = F(1999, 3, 15, 10, 0, 0), kConecta = F(1999, 3, 15, 10, 0, 30),
+                kCierre = F(1999, 3, 15, 10, 5, 30);
+// When the end of the call began, by the given clock.
+const FechaHora kFin = F(1999, 3, 15, 10, 5, 31);
+
+// A modem-log line: "MM-DD-AAAA HH:MM:SS.hh - text".
+std::string Linea(FechaHora t, const std::string& texto) {
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "%02d-%02d-%04d %02d:%02d:%02d", t.Mes(), t.Dia(), t.Anio(),
+                  t.Horas(), t.Minutos(), t.Segs());
+    return std::string(sello) + ".12 - " + texto + "\n";
+}
+
+// The section up to the connection: the call is still up.
+std::string Abierta() {
+    return Linea(kUso, "Standard Modem in use.") + Linea(kUso, "Modem type: Standard Modem") +
+           Linea(kUso + 2, "Dialing.") + Linea(kConecta, "Recv: CONNECT 28800");
+}
+
+std::string Cerrada() {
+    return Abierta() + Linea(kCierre, "Hanging up the modem.") +
+           Linea(kCierre, "Session Statistics:") +
+           Linea(kCierre, "               Reads : 2048 bytes") +
+           Linea(kCierre, "               Writes: 1024 bytes") +
+           Linea(kCierre, "Standard Modem closed.");
+}
+
+class FinLlamada : public ::testing::Test {
+protected:
+    using R = PasosFinLlamada::Resultado;
+
+    FinLlamada() {
+        FijarCarpetaDatos(dir_.Ruta());
+        EscribirTabla(dir_ / "Tarifas.Dat", {TarifaEjemplo(), TarifaPlana("Plana", "6")});
+        log_.NombreLog(modem_);
+        log_.NombreSaveLog(dir_ / "RegDat.log");
+        diario_.Add(kUso, "Plana", "Ninguno", "MiProveedor");
+    }
+    void Escribir(const std::string& texto) const {
+        std::ofstream(modem_, std::ios::binary) << texto;
+    }
+    R Intentar(PasosFinLlamada& pasos, int segundos) {
+        return pasos.Intentar(log_, bono_, festivos_, diario_, kFin + segundos);
+    }
+    // The call of the test's section, priced with the journal's tariff.
+    void EsperarLlamada() const {
+        ASSERT_EQ(log_.Count(), 1);
+        EXPECT_EQ(log_.Dia(0), F(1999, 3, 15));
+        EXPECT_EQ(log_.Hora(0), H(10, 0, 30));
+        EXPECT_EQ(log_.Duracion(0), "00:05:00");
+        EXPECT_EQ(log_.importe(0), "30");
+        EXPECT_EQ(log_.Tarifa(0), "Plana");
+        EXPECT_EQ(log_.Conexion(0), "MiProveedor");
+        EXPECT_FALSE(std::filesystem::exists(modem_));
+        EXPECT_EQ(diario_.Count(), 0);
+    }
+
+    CarpetaTemporal dir_;
+    std::filesystem::path modem_ = dir_ / "modemlog.txt";
+    Log log_;
+    cBono bono_;
+    ListaFestivos festivos_;
+    colConexion diario_;
+};
+
+TEST_F(FinLlamada, SinRegistroDelModem) {
+    PasosFinLlamada pasos(kFin);
+    EXPECT_EQ(Intentar(pasos, 0), R::Hecho);
+    EXPECT_EQ(log_.Count(), 0);
+    EXPECT_EQ(pasos.Problema(), "");
+    EXPECT_EQ(diario_.Count(), 1); // no pass ran: the journal keeps the call for a later one
+}
+
+TEST_F(FinLlamada, SeccionCerrada) {
+    Escribir(Cerrada());
+    PasosFinLlamada pasos(kFin);
+    EXPECT_EQ(Intentar(pasos, 0), R::Hecho);
+    EXPECT_TRUE(pasos.UltimoPaso().exito);
+    EXPECT_EQ(pasos.UltimoPaso().anadidas, 1);
+    EXPECT_EQ(pasos.Problema(), "");
+    EsperarLlamada();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "RegDat.log"));
+}
+
+// While the section is open (or the log is empty) the passes repeat for less than 15 s of the
+// given clock; at 15 s they give up with a message and leave the log and the journal as they
+// were.
+TEST_F(FinLlamada, SeccionAbiertaOLogVacio) {
+    for (const std::string& texto : {Abierta(), std::string()}) {
+        SCOPED_TRACE(texto.empty() ? "vacio" : "abierta");
+        Escribir(texto);
+        PasosFinLlamada pasos(kFin);
+        for (const int s : {0, 1, 14}) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(Intentar(pasos, s), R::Repetir);
+            EXPECT_EQ(pasos.Problema(), "");
+        }
+        EXPECT_EQ(Intentar(pasos, 15), R::Abandonar);
+        EXPECT_NE(pasos.Problema(), "");
+        EXPECT_EQ(log_.Count(), 0);
+        EXPECT_TRUE(std::filesystem::exists(modem_));
+        EXPECT_EQ(diario_.Count(), 1);
+    }
+}
+
+// The driver writes the end of the section while the passes repeat: the next pass takes the
+// call.
+TEST_F(FinLlamada, LaSeccionSeCierraMientrasSeRepite) {
+    Escribir(Abierta());
+    PasosFinLlamada pasos(kFin);
+    EXPECT_EQ(Intentar(pasos, 0), R::Repetir);
+    EXPECT_EQ(Intentar(pasos, 3), R::Repetir);
+    Escribir(Cerrada());
+    EXPECT_EQ(Intentar(pasos, 4), R::Hecho);
+    EXPECT_EQ(pasos.Problema(), "");
+    EsperarLlamada();
+}
+
+// Failures that waiting does not mend give up at once, with the pass's own message.
+TEST_F(FinLlamada, FallosQueNoSeEsperan) {
+    // No log origin.
+    {
+        Log sin_origen;
+        PasosFinLlamada pasos(kFin);
+        EXPECT_EQ(pasos.Intentar(sin_origen, bono_, festivos_, diario_, kFin), R::Abandonar);
+        EXPECT_EQ(pasos.UltimoPaso().fallo, PasoLog::Fallo::SinOrigen);
+        EXPECT_EQ(pasos.Problema(), Log::kMensajeSinOrigen);
+    }
+    // The register is full: the call has no room.
+    {
+        for (int i = 0; i < kMaxLlamadas; ++i)
+            log_.AnadirItem(F(1999, 3, 1), H(9, 0), "00:01:00", "1", 0, "Metropolitana", "antes",
+                            "", 0, 0, 0);
+        Escribir(Cerrada());
+        PasosFinLlamada pasos(kFin);
+        EXPECT_EQ(Intentar(pasos, 0), R::Abandonar);
+        EXPECT_EQ(pasos.UltimoPaso().fallo, PasoLog::Fallo::RegistroLleno);
+        EXPECT_NE(pasos.Problema(), "");
+        EXPECT_EQ(pasos.Problema(), pasos.UltimoPaso().problema);
+        EXPECT_EQ(log_.Count(), kMaxLlamadas);
+        EXPECT_TRUE(std::filesystem::exists(modem_));
+    }
+}
+
+} // namespace
+} // namespace brivalon
