@@ -9,6 +9,8 @@ brivalon_paquetes=(
   # OpenGL, xkbcommon and Vulkan development files.
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins
+  # The SVG icon engine draws the bundled icons.
+  libqt6svg6
   libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libgl-dev
   # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
   # print, with their positions.
