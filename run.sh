@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the meter. Until the meter's windows exist it
-# writes the sample tariff table into a demo data folder, prices example calls with it, and makes
-# a call with the built-in modem simulator that the demo register then takes from the modem log.
+# Installs what is missing, builds and starts the meter on a demo data folder (build/demo) with
+# the built-in modem simulator and the sample tariff table. Dial "Línea simulada" with the
+# connect button of the "Llamada" page, watch the call priced every second, hang up, and find it
+# on the "Registro" page. Other dials and hang-ups can come from another terminal:
+#   build/src/cli/brivalon-cli simulador marcar "Línea simulada" --datos build/demo
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/dependencias.sh
@@ -11,24 +13,20 @@ cli=build/src/cli/brivalon-cli
 demo=build/demo
 mkdir -p "$demo"
 [ -f "$demo/Tarifas.Dat" ] || "$cli" tarifas --ejemplo "$demo"
-echo
 echo "Tabla de tarifas de ejemplo ($demo/Tarifas.Dat):"
 "$cli" tarifas --datos "$demo"
 echo
-echo "Una llamada del lunes 14 de diciembre de 2026, de 21:58:00 a 22:03:30, con Metropolitana:"
-"$cli" precio --datos "$demo" "2026-12-14 21:58:00" "2026-12-14 22:03:30"
-echo
-echo "Otra, de 10:00:00 a 10:05:30, con un bono 50DIA al que le quedan 3 minutos:"
-"$cli" precio --datos "$demo" --bono 1:00:03:00 "2026-12-14 10:00:00" "2026-12-14 10:05:30"
-echo
-echo "Una llamada con el simulador de módem, leída luego al registro de llamadas ($demo/RegDat.log):"
-[ -f "$demo/Simulador.cfg" ] || "$cli" simulador estado --datos "$demo" >/dev/null
-sed -i 's/^retardo = .*/retardo = 1/' "$demo/Simulador.cfg"
-"$cli" simulador colgar --datos "$demo" >/dev/null
-"$cli" simulador marcar "Línea simulada" --datos "$demo"
-sleep 2
-"$cli" simulador estado --datos "$demo"
-sleep 2
-"$cli" simulador colgar --datos "$demo"
-"$cli" leer-log --datos "$demo" >/dev/null
-"$cli" registro --datos "$demo"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No hay pantalla gráfica: el medidor necesita un escritorio (X11 o Wayland)." >&2
+  echo "Una llamada con el simulador desde la línea de órdenes:" >&2
+  "$cli" simulador colgar --datos "$demo" >/dev/null
+  "$cli" simulador marcar "Línea simulada" --datos "$demo"
+  sleep 7
+  "$cli" simulador estado --datos "$demo"
+  "$cli" simulador colgar --datos "$demo"
+  "$cli" leer-log --datos "$demo" >/dev/null || true
+  "$cli" registro --datos "$demo"
+  exit 0
+fi
+echo "Iniciando el medidor con el simulador (datos en $demo)..."
+exec build/src/shell/brivalon --datos "$demo" --simulador

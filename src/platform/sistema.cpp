@@ -96,6 +96,10 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
         const std::string clave(RecortarLinea(linea.substr(0, igual == linea.npos ? 0 : igual)));
         const std::string valor(
             RecortarLinea(igual == linea.npos ? std::string_view{} : linea.substr(igual + 1)));
+        if (igual != linea.npos && clave == "pagina" && !valor.empty()) {
+            e.pagina_autor = valor;
+            continue;
+        }
         if (igual == linea.npos || clave != "sistema") {
             anotar(ruta.string() + ", línea " + std::to_string(numero) + ": no se entiende «" +
                    std::string(linea) + "».");

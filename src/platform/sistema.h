@@ -31,8 +31,13 @@ extern const char* const kUsoPrograma;
 // The setting file of the data folder.
 inline constexpr const char* kArchivoSistema = "Brivalon.cfg";
 
+// The author's home page that the "Internet" buttons open, unless Brivalon.cfg says otherwise
+// (`pagina = URL`).
+inline constexpr const char* kPaginaAutorPorDefecto = "https://brivalon.example/";
+
 struct EleccionSistema {
     TipoSistema tipo = TipoSistema::Simulador;
+    std::string pagina_autor = kPaginaAutorPorDefecto;
     std::string problema; // Spanish, when the setting file could not be used as it stands
 };
 EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos);

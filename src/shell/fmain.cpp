@@ -1,1 +1,1095 @@
-// placeholder
+#include "shell/fmain.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include "bonos/periodo.h"
+#include "core/archivo.h"
+#include "core/carpeta.h"
+#include "core/pila.h"
+#include "core/reloj.h"
+#include "core/texto.h"
+#include "monitor/fmodem.h"
+#include "shell/controles.h"
+#include "shell/escritorio.h"
+#include "shell/fabout.h"
+#include "shell/fmini.h"
+#include "shell/iconos.h"
+#include "shell/paginas.h"
+
+namespace brivalon {
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Brivalon");
+constexpr const char* kMiniVentana = "&MiniVentana";
+constexpr const char* kVentanaNormal = "&Ventana normal";
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+QColor ColorQt(int paleta) {
+    const ColorRgb c = ColorPaleta(paleta);
+    return QColor(c.r, c.g, c.b);
+}
+
+void ColorTexto(QLabel* l, int paleta) {
+    if (!l) return;
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, ColorQt(paleta));
+    l->setPalette(p);
+}
+
+// The program's own windows (the main window, dialogs, the mini window), not menus or tips.
+bool EsVentanaPrograma(QWidget* w) {
+    if (!w->isWindow()) return false;
+    const Qt::WindowType tipo = w->windowType();
+    if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) return false;
+    return qobject_cast<QMainWindow*>(w) || qobject_cast<QDialog*>(w) || qobject_cast<fMini*>(w);
+}
+
+// The register rows of the range shown in Grid1: ten columns over the calls' indices.
+class ModeloRegistro : public QAbstractTableModel {
+public:
+    ModeloRegistro(const Log& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {}
+
+    void Fijar(std::vector<int> filas, bool con_impuestos, float impuestos) {
+        beginResetModel();
+        filas_ = std::move(filas);
+        con_impuestos_ = con_impuestos;
+        impuestos_ = impuestos;
+        endResetModel();
+    }
+    int Coste(int i) const {
+        const double importe = LeerImporte(log_.importe(i));
+        if (con_impuestos_) return static_cast<int>(std::floor(importe * (1 + impuestos_ / 100.0)));
+        return static_cast<int>(RedondeoPar(importe));
+    }
+    int rowCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : std::max<int>(1, static_cast<int>(filas_.size()));
+    }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 10; }
+    QVariant headerData(int s, Qt::Orientation o, int rol) const override {
+        static const char* const kCabeceras[10] = {
+            "Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
+            "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
+        if (o == Qt::Horizontal && rol == Qt::DisplayRole && s >= 0 && s < 10)
+            return QString::fromUtf8(kCabeceras[s]);
+        if (o == Qt::Horizontal && rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        return {};
+    }
+    QVariant data(const QModelIndex& ix, int rol) const override {
+        if (!ix.isValid()) return {};
+        const int c = ix.column();
+        if (rol == Qt::TextAlignmentRole) {
+            const bool derecha = c <= 3 || c >= 8;
+            return int((derecha ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+        }
+        if (rol != Qt::DisplayRole || ix.row() >= static_cast<int>(filas_.size())) return {};
+        const int i = filas_[ix.row()];
+        switch (c) {
+        case 0:
+            return Q(log_.Dia(i).TextoFecha());
+        case 1:
+            return Q(log_.Hora(i).TextoHora());
+        case 2:
+            return Q(log_.Duracion(i));
+        case 3:
+            return Coste(i);
+        case 4:
+            return Q(log_.Tarifa(i));
+        case 5:
+            return log_.Tipo(i) == 0 ? "Normal" : "Reducida";
+        case 6:
+            return log_.Bono(i) ? "Si" : "No";
+        case 7:
+            return Q(log_.Conexion(i));
+        case 8:
+            return log_.Recibidos(i);
+        case 9:
+            return log_.Enviados(i);
+        }
+        return {};
+    }
+
+private:
+    const Log& log_;
+    std::vector<int> filas_;
+    bool con_impuestos_ = false;
+    float impuestos_ = 0;
+};
+
+} // namespace
+
+int16_t& fMain::Razon() {
+    static int16_t razon = kRazonNada;
+    return razon;
+}
+
+bool& fMain::ModoMini() {
+    static bool modo = false;
+    return modo;
+}
+
+template <class T> T* fMain::C(const char* nombre) const {
+    return findChild<T*>(QString::fromUtf8(nombre));
+}
+
+fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
+    : QMainWindow(parent), plataforma_(std::move(plataforma)), opciones_(std::move(opciones)),
+      llamada_(opciones_.carpeta / "Tarifas.Dat") {
+    setObjectName("fMain");
+    setWindowTitle(kTitulo);
+    setWindowIcon(IconoPrograma());
+    bandeja_ = opciones_.bandeja.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    ConstruirPaginas(SSTab1);
+    setCentralWidget(SSTab1);
+    cmdConexion = C<QPushButton>("cmdConexion");
+    if (cmdConexion) cmdConexion->setCheckable(true);
+
+    CrearMenus();
+    CrearBarra();
+    CrearBandeja();
+    ConectarControles();
+
+    tmEstado = new QTimer(this);
+    tmEstado->setObjectName("tmEstado");
+    tmEstado->setInterval(500);
+    connect(tmEstado, &QTimer::timeout, this, &fMain::TickEstado);
+    tmActual = new QTimer(this);
+    tmActual->setObjectName("tmActual");
+    tmActual->setInterval(1000);
+    connect(tmActual, &QTimer::timeout, this, &fMain::TickActual);
+    tmHora = new QTimer(this);
+    tmHora->setObjectName("tmHora");
+    tmHora->setInterval(1000);
+    connect(tmHora, &QTimer::timeout, this, &fMain::TickHora);
+    tmPasos = new QTimer(this);
+    tmPasos->setSingleShot(true);
+    tmPasos->setInterval(PasosFinLlamada::kIntervaloMs);
+    connect(tmPasos, &QTimer::timeout, this, &fMain::SeguirPasos);
+}
+
+fMain::~fMain() {
+    if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
+    // The windows without a parent live no longer than the main window.
+    delete mini_.data();
+    delete acerca_.data();
+}
+
+void fMain::Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto) {
+    if (mensaje_) {
+        mensaje_(icono, titulo, texto);
+        return;
+    }
+    QMessageBox caja(icono, titulo, texto, QMessageBox::Ok, isVisible() ? this : nullptr);
+    caja.exec();
+}
+
+// ---- Menus, toolbar, icon ----------------------------------------------------------------
+
+void fMain::CrearMenus() {
+    mnuOne_ = new QMenu(this);
+    mnuOne_->setObjectName("mnuOne");
+    const char* const kCaptions[10] = {
+        kMiniVentana,  "&Siempre visible", "-", "&Conectar con", "&Desconectar", "-",
+        "C&onfigurar", "&Acerca de ",      "-", "&Terminar"};
+    for (int i = 0; i < 10; ++i) {
+        QAction* a;
+        if (std::string_view(kCaptions[i]) == "-") {
+            a = mnuOne_->addSeparator();
+        } else if (i == 3) {
+            mnuConMenu_ = new QMenu(QString::fromUtf8(kCaptions[i]), mnuOne_);
+            mnuConMenu_->setObjectName("mnuCon");
+            a = mnuOne_->addMenu(mnuConMenu_);
+        } else {
+            a = mnuOne_->addAction(QString::fromUtf8(kCaptions[i]));
+        }
+        a->setObjectName(QStringLiteral("mnu_%1").arg(i));
+        mnu_[i] = a;
+    }
+    mnu_[1]->setCheckable(true);
+    connect(mnu_[0], &QAction::triggered, this, &fMain::CambioMini);
+    connect(mnu_[1], &QAction::triggered, this, [this] { CambioEncima(true, false); });
+    connect(mnu_[4], &QAction::triggered, this, [this] {
+        if (cmdConexion) cmdConexion->setChecked(false);
+    });
+    connect(mnu_[6], &QAction::triggered, this, [this] {
+        showNormal();
+        show();
+        SSTab1->setCurrentIndex(5);
+    });
+    connect(mnu_[7], &QAction::triggered, this, &fMain::MostrarAcerca);
+    connect(mnu_[9], &QAction::triggered, this, &fMain::Terminar);
+    QAction* con0 = mnuConMenu_->addAction(QString());
+    con0->setObjectName("mnuCon_0");
+}
+
+void fMain::CrearBarra() {
+    Toolbar1 = addToolBar(QStringLiteral("Barra"));
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setMovable(false);
+    Toolbar1->installEventFilter(this);
+    struct Boton {
+        const char* tooltip;
+        const char* imagen;
+    };
+    // Number 0 is unused: the buttons count from 1; null tooltips are separators.
+    const Boton kBotones[16] = {{nullptr, nullptr},
+                                {"Salir de la aplicacion", "Salir16"},
+                                {nullptr, nullptr},
+                                {"Fijar siempre visible", "Pin161"},
+                                {nullptr, nullptr},
+                                {"Mini Ventana", "MiniWindow1"},
+                                {"Configurar", "Configurar"},
+                                {"Imprimir", "Print"},
+                                {"Archivar", "Save"},
+                                {"Grafico", "Drawing"},
+                                {nullptr, nullptr},
+                                {"Calculadora", "Calculadora1"},
+                                {"Calendario", "Calendario1"},
+                                {nullptr, nullptr},
+                                {"Informacion del programa", "Info16"},
+                                {"Ayuda", "help3"}};
+    for (int n = 1; n <= 15; ++n) {
+        QAction* a;
+        if (!kBotones[n].tooltip) {
+            a = Toolbar1->addSeparator();
+        } else {
+            a = Toolbar1->addAction(IconoDe(kBotones[n].imagen),
+                                    QString::fromUtf8(kBotones[n].tooltip));
+            a->setToolTip(QString::fromUtf8(kBotones[n].tooltip));
+        }
+        a->setObjectName(QStringLiteral("Toolbar1_%1").arg(n));
+        boton_[n] = a;
+        if (kBotones[n].tooltip)
+            connect(a, &QAction::triggered, this, [this] { mnu_[1]->setChecked(ajustes_.encima); });
+    }
+    boton_[3]->setCheckable(true);
+    connect(boton_[1], &QAction::triggered, this, &fMain::Terminar);
+    connect(boton_[3], &QAction::triggered, this,
+            [this](bool pulsado) { CambioEncima(false, pulsado); });
+    connect(boton_[5], &QAction::triggered, this, &fMain::EntrarMiniSoloMain);
+    connect(boton_[6], &QAction::triggered, this,
+            [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Regional)); });
+    connect(boton_[11], &QAction::triggered, this,
+            [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Calculadora)); });
+    connect(boton_[12], &QAction::triggered, this,
+            [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Calendario)); });
+    connect(boton_[14], &QAction::triggered, this, &fMain::MostrarAcerca);
+    connect(boton_[15], &QAction::triggered, this, &fMain::AbrirAyuda);
+    // The printed report, the archive wizard and the graphs are windows still to come.
+    for (int n : {7, 8, 9}) boton_[n]->setEnabled(false);
+}
+
+void fMain::CrearBandeja() {
+    cSysTray1 = new QSystemTrayIcon(IconoBandeja(false), this);
+    cSysTray1->setObjectName("cSysTray1");
+    cSysTray1->setContextMenu(mnuOne_);
+    connect(cSysTray1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::DoubleClick) RestaurarDesdeBandeja();
+            });
+}
+
+QString fMain::TextoBandeja() const {
+    return cSysTray1 ? cSysTray1->toolTip() : QString();
+}
+
+bool fMain::TemporizadorActual() const {
+    return medidor_activo_;
+}
+
+void fMain::ConectarControles() {
+    if (cmdConexion) connect(cmdConexion, &QPushButton::toggled, this, &fMain::CambioConexion);
+    if (auto* l = C<QListWidget>("listaConexiones"))
+        connect(l, &QListWidget::itemDoubleClicked, this, [this] { MarcarSeleccionada(); });
+    if (auto* b = C<QPushButton>("cmdAcerca"))
+        connect(b, &QPushButton::clicked, this, &fMain::MostrarAcerca);
+    for (const char* nombre : {"cmdEditor_0", "cmdEditor_1"})
+        if (auto* b = C<QPushButton>(nombre))
+            connect(b, &QPushButton::clicked, this, &fMain::LanzarEditor);
+    for (const char* nombre : {"cmdInternet_0", "cmdInternet_1"})
+        if (auto* b = C<QPushButton>(nombre))
+            connect(b, &QPushButton::clicked, this, &fMain::AbrirInternet);
+    // Windows still to come.
+    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro"})
+        if (auto* b = C<QPushButton>(nombre)) b->setEnabled(false);
+    if (auto* t = C<QTabBar>("tabBono"))
+        connect(t, &QTabBar::currentChanged, this, [this] { RefrescarBono(); });
+    // A right-button press on these opens the popup menu.
+    for (const char* nombre : {"Frame1", "Frame3", "Frame4", "Frame5", "Grid1", "Label21",
+                               "Label22", "Label23", "lFecha", "lHora", "Reloj"})
+        if (auto* w = C<QWidget>(nombre)) {
+            w->installEventFilter(this);
+            if (auto* v = qobject_cast<QTableView*>(w)) v->viewport()->installEventFilter(this);
+        }
+    SSTab1->tabBar()->installEventFilter(this);
+    SSTab1->installEventFilter(this);
+}
+
+bool fMain::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+            MostrarMenu(m->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, e);
+}
+
+void fMain::MostrarMenu(const QPoint& global) {
+    mnuOne_->popup(global);
+}
+
+// ---- Load --------------------------------------------------------------------------------
+
+bool fMain::Cargar() {
+    // The register's passes price with the data folder's tariff table.
+    FijarCarpetaDatos(opciones_.carpeta);
+    // 1, 2: mini-window mode off, a new ledger.
+    ModoMini() = false;
+    bono_ = cBono();
+    // 3: another instance running ends the program.
+    if (plataforma_.instancia && !plataforma_.instancia->Adquirir()) return false;
+    // 4: the settings. The journal is the program's: it starts empty.
+    DiarioConexiones().Clear();
+    const CargaAjustes carga =
+        CargarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
+    if (!carga.problema.empty())
+        Avisar(carga.problema + (carga.copia.empty() ? std::string()
+                                                     : "\nSe ha guardado una copia en " +
+                                                           carga.copia.string() + "."));
+    // 5: alerts armed.
+    rearmes_.Armar();
+    // 6: the icon and its tip.
+    if (bandeja_) cSysTray1->show();
+    cSysTray1->setToolTip(Q(TipDesconectado(S(kTitulo))));
+    // 7: the register.
+    log_ = Log();
+    log_.NombreSaveLog(opciones_.carpeta / "RegDat.log");
+    // 8: the modems.
+    bool seguir = true;
+    DetectarModems(seguir);
+    if (!seguir) return false;
+    // 9: the modem's log switch.
+    AplicarLogModem();
+    // 10: start at login, as the option says.
+    if (plataforma_.autoarranque) {
+        if (ajustes_.autoarranque)
+            plataforma_.autoarranque->Fijar(S(QCoreApplication::applicationFilePath()));
+        else
+            plataforma_.autoarranque->Quitar();
+    }
+    // 11: the dial-up entries and their assignments.
+    CargarEntradas();
+    // 12
+    mnu_[4]->setEnabled(false);
+    // 13: the register file and the calls the modem log holds.
+    CargarRegistro();
+    // 14: the current billing period.
+    PeriodoActual();
+    // 15: the grids.
+    if (auto* g = C<QTableView>("Grid1")) {
+        g->setModel(new ModeloRegistro(log_, g));
+        const int kAnchos[10] = {900, 900, 900, 700, 1100, 950, 400, 1000, 670, 670};
+        for (int c = 0; c < 10; ++c) g->setColumnWidth(c, kAnchos[c] / 15 + 8);
+    }
+    RellenaGrid(periodo_ini_, periodo_fin_);
+    // 16: the dial-up status component comes with the platform. 17: the clock at once.
+    TickHora();
+    // 18: the settings in the controls.
+    AjustesAControles();
+    // 19, 20, 21
+    Razon() = kRazonTarifas;
+    boton_[3]->setChecked(ajustes_.encima);
+    AplicarEncima();
+    mnu_[1]->setChecked(ajustes_.encima);
+    pendiente_refresco_ = false;
+    // 22: the page to start on.
+    if (nueva_conexion_)
+        SSTab1->setCurrentIndex(1);
+    else
+        SSTab1->setCurrentIndex(0);
+    RefrescarBono();
+
+    if (opciones_.temporizadores) {
+        tmEstado->start();
+        tmHora->start();
+    }
+    return true;
+}
+
+void fMain::DetectarModems(bool& seguir) {
+    const auto modems = plataforma_.modems ? plataforma_.modems->Modems() : std::nullopt;
+    if (!modems || modems->empty()) {
+        Mensaje(QMessageBox::Critical, "Atencion",
+                "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+        seguir = false;
+        return;
+    }
+    ModemKey = Q(modems->front().clave);
+    if (modems->size() >= 2) {
+        chooser_ = new fModem(this);
+        chooser_->setAttribute(Qt::WA_DeleteOnClose);
+        for (const Modem& m : *modems) chooser_->AnadirModem(Q(m.clave), Q(m.modelo));
+        connect(chooser_, &fModem::modemElegido, this,
+                [this](const QString& clave) { ModemKey = clave; });
+        connect(chooser_, &fModem::cerrado, this, [] { Razon() = kRazonModem; });
+        chooser_->show();
+    }
+}
+
+void fMain::AplicarLogModem() {
+    if (!plataforma_.modems) return;
+    log_.NombreLog(ConectarLogModem(*plataforma_.modems, S(ModemKey)));
+}
+
+void fMain::CargarEntradas() {
+    auto* lista = C<QListWidget>("listaConexiones");
+    auto* lista2 = C<QListWidget>("listaConexiones2");
+    if (lista) lista->clear();
+    if (lista2) lista2->clear();
+    // Items after mnuCon_0 are rebuilt.
+    const auto acciones = mnuConMenu_->actions();
+    for (int i = 1; i < acciones.size(); ++i) {
+        mnuConMenu_->removeAction(acciones[i]);
+        acciones[i]->deleteLater();
+    }
+    QAction* con0 = acciones.isEmpty() ? nullptr : acciones[0];
+    const auto entradas = plataforma_.entradas ? plataforma_.entradas->Entradas() : std::nullopt;
+    if (!entradas) {
+        if (con0) {
+            con0->setText("No hay conexiones disponibles.");
+            con0->setEnabled(true);
+            con0->disconnect();
+        }
+        ajustes_.asignaciones.Vaciar();
+        return;
+    }
+    ListaAsignaciones nueva;
+    for (size_t k = 0; k < entradas->size(); ++k) {
+        const std::string& e = (*entradas)[k];
+        if (lista) lista->addItem(Q(e));
+        if (lista2) lista2->addItem(Q(e));
+        const int pos = ajustes_.asignaciones.Buscar(e);
+        if (pos >= 0) {
+            nueva.Anadir(ajustes_.asignaciones[pos]);
+        } else {
+            nueva.Anadir(Asignacion{e, kTarifaPorDefecto, kSinDescuento});
+            nueva_conexion_ = true;
+        }
+        QAction* a = k == 0 ? con0 : mnuConMenu_->addAction(QString());
+        if (!a) continue;
+        a->setObjectName(QStringLiteral("mnuCon_%1").arg(k));
+        a->setText(Q(e));
+        a->setEnabled(true);
+        a->disconnect();
+        connect(a, &QAction::triggered, this, [this, k] {
+            if (auto* l = C<QListWidget>("listaConexiones")) l->setCurrentRow(static_cast<int>(k));
+            MarcarSeleccionada();
+        });
+    }
+    if (lista && lista->count() > 0) lista->setCurrentRow(0);
+    ajustes_.asignaciones = nueva;
+}
+
+void fMain::CargarRegistro() {
+    const auto ruta = opciones_.carpeta / "RegDat.log";
+    PasoLog paso;
+    if (ExisteArchivo(ruta)) {
+        const CargaLog carga = log_.CargarLog();
+        if (!carga.copia.empty())
+            Avisar("El registro de llamadas estaba dañado; se ha guardado una copia en " +
+                   carga.copia.string() + ".");
+        paso = log_.AnadirLog(bono_, ajustes_.festivos, DiarioConexiones());
+    } else {
+        paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
+    }
+    if (paso.exito) GuardarAjustes();
+}
+
+void fMain::PeriodoActual() {
+    cPeriodo p;
+    p.Datos(bono_.DiaFactura(), bono_.perFactura());
+    const FechaHora hoy = Hoy();
+    const FechaHora primero = log_.Count() > 0 ? log_.Dia(0).Fecha() : hoy;
+    p.Periodos(primero, hoy);
+    const std::string actual = p.PeriodoActual();
+    periodo_ini_ = cPeriodo::FechaIni(actual);
+    periodo_fin_ = cPeriodo::FechaFin(actual);
+    if (auto* l = C<QLabel>("lPeriodo"))
+        l->setText(Q(periodo_ini_.TextoFecha() + " - " + periodo_fin_.TextoFecha()));
+}
+
+void fMain::RellenaGrid(FechaHora desde, FechaHora hasta) {
+    std::vector<int> filas;
+    long long coste = 0;
+    const int n = log_.Count();
+    filas.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const FechaHora dia = log_.Dia(i).Fecha();
+        if (dia < desde.Fecha() || dia > hasta.Fecha()) continue;
+        filas.push_back(i);
+    }
+    auto* g = C<QTableView>("Grid1");
+    auto* modelo = g ? dynamic_cast<ModeloRegistro*>(g->model()) : nullptr;
+    int64_t segundos = 0;
+    for (int i : filas) {
+        segundos += cTiempo::SegundosDe(log_.Duracion(i));
+        if (modelo) coste += modelo->Coste(i);
+    }
+    filas_grid_ = static_cast<int>(filas.size());
+    if (modelo) modelo->Fijar(std::move(filas), ajustes_.con_impuestos, ajustes_.impuestos);
+    // Hours may pass what a 16-bit time holds on a long register.
+    const std::string total = Formato00(segundos / 3600) + ":" + Formato00(segundos / 60 % 60) +
+                              ":" + Formato00(segundos % 60);
+    if (auto* l = C<QLabel>("lPeriodo2"))
+        l->setText(Q(desde.TextoFecha() + " - " + hasta.TextoFecha()));
+    if (auto* l = C<QLabel>("Label4")) l->setText(QString::number(filas_grid_));
+    if (auto* l = C<QLabel>("Label2")) l->setText(Q(total));
+    const std::string gasto = (coste ? FormatoFijo(static_cast<double>(coste), 0, true) : "") + " ";
+    if (auto* l = C<QLabel>("lGastoReg")) l->setText(Q(gasto));
+    if (auto* l = C<QLabel>("lTiempoPer")) l->setText(Q(total));
+    if (auto* l = C<QLabel>("lGastoPer")) l->setText(Q(gasto));
+    if (auto* l = C<QLabel>("lLlamadas")) l->setText(QString::number(filas_grid_));
+}
+
+void fMain::AjustesAControles() {
+    const Ajustes& a = ajustes_;
+    if (auto* t = C<QSpinBox>("txtImpuestos"))
+        t->setValue(static_cast<int>(RedondeoPar(a.impuestos)));
+    if (auto* c = C<QCheckBox>("chkImpuestos")) c->setChecked(a.con_impuestos);
+    const std::pair<const char*, bool> kChecks[] = {
+        {"Check7", a.autoarranque},      {"Check8", a.color_tarifa},    {"Check9", a.mini_ventana},
+        {"Check10", a.cargar_programas}, {"Check1", a.sonido_conectar}, {"Check2", a.sonido_acabar},
+        {"Check6", a.aviso_hora},        {"Check3", a.aviso_tiempo},    {"Check4", a.aviso_importe},
+        {"Check5", a.aviso_bono}};
+    for (const auto& [nombre, valor] : kChecks)
+        if (auto* c = C<QCheckBox>(nombre)) c->setChecked(valor);
+    const auto hora = [](FechaHora f) { return QTime(f.Horas(), f.Minutos(), f.Segs()); };
+    if (auto* t = C<QTimeEdit>("hora3")) t->setTime(hora(a.hora_aviso));
+    const auto duracion = [](const cTiempo& t) {
+        const int s = std::clamp<int>(t.ConvSegundos(), 0, 86399);
+        return QTime(s / 3600, s / 60 % 60, s % 60);
+    };
+    if (auto* t = C<QTimeEdit>("tiempo1")) t->setTime(duracion(a.tiempo_limite));
+    if (auto* t = C<QTimeEdit>("tiempo2")) t->setTime(duracion(a.umbral_bono));
+    if (auto* t = C<QLineEdit>("txtImporte")) {
+        const double limite = LeerImporte(a.importe_limite);
+        t->setText(limite ? Q(FormatoFijo(limite, 0, true)) : QString());
+    }
+    if (auto* s = C<QSpinBox>("tsp1")) s->setValue(bono_.DiaFactura());
+    if (auto* c = C<QComboBox>("cmbFac")) c->setCurrentIndex(bono_.perFactura() - 1);
+}
+
+void fMain::GuardarAjustes() {
+    try {
+        SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
+    } catch (const std::exception& e) {
+        Avisar(e.what());
+    }
+}
+
+// ---- Activation, close, unload -------------------------------------------------------------
+
+bool fMain::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, &fMain::Activar);
+    return QMainWindow::event(e);
+}
+
+void fMain::Activar() {
+    if (!problema_carga_.empty()) {
+        const std::string texto = std::move(problema_carga_);
+        problema_carga_.clear();
+        Mensaje(QMessageBox::Warning, kTitulo, Q(texto));
+    }
+    if (nueva_conexion_) {
+        nueva_conexion_ = false;
+        Mensaje(QMessageBox::Warning, "Detectada conexion nueva",
+                "Hay conexiones nuevas en el sistema.\r\nSe inicializaran con los valores por "
+                "defecto.\r\nSe aconseja cambiarlos por los correctos.");
+    }
+    switch (Razon()) {
+    case kRazonModem:
+        AplicarLogModem();
+        break;
+    default:
+        // Bonos, periods and the tariff views come with their pages.
+        break;
+    }
+    Razon() = kRazonNada;
+}
+
+void fMain::closeEvent(QCloseEvent* e) {
+    if (saliendo_) {
+        Descargar();
+        e->accept();
+        return;
+    }
+    // Closing from the title bar only hides the program to the notification area.
+    e->ignore();
+    const auto ventanas = QApplication::topLevelWidgets();
+    for (QWidget* w : ventanas) {
+        if (!w->isVisible() || !EsVentanaPrograma(w)) continue;
+        if (w == mini_.data() && ModoMini()) continue;
+        if (!bandeja_) {
+            // No notification area to come back from: keep the window on the task bar.
+            if (w == this) showMinimized();
+            continue;
+        }
+        w->hide();
+    }
+    if (bandeja_) cSysTray1->show();
+}
+
+void fMain::RestaurarDesdeBandeja() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!EsVentanaPrograma(w) || (w == mini_.data() && ModoMini())) continue;
+        w->showNormal();
+        w->show();
+    }
+    raise();
+    activateWindow();
+}
+
+void fMain::Descargar() {
+    if (descargado_) return;
+    descargado_ = true;
+    tmEstado->stop();
+    tmActual->stop();
+    tmHora->stop();
+    tmPasos->stop();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && EsVentanaPrograma(w)) w->close();
+    try {
+        log_.SalvarLog();
+    } catch (const std::exception& e) {
+        Mensaje(QMessageBox::Critical, kTitulo,
+                QStringLiteral("No se ha podido guardar el registro de llamadas: %1")
+                    .arg(QString::fromStdString(e.what())));
+    }
+    try {
+        SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
+    } catch (const std::exception& e) {
+        Mensaje(QMessageBox::Critical, kTitulo,
+                QStringLiteral("No se han podido guardar los ajustes: %1")
+                    .arg(QString::fromStdString(e.what())));
+    }
+    if (!url_temporal_.empty()) {
+        BorrarArchivo(url_temporal_);
+        url_temporal_.clear();
+    }
+    if (cSysTray1) cSysTray1->hide();
+}
+
+void fMain::Terminar() {
+    saliendo_ = true;
+    Descargar();
+    close();
+    QCoreApplication::quit();
+}
+
+// ---- Monitor -------------------------------------------------------------------------------
+
+void fMain::FijarLampara(int paleta) {
+    if (auto* l = C<Lampara>("shEstado")) l->FijarColor(paleta);
+    if (ModoMini() && mini_)
+        if (auto* l = mini_->findChild<Lampara*>("shEstado")) l->FijarColor(paleta);
+}
+
+void fMain::TickEstado() {
+    const auto lista =
+        plataforma_.estado ? plataforma_.estado->Lista() : std::vector<ConexionActiva>{};
+    const PasoMonitor paso =
+        PasoDelMonitor(lista, estado_monitor_, en_llamada_, ajustes_.asignaciones);
+    if (paso.texto_estado)
+        if (auto* l = C<QLabel>("lMsgEstado")) l->setText(Q(*paso.texto_estado));
+    if (paso.entrada)
+        if (auto* l = C<QLabel>("lConectado")) l->setText(Q(*paso.entrada));
+    if (paso.tarifa)
+        if (auto* l = C<QLabel>("lTarifa2")) l->setText(Q(*paso.tarifa));
+    if (paso.mostrar_estado) {
+        for (const char* nombre : {"Label25", "Label28", "lConectado", "lTarifa2", "lMsgEstado"})
+            if (auto* w = C<QWidget>(nombre)) w->setVisible(*paso.mostrar_estado);
+        if (auto* w = C<QWidget>("listaConexiones")) w->setVisible(!*paso.mostrar_estado);
+    }
+    estado_monitor_ = paso.estado;
+    if (paso.iniciar_llamada) InicioDeLlamada();
+    if (paso.lampara) FijarLampara(*paso.lampara);
+    if (paso.terminar_llamada) {
+        // The button's handler ends the call while the flag is still set.
+        if (cmdConexion && cmdConexion->isChecked())
+            cmdConexion->setChecked(false);
+        else
+            CambioConexion(false);
+        en_llamada_ = false;
+        tmActual->stop();
+        medidor_activo_ = false;
+    }
+}
+
+void fMain::InicioDeLlamada() {
+    en_llamada_ = true;
+    cSysTray1->setIcon(IconoBandeja(true));
+    if (cmdConexion && !cmdConexion->isChecked())
+        cmdConexion->setChecked(true);
+    else
+        AccionesAlConectar();
+    inicio_llamada_ = Ahora();
+    llamada_.Festivos(ajustes_.festivos.ConHueco());
+    medidor_activo_ = true;
+    if (opciones_.temporizadores) tmActual->start();
+    const FechaHora sello = log_.DateConexion();
+    const QLabel* conectado = C<QLabel>("lConectado");
+    const std::string entrada = conectado ? S(conectado->text()) : std::string();
+    const Asignacion a = ajustes_.asignaciones.De(entrada);
+    DiarioConexiones().Add(sello, a.tarifa, a.descuento, entrada);
+    // A crash during the call must not lose the journal item that prices it afterwards.
+    GuardarAjustes();
+}
+
+void fMain::CambioConexion(bool pulsado) {
+    if (pulsado) {
+        if (estado_monitor_ == EstadoMonitor::Desconectado ||
+            estado_monitor_ == EstadoMonitor::Inicial) {
+            auto* lista = C<QListWidget>("listaConexiones");
+            if (lista && lista->currentItem()) MarcarSeleccionada();
+        }
+        if (!en_llamada_) return;
+        AccionesAlConectar();
+        return;
+    }
+    FinDeLlamada();
+}
+
+void fMain::MarcarSeleccionada() {
+    auto* lista = C<QListWidget>("listaConexiones");
+    const QString entrada = lista && lista->currentItem() ? lista->currentItem()->text() : "";
+    if (!plataforma_.marcador) return;
+    const ResultadoMarcado r = plataforma_.marcador->Marcar(S(entrada));
+    if (!r.iniciado) {
+        if (cmdConexion && !en_llamada_) {
+            const QSignalBlocker bloqueo(cmdConexion);
+            cmdConexion->setChecked(false);
+        }
+        Mensaje(QMessageBox::Warning, kTitulo,
+                r.mensaje.empty() ? QStringLiteral("No se ha podido marcar «%1».").arg(entrada)
+                                  : Q(r.mensaje));
+        return;
+    }
+    QCoreApplication::processEvents();
+}
+
+void fMain::AccionesAlConectar() {
+    if (ajustes_.cargar_programas && plataforma_.lanzador) {
+        for (const std::string& p : ajustes_.programas)
+            IniciarPrograma(Q(p), {}, EstadoVentana::Minimizada, false, Q(p));
+    }
+    if (ajustes_.sonido_conectar && plataforma_.sonido)
+        plataforma_.sonido->Reproducir(ajustes_.sonido);
+    if (ajustes_.mini_ventana) EntrarMiniSoloMain();
+    mnu_[4]->setEnabled(true);
+    mnu_[3]->setEnabled(false);
+}
+
+void fMain::FinDeLlamada() {
+    if (en_llamada_) {
+        if (plataforma_.marcador) plataforma_.marcador->ColgarTodas();
+        en_llamada_ = false;
+        tmActual->stop();
+        medidor_activo_ = false;
+    }
+    // The call into the register: passes over the modem log, repeated a moment later while
+    // its last section is still being written, without holding the window.
+    if (!pasos_) {
+        pasos_ = std::make_unique<PasosFinLlamada>(Ahora());
+        SeguirPasos();
+    }
+    if (ajustes_.sonido_acabar && plataforma_.sonido)
+        plataforma_.sonido->Reproducir(ajustes_.sonido);
+    rearmes_.Armar();
+    cSysTray1->setIcon(IconoBandeja(false));
+    cSysTray1->setToolTip(Q(TipDesconectado(S(kTitulo))));
+    mnu_[4]->setEnabled(false);
+    mnu_[3]->setEnabled(true);
+}
+
+void fMain::SeguirPasos() {
+    if (!pasos_) return;
+    const auto r = pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora());
+    if (r == PasosFinLlamada::Resultado::Repetir) {
+        tmPasos->start();
+        return;
+    }
+    if (r == PasosFinLlamada::Resultado::Abandonar && !pasos_->Problema().empty())
+        cSysTray1->showMessage(kTitulo, Q(pasos_->Problema()));
+    const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
+    pasos_.reset();
+    if (hecho) GuardarAjustes();
+    RellenaGrid(periodo_ini_, Hoy());
+    RefrescarBono();
+}
+
+// ---- Live meter and clock ------------------------------------------------------------------
+
+void fMain::TickActual() {
+    OpcionesMedidor o;
+    o.con_impuestos = ajustes_.con_impuestos;
+    o.impuestos = ajustes_.impuestos;
+    o.aviso_tiempo = ajustes_.aviso_tiempo;
+    o.tiempo_limite = ajustes_.tiempo_limite;
+    o.aviso_importe = ajustes_.aviso_importe;
+    o.importe_limite = ajustes_.importe_limite;
+    o.aviso_bono = ajustes_.aviso_bono;
+    o.umbral_bono = ajustes_.umbral_bono;
+    o.color_tarifa = ajustes_.color_tarifa;
+    const QLabel* conectado = C<QLabel>("lConectado");
+    const Asignacion a = ajustes_.asignaciones.De(conectado ? S(conectado->text()) : "");
+    auto* tab = C<QTabBar>("tabBono");
+    const int grupo = tab ? tab->currentIndex() : 0;
+    auto* queda = C<QLabel>("lBonoQueda");
+    const TickMedidor t =
+        TickDelMedidor(llamada_, bono_, inicio_llamada_, Ahora(), a, grupo,
+                       queda ? S(queda->text()) : std::string(), o, rearmes_, S(kTitulo));
+    for (int i = 0; i < t.avisos; ++i)
+        if (plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
+    if (t.bono_gastado)
+        if (auto* l = C<QLabel>("lBonoGastado")) l->setText(Q(*t.bono_gastado));
+    if (t.bono_queda && queda) queda->setText(Q(*t.bono_queda));
+    const auto escribir = [&t](QWidget* raiz) {
+        if (!raiz) return;
+        if (auto* l = raiz->findChild<QLabel*>("lTiempo")) {
+            ColorTexto(l, t.color);
+            l->setText(Q(t.duracion_texto));
+        }
+        if (auto* l = raiz->findChild<QLabel*>("lGasto")) l->setText(Q(t.coste_texto));
+        if (auto* l = raiz->findChild<QLabel*>("lTarifa")) l->setText(Q(t.tarifa_texto));
+        if (auto* l = raiz->findChild<QLabel*>("lBono")) l->setText(Q(t.bono_texto));
+    };
+    escribir(SSTab1);
+    if (ModoMini()) escribir(mini_);
+    cSysTray1->setToolTip(Q(t.tip));
+}
+
+void fMain::TickHora() {
+    const FechaHora ahora = Ahora();
+    const RelojAvisos::Paso p = reloj_avisos_.Tick(ahora, ajustes_.aviso_hora, ajustes_.hora_aviso,
+                                                   ajustes_.mes_recarga, bono_);
+    if (auto* l = C<QLabel>("lHora")) l->setText(Q(p.hora));
+    if (auto* l = C<QLabel>("lFecha")) l->setText(Q(p.fecha));
+    if (auto* r = C<RelojAnalogico>("Reloj"))
+        r->Mostrar(QTime(ahora.Horas(), ahora.Minutos(), ahora.Segs()));
+    if (p.sonar && plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
+    if (p.recargado) {
+        RefrescarBono();
+        GuardarAjustes();
+    }
+}
+
+void fMain::RefrescarBono() {
+    auto* tab = C<QTabBar>("tabBono");
+    const int grupo = tab ? tab->currentIndex() : 0;
+    if (auto* l = C<QLabel>("lBonoGastado")) l->setText(Q(bono_.TiempoGastadoGrupo(grupo)));
+    if (auto* l = C<QLabel>("lBonoQueda")) l->setText(Q(bono_.TotalTiempoGrupo(grupo)));
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void fMain::CambioMini() {
+    if (mnu_[0]->text() == kMiniVentana) {
+        ModoMini() = true;
+        if (!mini_) {
+            mini_ = new fMini();
+            mini_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(mini_, &fMini::menuPedido, this, &fMain::MostrarMenu);
+            connect(mini_, &fMini::cerrado, this, [] { ModoMini() = false; });
+            connect(mini_, &fMini::activada, this,
+                    [this](bool activa) { mnu_[1]->setEnabled(!activa); });
+        }
+        mini_->Colocar();
+        mini_->show();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != mini_.data() && w->isVisible() && EsVentanaPrograma(w)) w->hide();
+        mnu_[0]->setText(kVentanaNormal);
+    } else {
+        ModoMini() = false;
+        if (mini_) mini_->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (EsVentanaPrograma(w) && w != mini_.data()) {
+                w->showNormal();
+                w->show();
+            }
+        raise();
+        activateWindow();
+        mnu_[0]->setText(kMiniVentana);
+    }
+}
+
+void fMain::EntrarMiniSoloMain() {
+    if (!mini_) {
+        mini_ = new fMini();
+        mini_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(mini_, &fMini::menuPedido, this, &fMain::MostrarMenu);
+        connect(mini_, &fMini::cerrado, this, [] { ModoMini() = false; });
+        connect(mini_, &fMini::activada, this,
+                [this](bool activa) { mnu_[1]->setEnabled(!activa); });
+    }
+    mini_->Colocar();
+    mini_->show();
+    ModoMini() = true;
+    hide();
+    mnu_[0]->setText(kVentanaNormal);
+}
+
+void fMain::CambioEncima(bool desde_menu, bool pulsado) {
+    if (desde_menu) {
+        ajustes_.encima = !ajustes_.encima;
+        const QSignalBlocker bloqueo(boton_[3]);
+        boton_[3]->setChecked(ajustes_.encima);
+    } else {
+        ajustes_.encima = pulsado;
+    }
+    AplicarEncima();
+    mnu_[1]->setChecked(ajustes_.encima);
+    GuardarAjustes();
+}
+
+void fMain::AplicarEncima() {
+    const bool visible = isVisible();
+    const bool tiene = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (tiene == ajustes_.encima) return;
+    setWindowFlag(Qt::WindowStaysOnTopHint, ajustes_.encima);
+    if (visible) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+}
+
+std::filesystem::path fMain::CarpetaPrograma() const {
+    if (opciones_.carpeta_programa) return *opciones_.carpeta_programa;
+    return std::filesystem::path(S(QCoreApplication::applicationDirPath()));
+}
+
+void fMain::IniciarPrograma(const QString& programa, const QStringList& args, EstadoVentana estado,
+                            bool foco, const QString& nombre) {
+    std::vector<std::string> a;
+    for (const QString& s : args) a.push_back(S(s));
+    if (!plataforma_.lanzador || !plataforma_.lanzador->Iniciar(S(programa), a, estado, foco)) {
+        // Never stops the meter: said without waiting for an answer.
+        auto* caja = new QMessageBox(QMessageBox::Warning, kTitulo,
+                                     QStringLiteral("No se ha podido iniciar %1.").arg(nombre),
+                                     QMessageBox::Ok, nullptr);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        caja->setModal(false);
+        if (mensaje_) {
+            mensaje_(QMessageBox::Warning, kTitulo, caja->text());
+            delete caja;
+        } else {
+            caja->show();
+        }
+    }
+}
+
+void fMain::AbrirEscritorio(int programa) {
+    const auto tipo = static_cast<ProgramaEscritorio>(programa);
+    const auto p = BuscarPrograma(tipo, CarpetasDelPath());
+    if (!p) {
+        Mensaje(QMessageBox::Information, kTitulo, MensajeSinPrograma(tipo));
+        return;
+    }
+    const bool foco = tipo == ProgramaEscritorio::Regional;
+    const EstadoVentana estado =
+        tipo == ProgramaEscritorio::Regional ? EstadoVentana::Minimizada : EstadoVentana::Normal;
+    IniciarPrograma(p->first, p->second, estado, foco, NombrePrograma(tipo));
+}
+
+void fMain::LanzarEditor() {
+    Razon() = kRazonTarifas;
+    const auto editor = CarpetaPrograma() / "quorvel";
+    pendiente_refresco_ = true;
+    if (!ExisteArchivo(editor)) {
+        Mensaje(QMessageBox::Warning, kTitulo,
+                QStringLiteral("No se encuentra el editor de tarifas %1.").arg(Q(editor.string())));
+        return;
+    }
+    IniciarPrograma(Q(editor.string()), {"--datos", Q(opciones_.carpeta.string())},
+                    EstadoVentana::Normal, true, "el editor de tarifas");
+}
+
+void fMain::AbrirInternet() {
+    // The shortcut file of the design, kept until the next use or the end of the program.
+    if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
+    url_temporal_ = opciones_.carpeta / "Temporal.url";
+    try {
+        EscribirAtomico(url_temporal_,
+                        "[InternetShortcut]\r\nURL=" + opciones_.pagina_autor + "\r\n");
+    } catch (const std::exception&) {
+        url_temporal_.clear();
+    }
+    if (!plataforma_.lanzador || !plataforma_.lanzador->AbrirUrl(opciones_.pagina_autor))
+        Mensaje(QMessageBox::Warning, kTitulo,
+                QStringLiteral("No se ha podido abrir %1.").arg(Q(opciones_.pagina_autor)));
+}
+
+void fMain::AbrirAyuda() {
+    const auto base = CarpetaPrograma();
+    std::filesystem::path ayuda;
+    for (const auto& c : {base / "help", base / ".." / "share" / "brivalon" / "help"
+#ifdef BRIVALON_AYUDA
+                          ,
+                          std::filesystem::path(BRIVALON_AYUDA)
+#endif
+         }) {
+        if (ExisteArchivo(c / "Main.htm")) {
+            ayuda = c;
+            break;
+        }
+    }
+    if (ayuda.empty() || !plataforma_.lanzador ||
+        !plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+        Mensaje(QMessageBox::Warning, kTitulo, "No se encuentra la ayuda del programa.");
+}
+
+void fMain::MostrarAcerca() {
+    if (!acerca_) {
+        acerca_ = new fAbout(plataforma_.lanzador.get());
+        acerca_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    acerca_->ModoAcerca();
+    acerca_->show();
+    acerca_->raise();
+}
+
+} // namespace brivalon

@@ -1,1 +1,212 @@
 #pragma once
+// The main window `fMain`: it lives from start to end, owns nearly all of the meter's state and
+// drives the road of one call: the monitor (tmEstado), the live meter (tmActual), the clock
+// (tmHora), the connect button, the register's passes over the modem log, the notification-area
+// icon, the popup menu and the toolbar.
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bonos/bono.h"
+#include "core/conexion.h"
+#include "core/llamada.h"
+#include "monitor/fmodem.h"
+#include "monitor/medidor.h"
+#include "platform/plataforma.h"
+#include "register/log.h"
+#include "settings/ajustes.h"
+#include "shell/fmini.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace brivalon {
+
+class fAbout;
+
+// What the activation handler does at the main window's next activation.
+enum RazonActivacion : int16_t {
+    kRazonNada = 0,
+    kRazonBono = 1,
+    kRazonPeriodo = 2,
+    kRazonTarifas = 3,
+    kRazonModem = 4,
+};
+
+class fMain : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Opciones {
+        std::filesystem::path carpeta; // the data folder
+        std::string pagina_autor;      // the author's home page (the "Internet" buttons)
+        bool temporizadores = true;    // tests drive the ticks by hand
+        // Whether the desktop has a notification area; without one, closing minimises instead
+        // of hiding (a hidden meter could not be brought back). Unset: ask Qt.
+        std::optional<bool> bandeja;
+        // Where the tariff editor and the help are looked for; unset: beside the program.
+        std::optional<std::filesystem::path> carpeta_programa;
+    };
+    // Shows a message to the user; tests catch them instead of clicking boxes away.
+    using FuncionMensaje =
+        std::function<void(QMessageBox::Icon, const QString& titulo, const QString& texto)>;
+
+    fMain(Plataforma plataforma, Opciones opciones, QWidget* parent = nullptr);
+    ~fMain() override;
+
+    // The load, in its fixed order. False when the program must end (another instance runs, or
+    // no modem is installed: the message has been shown).
+    bool Cargar();
+    // The unload: every other window closed, register and settings saved. Runs once.
+    void Descargar();
+    // End the program: unload and quit the application.
+    void Terminar();
+
+    // The three timers' ticks and the activation handler.
+    void TickEstado();
+    void TickActual();
+    void TickHora();
+    void Activar();
+    // The connect button's change handler (also run when code sets the button).
+    void CambioConexion(bool pulsado);
+    // Double click on the notification-area icon: every window back, the main one in front.
+    void RestaurarDesdeBandeja();
+    // Dials the entry selected in listaConexiones.
+    void MarcarSeleccionada();
+
+    void FijarMensajes(FuncionMensaje f) { mensaje_ = std::move(f); }
+    // A problem to tell the user once, at the next activation.
+    void Avisar(const std::string& texto) {
+        if (!problema_carga_.empty()) problema_carga_ += '\n';
+        problema_carga_ += texto;
+    }
+
+    // Public state the other windows and the tests use.
+    QString ModemKey;
+    Log& Registro() { return log_; }
+    cBono& Bono() { return bono_; }
+    Ajustes& Configuracion() { return ajustes_; }
+    const Rearmes& Alertas() const { return rearmes_; }
+    EstadoMonitor Monitor() const { return estado_monitor_; }
+    bool EnLlamada() const { return en_llamada_; }
+    FechaHora InicioLlamada() const { return inicio_llamada_; }
+    bool NuevaConexion() const { return nueva_conexion_; }
+    bool PendienteRefresco() const { return pendiente_refresco_; }
+    FechaHora PeriodoIni() const { return periodo_ini_; }
+    FechaHora PeriodoFin() const { return periodo_fin_; }
+    QString TextoBandeja() const;
+    bool TemporizadorActual() const;
+    fMini* Mini() const { return mini_; }
+    fModem* ChooserModem() const { return chooser_; }
+    QMenu* MenuEmergente() const { return mnuOne_; }
+    bool PasosPendientes() const { return pasos_ != nullptr; }
+
+    // Program-wide state.
+    static int16_t& Razon();
+    static bool& ModoMini();
+
+    // Refills the register grid with the calls of the range (both ends included).
+    void RellenaGrid(FechaHora desde, FechaHora hasta);
+    int FilasGrid() const { return filas_grid_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+
+private:
+    template <class T> T* C(const char* nombre) const;
+    void Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
+
+    void CrearMenus();
+    void CrearBarra();
+    void CrearBandeja();
+    void ConectarControles();
+    void DetectarModems(bool& seguir);
+    void AplicarLogModem();
+    void CargarEntradas();
+    void CargarRegistro();
+    void PeriodoActual();
+    void AjustesAControles();
+    void GuardarAjustes();
+
+    void InicioDeLlamada();
+    void AccionesAlConectar();
+    void FinDeLlamada();
+    void SeguirPasos();
+    void AcabarFinDeLlamada();
+    void FijarLampara(int paleta);
+    void RefrescarBono();
+
+    void CambioMini();         // popup item 0
+    void EntrarMiniSoloMain(); // toolbar 5 and the connect-time action
+    void CambioEncima(bool desde_menu, bool pulsado);
+    void AplicarEncima();
+    void IniciarPrograma(const QString& programa, const QStringList& args, EstadoVentana estado,
+                         bool foco, const QString& nombre);
+    void AbrirEscritorio(int programa);
+    void LanzarEditor();
+    void AbrirInternet();
+    void AbrirAyuda();
+    void MostrarAcerca();
+    void MostrarMenu(const QPoint& global);
+    std::filesystem::path CarpetaPrograma() const;
+
+    Plataforma plataforma_;
+    Opciones opciones_;
+    FuncionMensaje mensaje_;
+
+    // The model the window owns.
+    cBono bono_;
+    Ajustes ajustes_;
+    Log log_;
+    cLlamada llamada_;
+    Rearmes rearmes_;
+    RelojAvisos reloj_avisos_;
+    EstadoMonitor estado_monitor_ = EstadoMonitor::Inicial;
+    bool en_llamada_ = false;
+    FechaHora inicio_llamada_;
+    bool nueva_conexion_ = false;
+    bool pendiente_refresco_ = false;
+    FechaHora periodo_ini_, periodo_fin_;
+    std::string problema_carga_; // told once, at the first activation
+    bool descargado_ = false;
+    bool saliendo_ = false;
+    bool bandeja_ = false;
+    int filas_grid_ = 0;
+    bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
+    std::unique_ptr<PasosFinLlamada> pasos_;
+    std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
+
+    // Widgets outside the pages.
+    QTabWidget* SSTab1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QAction* boton_[16] = {};
+    QMenu* mnuOne_ = nullptr;
+    QAction* mnu_[10] = {};
+    QMenu* mnuConMenu_ = nullptr;
+    QSystemTrayIcon* cSysTray1 = nullptr;
+    QTimer* tmEstado = nullptr;
+    QTimer* tmActual = nullptr;
+    QTimer* tmHora = nullptr;
+    QTimer* tmPasos = nullptr;
+    QPushButton* cmdConexion = nullptr;
+    QPointer<fMini> mini_;
+    QPointer<fModem> chooser_;
+    QPointer<fAbout> acerca_;
+};
+
+} // namespace brivalon

@@ -1,1 +1,119 @@
-int main() { return 0; }
+// brivalon: the meter. One instance per user; the About box as splash while the main window
+// loads; the main window then lives until the program is ended from its menu or toolbar, the
+// desktop session ends, or the process is asked to stop (SIGTERM, SIGHUP, SIGINT), and every
+// one of those ends saves the register and the settings.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/carpeta.h"
+#include "platform/qt/impresora_qt.h"
+#include "platform/qt/lanzador_qt.h"
+#include "platform/qt/sonido_qt.h"
+#include "platform/sistema.h"
+#include "shell/escritorio.h"
+#include "shell/fabout.h"
+#include "shell/fmain.h"
+#include "shell/iconos.h"
+#include "shell/metadatos.h"
+
+namespace {
+
+int g_senales[2] = {-1, -1};
+
+void AlRecibirSenal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_senales[1], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace brivalon;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kProducto));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    QApplication::setOrganizationName(QString::fromUtf8(kFabricante));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(IconoPrograma());
+    CargarTraducciones(app);
+
+    std::vector<std::string> argumentos;
+    for (const QString& a : QApplication::arguments().mid(1)) argumentos.push_back(a.toStdString());
+    const OpcionesPrograma opciones = AnalizarOpcionesPrograma(argumentos);
+    if (opciones.ayuda) {
+        std::fputs(kUsoPrograma, stdout);
+        return 0;
+    }
+    if (!opciones.error.empty()) {
+        std::fprintf(stderr, "brivalon: %s\n\n%s", opciones.error.c_str(), kUsoPrograma);
+        return 2;
+    }
+
+    const std::filesystem::path carpeta = opciones.datos.value_or(CarpetaDatosEstandar());
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta, ec);
+    if (!std::filesystem::is_directory(carpeta)) {
+        QMessageBox::critical(nullptr, "Brivalon",
+                              QStringLiteral("No se puede crear la carpeta de datos %1.")
+                                  .arg(QString::fromStdString(carpeta.string())));
+        return 1;
+    }
+    FijarCarpetaDatos(carpeta);
+
+    const EleccionSistema sistema = ElegirSistema(opciones.simulador, carpeta);
+    Plataforma plataforma = CrearPlataforma(sistema.tipo, carpeta);
+    plataforma.sonido = std::make_shared<SonidoQt>();
+    plataforma.lanzador = std::make_shared<LanzadorQt>();
+    plataforma.impresora = std::make_shared<ImpresoraQt>();
+    UsarReloj(plataforma.reloj.get());
+
+    // A second instance ends at once, without a window or a message.
+    if (plataforma.instancia && !plataforma.instancia->Adquirir()) return 0;
+
+    auto* splash = new fAbout(plataforma.lanzador.get());
+    splash->ModoSplash();
+    splash->setAttribute(Qt::WA_ShowWithoutActivating);
+    splash->show();
+    QApplication::processEvents();
+
+    fMain::Opciones o;
+    o.carpeta = carpeta;
+    o.pagina_autor = sistema.pagina_autor;
+    fMain ventana(plataforma, o);
+    if (!sistema.problema.empty()) ventana.Avisar(sistema.problema);
+    if (!ventana.Cargar()) {
+        delete splash;
+        return 0;
+    }
+    ventana.show();
+    delete splash;
+
+    // Signals and the session's end unload the main window like the end-the-program commands.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_senales) == 0) {
+        auto* aviso = new QSocketNotifier(g_senales[0], QSocketNotifier::Read, &app);
+        QObject::connect(aviso, &QSocketNotifier::activated, &ventana, [&ventana] {
+            char c;
+            [[maybe_unused]] const auto n = ::read(g_senales[0], &c, 1);
+            ventana.Terminar();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = AlRecibirSenal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (int s : {SIGTERM, SIGHUP, SIGINT}) sigaction(s, &sa, nullptr);
+    }
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ventana,
+                     [&ventana](QSessionManager&) { ventana.Descargar(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &ventana,
+                     [&ventana] { ventana.Descargar(); });
+    return QApplication::exec();
+}

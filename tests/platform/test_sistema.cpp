@@ -52,9 +52,13 @@ TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
     EXPECT_EQ(e.tipo, TipoSistema::Simulador);
     EXPECT_TRUE(e.problema.empty());
 
-    EscribirAtomico(carpeta / kArchivoSistema, "# comentario\r\n\n  sistema =  simulador  \r\n");
+    EXPECT_EQ(e.pagina_autor, kPaginaAutorPorDefecto);
+
+    EscribirAtomico(carpeta / kArchivoSistema,
+                    "# comentario\r\n\n  sistema =  simulador  \r\npagina = https://a.b/c\n");
     e = ElegirSistema(false, carpeta.Ruta());
     EXPECT_EQ(e.tipo, TipoSistema::Simulador);
+    EXPECT_EQ(e.pagina_autor, "https://a.b/c");
     EXPECT_TRUE(e.problema.empty()) << e.problema;
 
     // A system this build does not have, and a line that is not a setting, are reported with

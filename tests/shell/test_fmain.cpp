@@ -1,0 +1,464 @@
+// The main window over a temporary data folder, the simulator and a clock the test moves: the
+// load, the road of one call, the alerts, the clock, the tray, the mini window, always on top and
+// the modem chooser. The timers are off; the test runs their ticks.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <map>
+
+#include "core/archivo.h"
+#include "core/reloj.h"
+#include "monitor/fmodem.h"
+#include "platform/instancia_unica.h"
+#include "platform/simulador.h"
+#include "shell/controles.h"
+#include "shell/fmain.h"
+#include "shell/fmini.h"
+#include "support/carpeta_temporal.h"
+#include "support/tabla_prueba.h"
+
+namespace brivalon {
+namespace {
+
+using prueba::CarpetaTemporal;
+
+struct SonidoContado : Sonido {
+    int veces = 0;
+    void Reproducir(const std::string&) override { ++veces; }
+};
+
+struct LanzadorApuntado : Lanzador {
+    std::vector<std::string> iniciados;
+    bool Iniciar(const std::string& p, const std::vector<std::string>&, EstadoVentana,
+                 bool) override {
+        iniciados.push_back(p);
+        return p != "no-existe";
+    }
+    bool AbrirUrl(const std::string&) override { return true; }
+    bool AbrirAyuda(const std::string&, const std::string&) override { return true; }
+};
+
+struct AutoarranqueApuntado : Autoarranque {
+    std::optional<std::string> valor;
+    bool Fijar(const std::string& e) override {
+        valor = e;
+        return true;
+    }
+    bool Quitar() override {
+        valor.reset();
+        return true;
+    }
+    std::optional<std::string> Actual() override { return valor; }
+};
+
+// Two modems, each with its own log path once one is written.
+struct DosModems : FuenteModems {
+    std::map<std::string, std::string> rutas;
+    std::map<std::string, bool> activos;
+    std::optional<std::vector<Modem>> Modems() override {
+        return std::vector<Modem>{{"0000", "Modem uno"}, {"0001", "Modem dos"}};
+    }
+    std::string RutaLog(const std::string& c) override { return rutas[c]; }
+    bool FijarRutaLog(const std::string& c, const std::string& r) override {
+        rutas[c] = r;
+        return true;
+    }
+    bool ActivarLog(const std::string& c) override { return activos[c] = true; }
+    std::string RutaLogPorDefecto() const override { return "/tmp/por-defecto.txt"; }
+};
+
+struct Aviso {
+    QMessageBox::Icon icono;
+    QString titulo, texto;
+};
+
+class VentanaPrincipal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo()});
+        // The simulator's delay of 5 s; dialling is refused unless an entry is configured.
+        EscribirAtomico(datos_ / "Simulador.cfg",
+                        "entrada = Casa\nentrada = Trabajo\nretardo = 5\nfallo = " +
+                            std::to_string(fallo_) + "\n");
+        UsarReloj(reloj_.get());
+    }
+    void TearDown() override {
+        ventana_.reset();
+        UsarReloj(nullptr);
+        fMain::ModoMini() = false;
+    }
+    // Builds and loads the main window; false when the load ended the program.
+    bool Crear(std::shared_ptr<FuenteModems> modems = nullptr) {
+        sim_ = std::make_shared<Simulador>(datos_.Ruta(), reloj_);
+        Plataforma p;
+        p.reloj = reloj_;
+        p.estado = sim_;
+        p.marcador = sim_;
+        p.entradas = sim_;
+        p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
+        p.sonido = sonido_;
+        p.lanzador = lanzador_;
+        p.autoarranque = autoarranque_;
+        p.instancia = std::make_shared<InstanciaUnicaArchivo>(datos_ / "brivalon.lock");
+        fMain::Opciones o;
+        o.carpeta = datos_.Ruta();
+        o.pagina_autor = "https://ejemplo.invalid/";
+        o.temporizadores = false;
+        o.bandeja = true;
+        o.carpeta_programa = datos_.Ruta();
+        ventana_ = std::make_unique<fMain>(p, o);
+        ventana_->FijarMensajes([this](QMessageBox::Icon i, const QString& t, const QString& x) {
+            avisos_.push_back({i, t, x});
+        });
+        return ventana_->Cargar();
+    }
+    template <class T> T* C(const char* nombre) {
+        return ventana_->findChild<T*>(QString::fromLatin1(nombre));
+    }
+    QAction* Menu(int i) { return ventana_->findChild<QAction*>(QStringLiteral("mnu_%1").arg(i)); }
+    QAction* Boton(int n) {
+        return ventana_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(n));
+    }
+    int Lampara() { return C<brivalon::Lampara>("shEstado")->Color(); }
+    // Dials the first entry with the connect button and lets the simulator answer.
+    void Conectar() {
+        C<QListWidget>("listaConexiones")->setCurrentRow(0);
+        C<QPushButton>("cmdConexion")->setChecked(true);
+        ventana_->TickEstado();
+        reloj_->Avanzar(5);
+        ventana_->TickEstado();
+    }
+
+    int fallo_ = 0;
+    CarpetaTemporal datos_;
+    std::shared_ptr<RelojManual> reloj_ =
+        std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
+    std::shared_ptr<Simulador> sim_;
+    std::shared_ptr<SonidoContado> sonido_ = std::make_shared<SonidoContado>();
+    std::shared_ptr<LanzadorApuntado> lanzador_ = std::make_shared<LanzadorApuntado>();
+    std::shared_ptr<AutoarranqueApuntado> autoarranque_ = std::make_shared<AutoarranqueApuntado>();
+    std::unique_ptr<fMain> ventana_;
+    std::vector<Aviso> avisos_;
+};
+
+TEST_F(VentanaPrincipal, PrimerArranqueSinArchivos) {
+    ASSERT_TRUE(Crear());
+    EXPECT_EQ(ventana_->windowTitle(), "Brivalon");
+    // Defaults: autostart on, so the login entry is written; two new entries with the default
+    // assignment; the "Tarifas" page; the register empty.
+    EXPECT_TRUE(autoarranque_->valor.has_value());
+    const ListaAsignaciones& a = ventana_->Configuracion().asignaciones;
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_EQ(a[0].nombre, "Casa");
+    EXPECT_EQ(a[1].tarifa, "Metropolitana");
+    EXPECT_EQ(a[1].descuento, "Ninguno");
+    EXPECT_EQ(C<QTabWidget>("SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(ventana_->Registro().Count(), 0);
+    EXPECT_EQ(C<QListWidget>("listaConexiones")->count(), 2);
+    EXPECT_EQ(C<QListWidget>("listaConexiones")->currentRow(), 0);
+    EXPECT_EQ(ventana_->findChild<QAction*>("mnuCon_1")->text(), "Trabajo");
+    EXPECT_FALSE(Menu(4)->isEnabled());
+    EXPECT_EQ(ventana_->TextoBandeja(), "Brivalon  Desconectado.");
+    EXPECT_EQ(fMain::Razon(), kRazonTarifas);
+
+    ventana_->Activar();
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0].titulo, "Detectada conexion nueva");
+    EXPECT_EQ(avisos_[0].texto,
+              "Hay conexiones nuevas en el sistema.\r\nSe inicializaran con los "
+              "valores por defecto.\r\nSe aconseja cambiarlos por los correctos.");
+    EXPECT_EQ(fMain::Razon(), kRazonNada);
+    ventana_->Activar(); // told once
+    EXPECT_EQ(avisos_.size(), 1u);
+}
+
+TEST_F(VentanaPrincipal, UnaLlamadaCompleta) {
+    ASSERT_TRUE(Crear());
+    auto& aj = ventana_->Configuracion();
+    aj.sonido_conectar = true;
+    aj.sonido_acabar = true;
+    aj.cargar_programas = true;
+    aj.programas = {"/usr/bin/uno", "no-existe", "/usr/bin/dos"};
+    auto* boton = C<QPushButton>("cmdConexion");
+
+    C<QListWidget>("listaConexiones")->setCurrentRow(1);
+    boton->setChecked(true); // the user presses: the entry is dialled
+    ventana_->TickEstado();
+    EXPECT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
+    EXPECT_EQ(Lampara(), kLamparaMarcando);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    EXPECT_FALSE(C<QLabel>("lMsgEstado")->isHidden());
+    EXPECT_TRUE(C<QListWidget>("listaConexiones")->isHidden());
+    EXPECT_EQ(C<QLabel>("lConectado")->text(), "Trabajo");
+    EXPECT_EQ(C<QLabel>("lTarifa2")->text(), "Metropolitana");
+
+    reloj_->Avanzar(5);
+    ventana_->TickEstado();
+    ventana_->TickEstado(); // a second connected tick starts nothing more
+    EXPECT_EQ(Lampara(), kLamparaConectado);
+    EXPECT_TRUE(ventana_->EnLlamada());
+    EXPECT_TRUE(ventana_->TemporizadorActual());
+    EXPECT_EQ(ventana_->InicioLlamada(), FechaHora::Crear(2026, 12, 14, 10, 0, 5));
+    ASSERT_EQ(DiarioConexiones().Count(), 1);
+    EXPECT_EQ(DiarioConexiones().Item(1).Conexion(), "Trabajo");
+    // The journal item is stamped with the modem log's opening line, at the dial.
+    EXPECT_EQ(DiarioConexiones().Item(1).fecha(), FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+    // Connect-time actions once: three programs tried (one fails, the others still start),
+    // one sound, the menus switched.
+    EXPECT_EQ(lanzador_->iniciados.size(), 3u);
+    EXPECT_EQ(sonido_->veces, 1);
+    EXPECT_TRUE(Menu(4)->isEnabled());
+    EXPECT_FALSE(Menu(3)->isEnabled());
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_NE(avisos_[0].texto.indexOf("no-existe"), -1);
+    // The journal item is on disk while the call runs.
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+
+    // Five minutes: the sample tariff charges 10 with one minute included, then four minutes at
+    // 20 a minute (weekday normal period) = 90.
+    reloj_->Avanzar(300);
+    ventana_->TickActual();
+    EXPECT_EQ(C<QLabel>("lTiempo")->text(), "00:05:00");
+    EXPECT_EQ(C<QLabel>("lGasto")->text(), "90,00");
+    EXPECT_EQ(C<QLabel>("lTarifa")->text(), "Normal");
+    EXPECT_EQ(ventana_->TextoBandeja(), "Brivalon 00:05:00  90,00");
+
+    // Hung up by another program: the next tick sees the line free and ends the call.
+    Simulador otro(datos_.Ruta(), reloj_);
+    otro.ColgarTodas();
+    ventana_->TickEstado();
+    EXPECT_EQ(Lampara(), kLamparaDesconectado);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    EXPECT_FALSE(ventana_->TemporizadorActual());
+    EXPECT_FALSE(C<QPushButton>("cmdConexion")->isChecked());
+    ASSERT_EQ(ventana_->Registro().Count(), 1);
+    EXPECT_EQ(ventana_->Registro().Duracion(0), "00:05:00");
+    EXPECT_EQ(ventana_->Registro().importe(0), "90");
+    EXPECT_EQ(ventana_->Registro().Conexion(0), "Trabajo");
+    EXPECT_EQ(DiarioConexiones().Count(), 0);
+    EXPECT_FALSE(ExisteArchivo(datos_ / "modemlog.txt"));
+    EXPECT_EQ(ventana_->FilasGrid(), 1);
+    EXPECT_EQ(C<QLabel>("Label4")->text(), "1");
+    EXPECT_EQ(sonido_->veces, 2); // the end sound
+    EXPECT_EQ(ventana_->TextoBandeja(), "Brivalon  Desconectado.");
+    EXPECT_FALSE(Menu(4)->isEnabled());
+    EXPECT_TRUE(Menu(3)->isEnabled());
+    // The register was saved by the pass, before the log went.
+    Log guardado;
+    guardado.NombreSaveLog(datos_ / "RegDat.log");
+    guardado.CargarLog();
+    EXPECT_EQ(guardado.Count(), 1);
+
+    // A further free tick changes nothing.
+    ventana_->TickEstado();
+    EXPECT_EQ(ventana_->Registro().Count(), 1);
+}
+
+TEST_F(VentanaPrincipal, MarcadoFallido) {
+    fallo_ = 100;
+    SetUp();
+    ASSERT_TRUE(Crear());
+    C<QPushButton>("cmdConexion")->setChecked(true);
+    ventana_->TickEstado();
+    EXPECT_EQ(Lampara(), kLamparaMarcando);
+    reloj_->Avanzar(5);
+    ventana_->TickEstado();
+    EXPECT_EQ(Lampara(), kLamparaDesconectado);
+    EXPECT_EQ(ventana_->Monitor(), EstadoMonitor::Desconectado);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    EXPECT_EQ(DiarioConexiones().Count(), 0);
+    EXPECT_EQ(ventana_->Registro().Count(), 0);
+}
+
+TEST_F(VentanaPrincipal, ElUsuarioCuelgaDuranteLaLlamada) {
+    ASSERT_TRUE(Crear());
+    Conectar();
+    ASSERT_TRUE(ventana_->EnLlamada());
+    reloj_->Avanzar(60);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    EXPECT_TRUE(sim_->Lista().empty()); // hung up
+    ASSERT_EQ(ventana_->Registro().Count(), 1);
+    EXPECT_EQ(ventana_->Registro().Duracion(0), "00:01:00");
+    // The next tick finds no connection and only updates the display.
+    ventana_->TickEstado();
+    EXPECT_EQ(Lampara(), kLamparaDesconectado);
+    EXPECT_EQ(ventana_->Registro().Count(), 1);
+}
+
+TEST_F(VentanaPrincipal, CadaAvisoUnaVezPorLlamada) {
+    ASSERT_TRUE(Crear());
+    auto& aj = ventana_->Configuracion();
+    aj.aviso_tiempo = true;
+    aj.tiempo_limite.Valor("00:00:30");
+    Conectar();
+    int antes = sonido_->veces;
+    reloj_->Avanzar(30);
+    ventana_->TickActual(); // 00:00:30 is not over the limit
+    EXPECT_EQ(sonido_->veces, antes);
+    reloj_->Avanzar(1);
+    ventana_->TickActual();
+    EXPECT_EQ(sonido_->veces, antes + 1);
+    EXPECT_FALSE(ventana_->Alertas().tiempo);
+    reloj_->Avanzar(1);
+    ventana_->TickActual();
+    EXPECT_EQ(sonido_->veces, antes + 1);
+    // The call's end re-arms it; the next call sounds it again.
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    EXPECT_TRUE(ventana_->Alertas().tiempo);
+    Conectar();
+    antes = sonido_->veces;
+    reloj_->Avanzar(31);
+    ventana_->TickActual();
+    EXPECT_EQ(sonido_->veces, antes + 1);
+}
+
+TEST_F(VentanaPrincipal, RelojCuatroTimbresYUnaRecargaAlMes) {
+    ASSERT_TRUE(Crear());
+    auto& aj = ventana_->Configuracion();
+    aj.aviso_hora = true;
+    aj.hora_aviso = FechaHora::Hora(14, 0, 0);
+    reloj_->Fijar(FechaHora::Crear(2026, 12, 14, 13, 59, 59));
+    sonido_->veces = 0;
+    for (int i = 0; i < 6; ++i) {
+        ventana_->TickHora();
+        reloj_->Avanzar(1);
+    }
+    EXPECT_EQ(sonido_->veces, 4); // 14:00:00, :01, :02, :03
+    EXPECT_EQ(C<QLabel>("lHora")->text(), "14:00:04");
+    EXPECT_EQ(C<QLabel>("lFecha")->text(), "14-dic-2026");
+    EXPECT_EQ(C<RelojAnalogico>("Reloj")->Hora(), QTime(14, 0, 4));
+
+    // Billing day 1: the first tick of January after the 1st refills the ledger once.
+    ventana_->Bono().DarAlta(0);
+    ventana_->Bono().tiempo(0, "05:00:00");
+    aj.mes_recarga = 12;
+    reloj_->Fijar(FechaHora::Crear(2027, 1, 2, 9, 0, 0));
+    ventana_->TickHora();
+    EXPECT_EQ(aj.mes_recarga, 1);
+    EXPECT_EQ(ventana_->Bono().tiempo(0), "10:00:00");
+    ventana_->Bono().tiempo(0, "05:00:00");
+    reloj_->Avanzar(3600);
+    ventana_->TickHora();
+    EXPECT_EQ(ventana_->Bono().tiempo(0), "05:00:00");
+}
+
+TEST_F(VentanaPrincipal, CerrarALaBandejaYVolver) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    ventana_->close(); // the title bar's close box
+    EXPECT_FALSE(ventana_->isVisible());
+    ventana_->RestaurarDesdeBandeja();
+    EXPECT_TRUE(ventana_->isVisible());
+    // Only the end-the-program command unloads: register and settings are written.
+    ventana_->Registro().AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(9, 0, 0),
+                                    "00:01:00", "10", 0, "Metropolitana", "Casa", "", 0, 1, 1);
+    Boton(1)->trigger();
+    EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.log"));
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+    EXPECT_FALSE(ventana_->isVisible());
+}
+
+TEST_F(VentanaPrincipal, SegundaInstancia) {
+    InstanciaUnicaArchivo otra(datos_ / "brivalon.lock");
+    ASSERT_TRUE(otra.Adquirir());
+    EXPECT_FALSE(Crear());
+    EXPECT_TRUE(avisos_.empty()); // silent
+}
+
+TEST_F(VentanaPrincipal, SinModemTerminaConElMensaje) {
+    struct Ninguno : DosModems {
+        std::optional<std::vector<Modem>> Modems() override { return std::vector<Modem>{}; }
+    };
+    EXPECT_FALSE(Crear(std::make_shared<Ninguno>()));
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0].titulo, "Atencion");
+    EXPECT_EQ(avisos_[0].texto,
+              "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+}
+
+TEST_F(VentanaPrincipal, MiniVentanaEnTodosSusCaminos) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    // Menu item 0: mini window on, every window hidden, the caption flips.
+    Menu(0)->trigger();
+    ASSERT_TRUE(ventana_->Mini());
+    EXPECT_TRUE(ventana_->Mini()->isVisible());
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_TRUE(fMain::ModoMini());
+    EXPECT_EQ(Menu(0)->text(), "&Ventana normal");
+    Menu(0)->trigger();
+    EXPECT_TRUE(ventana_->isVisible());
+    EXPECT_FALSE(fMain::ModoMini());
+    EXPECT_EQ(Menu(0)->text(), "&MiniVentana");
+
+    // The toolbar's button hides the main window only; the mini window's X clears the flag
+    // but leaves the caption, so the item then brings the windows back.
+    Boton(5)->trigger();
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(Menu(0)->text(), "&Ventana normal");
+    ventana_->Mini()->findChild<QPushButton*>("cmdCerrar")->click();
+    EXPECT_FALSE(fMain::ModoMini());
+    EXPECT_FALSE(ventana_->isVisible());
+    EXPECT_EQ(Menu(0)->text(), "&Ventana normal");
+    Menu(0)->trigger();
+    EXPECT_TRUE(ventana_->isVisible());
+    EXPECT_EQ(Menu(0)->text(), "&MiniVentana");
+
+    // Mini window on connecting, with the live figures mirrored.
+    ventana_->Configuracion().mini_ventana = true;
+    Conectar();
+    ASSERT_TRUE(fMain::ModoMini());
+    EXPECT_FALSE(ventana_->isVisible());
+    reloj_->Avanzar(60);
+    ventana_->TickActual();
+    EXPECT_EQ(ventana_->Mini()->findChild<QLabel*>("lTiempo")->text(), "00:01:00");
+}
+
+TEST_F(VentanaPrincipal, SiempreVisibleDesdeBarraYMenu) {
+    ASSERT_TRUE(Crear());
+    Boton(3)->trigger(); // pressed
+    EXPECT_TRUE(ventana_->Configuracion().encima);
+    EXPECT_TRUE(Menu(1)->isChecked());
+    EXPECT_TRUE(ventana_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Menu(1)->trigger();
+    EXPECT_FALSE(ventana_->Configuracion().encima);
+    EXPECT_FALSE(Boton(3)->isChecked());
+    EXPECT_FALSE(Menu(1)->isChecked());
+    EXPECT_FALSE(ventana_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(VentanaPrincipal, DosModemsYElSelector) {
+    auto modems = std::make_shared<DosModems>();
+    modems->rutas["0001"] = "/tmp/modem-dos.txt";
+    ASSERT_TRUE(Crear(modems));
+    // The first modem is in use until the user chooses: its missing path got the default.
+    EXPECT_EQ(ventana_->ModemKey, "0000");
+    EXPECT_EQ(ventana_->Registro().NombreLog(), "/tmp/por-defecto.txt");
+    EXPECT_TRUE(modems->activos["0000"]);
+    fModem* selector = ventana_->ChooserModem();
+    ASSERT_TRUE(selector);
+    EXPECT_TRUE(selector->isVisible());
+    auto* lista = selector->findChild<QListWidget*>("List1");
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(1)->text(), "Modem dos");
+    lista->setCurrentRow(1);
+    selector->findChild<QPushButton*>("OKButton")->click();
+    EXPECT_EQ(ventana_->ModemKey, "0001");
+    EXPECT_EQ(fMain::Razon(), kRazonModem);
+    ventana_->Activar();
+    EXPECT_EQ(ventana_->Registro().NombreLog(), "/tmp/modem-dos.txt");
+    EXPECT_TRUE(modems->activos["0001"]);
+}
+
+} // namespace
+} // namespace brivalon
