@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         for (int s : {SIGTERM, SIGHUP, SIGINT}) sigaction(s, &sa, nullptr);
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &ventana,
-                     [&ventana](QSessionManager&) { ventana.Descargar(); });
+                     [&ventana](QSessionManager&) { ventana.Terminar(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &ventana,
                      [&ventana] { ventana.Descargar(); });
     return QApplication::exec();
