@@ -330,7 +330,13 @@ bool fMain::TemporizadorActual() const {
 }
 
 void fMain::ConectarControles() {
-    if (cmdConexion) connect(cmdConexion, &QPushButton::toggled, this, &fMain::CambioConexion);
+    if (cmdConexion) {
+        // The caption says what a press will do.
+        connect(cmdConexion, &QPushButton::toggled, this, [this](bool pulsado) {
+            cmdConexion->setText(pulsado ? "&Desconectar" : "&Conectar");
+        });
+        connect(cmdConexion, &QPushButton::toggled, this, &fMain::CambioConexion);
+    }
     if (auto* l = C<QListWidget>("listaConexiones"))
         connect(l, &QListWidget::itemDoubleClicked, this, [this] { MarcarSeleccionada(); });
     if (auto* b = C<QPushButton>("cmdAcerca"))
@@ -342,7 +348,7 @@ void fMain::ConectarControles() {
         if (auto* b = C<QPushButton>(nombre))
             connect(b, &QPushButton::clicked, this, &fMain::AbrirInternet);
     // Windows still to come.
-    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro"})
+    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro", "cmdRenovar"})
         if (auto* b = C<QPushButton>(nombre)) b->setEnabled(false);
     if (auto* t = C<QTabBar>("tabBono"))
         connect(t, &QTabBar::currentChanged, this, [this] { RefrescarBono(); });
@@ -423,7 +429,10 @@ bool fMain::Cargar() {
     if (auto* g = C<QTableView>("Grid1")) {
         g->setModel(new ModeloRegistro(log_, g));
         const int kAnchos[10] = {900, 900, 900, 700, 1100, 950, 400, 1000, 670, 670};
-        for (int c = 0; c < 10; ++c) g->setColumnWidth(c, kAnchos[c] / 15 + 8);
+        // The design's widths (twips, 15 to the pixel), never narrower than the header.
+        for (int c = 0; c < 10; ++c)
+            g->setColumnWidth(c,
+                              std::max(kAnchos[c] / 15, g->horizontalHeader()->sectionSizeHint(c)));
     }
     RellenaGrid(periodo_ini_, periodo_fin_);
     // 16: the dial-up status component comes with the platform. 17: the clock at once.
