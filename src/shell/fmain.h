@@ -79,6 +79,9 @@ public:
     void TickEstado();
     void TickActual();
     void TickHora();
+    // The next pass over the modem log at a call's end, while its last section is still open
+    // (a single-shot timer runs it every half second until the pass succeeds or gives up).
+    void SeguirPasos();
     void Activar();
     // The connect button's change handler (also run when code sets the button).
     void CambioConexion(bool pulsado);
@@ -146,8 +149,6 @@ private:
     void InicioDeLlamada();
     void AccionesAlConectar();
     void FinDeLlamada();
-    void SeguirPasos();
-    void AcabarFinDeLlamada();
     void FijarLampara(int paleta);
     void RefrescarBono();
 

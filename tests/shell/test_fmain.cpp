@@ -295,6 +295,47 @@ TEST_F(VentanaPrincipal, ElUsuarioCuelgaDuranteLaLlamada) {
     EXPECT_EQ(ventana_->Registro().Count(), 1);
 }
 
+TEST_F(VentanaPrincipal, UnaSesionAunAbiertaSeLeeLuegoSinBloquear) {
+    ASSERT_TRUE(Crear());
+    const auto log = datos_ / "modemlog.txt";
+    const std::string abierta = "12-14-2026 10:00:00.10 - Modem in use.\r\n"
+                                "12-14-2026 10:00:02.00 - Recv: CONNECT 52000\r\n"
+                                "12-14-2026 10:02:02.00 - Hanging up the modem.\r\n"
+                                "12-14-2026 10:02:02.01 -  Reads : 2048 bytes\r\n"
+                                "12-14-2026 10:02:02.02 -  Writes: 1024 bytes\r\n";
+    EscribirAtomico(log, abierta);
+    // The end of a call (here a release without a call, nothing selected to dial) finds the
+    // section still open: the handler returns and the pass is tried again later.
+    C<QListWidget>("listaConexiones")->setCurrentRow(-1);
+    C<QPushButton>("cmdConexion")->setChecked(true);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    EXPECT_TRUE(ventana_->PasosPendientes());
+    EXPECT_EQ(ventana_->Registro().Count(), 0);
+    reloj_->Avanzar(1);
+    ventana_->SeguirPasos();
+    EXPECT_TRUE(ventana_->PasosPendientes());
+    // The modem closes the section: the next pass takes the two-minute call.
+    EscribirAtomico(log, abierta + "12-14-2026 10:02:02.50 - Modem closed.\r\n");
+    ventana_->SeguirPasos();
+    EXPECT_FALSE(ventana_->PasosPendientes());
+    ASSERT_EQ(ventana_->Registro().Count(), 1);
+    EXPECT_EQ(ventana_->Registro().Duracion(0), "00:02:00");
+    EXPECT_EQ(ventana_->FilasGrid(), 1);
+
+    // A section that never closes is given up after fifteen seconds; the log stays for later.
+    EscribirAtomico(log, abierta);
+    C<QPushButton>("cmdConexion")->setChecked(true);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    reloj_->Avanzar(14);
+    ventana_->SeguirPasos();
+    EXPECT_TRUE(ventana_->PasosPendientes());
+    reloj_->Avanzar(1);
+    ventana_->SeguirPasos();
+    EXPECT_FALSE(ventana_->PasosPendientes());
+    EXPECT_TRUE(ExisteArchivo(log));
+    EXPECT_EQ(ventana_->Registro().Count(), 1);
+}
+
 TEST_F(VentanaPrincipal, CadaAvisoUnaVezPorLlamada) {
     ASSERT_TRUE(Crear());
     auto& aj = ventana_->Configuracion();
