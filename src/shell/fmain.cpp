@@ -938,16 +938,7 @@ void fMain::RefrescarBono() {
 void fMain::CambioMini() {
     if (mnu_[0]->text() == kMiniVentana) {
         ModoMini() = true;
-        if (!mini_) {
-            mini_ = new fMini();
-            mini_->setAttribute(Qt::WA_DeleteOnClose);
-            connect(mini_, &fMini::menuPedido, this, &fMain::MostrarMenu);
-            connect(mini_, &fMini::cerrado, this, [] { ModoMini() = false; });
-            connect(mini_, &fMini::activada, this,
-                    [this](bool activa) { mnu_[1]->setEnabled(!activa); });
-        }
-        mini_->Colocar();
-        mini_->show();
+        MostrarMini();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != mini_.data() && w->isVisible() && EsVentanaPrograma(w)) w->hide();
         mnu_[0]->setText(kVentanaNormal);
@@ -965,7 +956,7 @@ void fMain::CambioMini() {
     }
 }
 
-void fMain::EntrarMiniSoloMain() {
+void fMain::MostrarMini() {
     if (!mini_) {
         mini_ = new fMini();
         mini_->setAttribute(Qt::WA_DeleteOnClose);
@@ -976,6 +967,10 @@ void fMain::EntrarMiniSoloMain() {
     }
     mini_->Colocar();
     mini_->show();
+}
+
+void fMain::EntrarMiniSoloMain() {
+    MostrarMini();
     ModoMini() = true;
     hide();
     mnu_[0]->setText(kVentanaNormal);

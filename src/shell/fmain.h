@@ -153,6 +153,7 @@ private:
     void RefrescarBono();
 
     void CambioMini();         // popup item 0
+    void MostrarMini();        // the mini window created, placed and shown
     void EntrarMiniSoloMain(); // toolbar 5 and the connect-time action
     void CambioEncima(bool desde_menu, bool pulsado);
     void AplicarEncima();
