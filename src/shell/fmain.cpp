@@ -34,9 +34,13 @@
 #include "monitor/fmodem.h"
 #include "shell/controles.h"
 #include "shell/escritorio.h"
+#include "shell/estado.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
 #include "shell/iconos.h"
+#include "shell/pagina_configuracion.h"
+#include "shell/pagina_festivos.h"
+#include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
 
 namespace brivalon {
@@ -181,6 +185,18 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     CrearBandeja();
     ConectarControles();
 
+    estado_ = std::make_unique<EstadoPrincipal>(EstadoPrincipal{
+        ajustes_, bono_, log_, llamada_, pendiente_refresco_, periodo_ini_, periodo_fin_,
+        [this] { GuardarAjustes(); },
+        [this](QMessageBox::Icon i, const QString& t, const QString& x) { Mensaje(i, t, x); },
+        [this](QMessageBox::Icon i, const QString& t, const QString& x) {
+            return Pregunta(i, t, x);
+        },
+        [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon()});
+    tarifas_ = new PaginaTarifas(this, *estado_);
+    festivos_ = new PaginaFestivos(this, *estado_);
+    configuracion_ = new PaginaConfiguracion(this, *estado_, plataforma_.sonido.get(), &rearmes_);
+
     tmEstado = new QTimer(this);
     tmEstado->setObjectName("tmEstado");
     tmEstado->setInterval(500);
@@ -200,6 +216,10 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
 }
 
 fMain::~fMain() {
+    // The controllers go before the state they work on.
+    delete tarifas_;
+    delete festivos_;
+    delete configuracion_;
     if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
     // The windows without a parent live no longer than the main window.
     delete mini_.data();
@@ -213,6 +233,13 @@ void fMain::Mensaje(QMessageBox::Icon icono, const QString& titulo, const QStrin
     }
     QMessageBox caja(icono, titulo, texto, QMessageBox::Ok, isVisible() ? this : nullptr);
     caja.exec();
+}
+
+bool fMain::Pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto) {
+    if (pregunta_) return pregunta_(icono, titulo, texto);
+    QMessageBox caja(icono, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                     isVisible() ? this : nullptr);
+    return caja.exec() == QMessageBox::Yes;
 }
 
 // ---- Menus, toolbar, icon ----------------------------------------------------------------
@@ -437,8 +464,9 @@ bool fMain::Cargar() {
     RellenaGrid(periodo_ini_, periodo_fin_);
     // 16: the dial-up status component comes with the platform. 17: the clock at once.
     TickHora();
-    // 18: the settings in the controls.
-    AjustesAControles();
+    // 18: the settings in the controls, the holidays in the calendar.
+    configuracion_->MostrarAjustes();
+    festivos_->MostrarFestivos();
     // 19, 20, 21
     Razon() = kRazonTarifas;
     boton_[3]->setChecked(ajustes_.encima);
@@ -594,34 +622,6 @@ void fMain::RellenaGrid(FechaHora desde, FechaHora hasta) {
     if (auto* l = C<QLabel>("lLlamadas")) l->setText(QString::number(filas_grid_));
 }
 
-void fMain::AjustesAControles() {
-    const Ajustes& a = ajustes_;
-    if (auto* t = C<QSpinBox>("txtImpuestos"))
-        t->setValue(static_cast<int>(RedondeoPar(a.impuestos)));
-    if (auto* c = C<QCheckBox>("chkImpuestos")) c->setChecked(a.con_impuestos);
-    const std::pair<const char*, bool> kChecks[] = {
-        {"Check7", a.autoarranque},      {"Check8", a.color_tarifa},    {"Check9", a.mini_ventana},
-        {"Check10", a.cargar_programas}, {"Check1", a.sonido_conectar}, {"Check2", a.sonido_acabar},
-        {"Check6", a.aviso_hora},        {"Check3", a.aviso_tiempo},    {"Check4", a.aviso_importe},
-        {"Check5", a.aviso_bono}};
-    for (const auto& [nombre, valor] : kChecks)
-        if (auto* c = C<QCheckBox>(nombre)) c->setChecked(valor);
-    const auto hora = [](FechaHora f) { return QTime(f.Horas(), f.Minutos(), f.Segs()); };
-    if (auto* t = C<QTimeEdit>("hora3")) t->setTime(hora(a.hora_aviso));
-    const auto duracion = [](const cTiempo& t) {
-        const int s = std::clamp<int>(t.ConvSegundos(), 0, 86399);
-        return QTime(s / 3600, s / 60 % 60, s % 60);
-    };
-    if (auto* t = C<QTimeEdit>("tiempo1")) t->setTime(duracion(a.tiempo_limite));
-    if (auto* t = C<QTimeEdit>("tiempo2")) t->setTime(duracion(a.umbral_bono));
-    if (auto* t = C<QLineEdit>("txtImporte")) {
-        const double limite = LeerImporte(a.importe_limite);
-        t->setText(limite ? Q(FormatoFijo(limite, 0, true)) : QString());
-    }
-    if (auto* s = C<QSpinBox>("tsp1")) s->setValue(bono_.DiaFactura());
-    if (auto* c = C<QComboBox>("cmbFac")) c->setCurrentIndex(bono_.perFactura() - 1);
-}
-
 void fMain::GuardarAjustes() {
     try {
         SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
@@ -650,11 +650,13 @@ void fMain::Activar() {
                 "defecto.\r\nSe aconseja cambiarlos por los correctos.");
     }
     switch (Razon()) {
+    case kRazonTarifas:
+        tarifas_->RellenarVistas();
+        break;
     case kRazonModem:
         AplicarLogModem();
         break;
     default:
-        // Bonos, periods and the tariff views come with their pages.
         break;
     }
     Razon() = kRazonNada;

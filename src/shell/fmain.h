@@ -37,6 +37,10 @@ class QToolBar;
 namespace brivalon {
 
 class fAbout;
+class PaginaConfiguracion;
+class PaginaFestivos;
+class PaginaTarifas;
+struct EstadoPrincipal;
 
 // What the activation handler does at the main window's next activation.
 enum RazonActivacion : int16_t {
@@ -91,6 +95,10 @@ public:
     void MarcarSeleccionada();
 
     void FijarMensajes(FuncionMensaje f) { mensaje_ = std::move(f); }
+    // Answers Yes/No questions; tests answer them instead of clicking.
+    using FuncionPregunta =
+        std::function<bool(QMessageBox::Icon, const QString& titulo, const QString& texto)>;
+    void FijarPreguntas(FuncionPregunta f) { pregunta_ = std::move(f); }
     // A problem to tell the user once, at the next activation.
     void Avisar(const std::string& texto) {
         if (!problema_carga_.empty()) problema_carga_ += '\n';
@@ -143,7 +151,6 @@ private:
     void CargarEntradas();
     void CargarRegistro();
     void PeriodoActual();
-    void AjustesAControles();
     void GuardarAjustes();
 
     void InicioDeLlamada();
@@ -170,6 +177,8 @@ private:
     Plataforma plataforma_;
     Opciones opciones_;
     FuncionMensaje mensaje_;
+    FuncionPregunta pregunta_;
+    bool Pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
 
     // The model the window owns.
     cBono bono_;
@@ -209,6 +218,12 @@ private:
     QPointer<fMini> mini_;
     QPointer<fModem> chooser_;
     QPointer<fAbout> acerca_;
+
+    // The pages' controllers, over the state the window owns.
+    std::unique_ptr<EstadoPrincipal> estado_;
+    PaginaTarifas* tarifas_ = nullptr;
+    PaginaFestivos* festivos_ = nullptr;
+    PaginaConfiguracion* configuracion_ = nullptr;
 };
 
 } // namespace brivalon

@@ -1,1 +1,69 @@
 #pragma once
+// The "Tarifas" page: the tariff table shown read-only (`listTarifas`, the day kind `Option1`,
+// the period grid `gTarifas` and the connection-fee grid `gConexion`) and the tariff and
+// discount of each dial-up entry (`listaConexiones2`, `cmbTarifa`, `cmbDescuento`).
+//
+// Assignment edits go straight into the settings' assignment list, which the live meter reads at
+// every pricing, and the settings are saved at once. Calls already started keep the assignment
+// the journal noted when they started.
+
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+#include "shell/estado.h"
+
+class QComboBox;
+class QListWidget;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+namespace brivalon {
+
+// The table positions offered for assignment in a table of `count` tariffs: 0, then 5 to
+// count - 1. Positions 1 to 4 price bono time and are never assigned.
+std::vector<int> PosicionesAsignables(int count);
+
+// Key prefix of a day kind: 0 "Semana", 1 "Sabado", 2 "Festivo".
+const char* PrefijoDia(int dia);
+
+class PaginaTarifas : public QObject {
+    Q_OBJECT
+public:
+    PaginaTarifas(QWidget* ventana, EstadoPrincipal& estado);
+
+    // Reloads the tariff table from its file and fills every view of the page: the assignable
+    // tariffs in `cmbTarifa`, all of them in `listTarifas` (the first selected, shown for
+    // "Semana"), the two discounts in `cmbDescuento`, and the first dial-up entry selected with
+    // its assignment shown. The main window calls it when it activates after its load or after
+    // the tariff editor was launched.
+    void RellenarVistas();
+
+    // Shows the assignment of the entry at that row of `listaConexiones2`: the first item of each
+    // drop-down whose text equals the stored name exactly; a name that neither holds (a tariff
+    // deleted in the editor) leaves that drop-down as it was and the stored name unchanged.
+    void MostrarAsignacion(int fila);
+    // Shows the connection fee and the period table of the tariff selected in `listTarifas`.
+    void MostrarTarifa();
+    // The period table of the selected tariff for the day kind chosen with `Option1`.
+    void MostrarPeriodos();
+
+private:
+    // The chosen text becomes the tariff (or the discount) of the selected entry.
+    void ElegirTarifa(int indice);
+    void ElegirDescuento(int indice);
+    Asignacion* AsignacionSeleccionada();
+
+    EstadoPrincipal& estado_;
+    QListWidget* listaConexiones2_ = nullptr;
+    QComboBox* cmbTarifa_ = nullptr;
+    QComboBox* cmbDescuento_ = nullptr;
+    QListWidget* listTarifas_ = nullptr;
+    QRadioButton* Option1_[3] = {};
+    QTableWidget* gTarifas_ = nullptr;
+    QTableWidget* gConexion_ = nullptr;
+};
+
+} // namespace brivalon
