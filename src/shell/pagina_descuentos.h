@@ -1,1 +1,99 @@
 #pragma once
+// The "Descuentos" page: the bono grid `gBono` with its buttons (`cmdAltaB`, `cmdModificar`,
+// `cmdEliminarBono`, `cmdLimpiarB`), the counts by type (`l10dia`, `l50dia`, `l10noche`,
+// `l50noche`), the billing day `tsp1` and the billing cycle `cmbFac`; and, on the "Llamada" page,
+// the bono block (`tabBono`, `lBonoGastado`, `lBonoQueda`, `lDiasQuedanBono`) and the billing
+// period block's `cmdPeriodo` and `lPeriodo`.
+//
+// A bono is edited in fBono and a period chosen in fPer; both hand their values back through the
+// shared value stack, and the main window's activation handler calls AceptarBono (reason 1) or
+// PeriodoElegido (reason 2). Every change of the ledger is saved at once.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "bonos/fbono.h"
+#include "bonos/fper.h"
+#include "shell/estado.h"
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QTabBar;
+class QTableWidget;
+class QWidget;
+
+namespace brivalon {
+
+// Days from `hoy` to the next bono renewal: this month's billing day, or next month's when the
+// day is already past it.
+int DiasParaRenovacion(FechaHora hoy, uint8_t dia_factura);
+
+// The text "n/m" of the bono editor: the bono's position from 1 and the number of bonos listed.
+QString NumeroBono(int indice, int filas);
+
+// The text of the four cells of a bono row: name, start date, cancellation date (empty when
+// none) and remaining time.
+struct FilaBono {
+    QString nombre, alta, baja, tiempo;
+};
+FilaBono FilaDeBono(const cBono& bono, int i);
+
+class PaginaDescuentos : public QObject {
+    Q_OBJECT
+public:
+    PaginaDescuentos(QWidget* ventana, EstadoPrincipal& estado);
+
+    // Whether a call is being metered: the live meter then keeps the group totals itself.
+    // Unset: no call.
+    std::function<bool()> en_llamada;
+
+    // Fills the grid and the four counts from the ledger, keeping the current cell (or the last
+    // row when the grid has become shorter).
+    void RellenarBonos();
+    // Rewrites only the "Tiempo" column (when the page is shown).
+    void RefrescarTiempos();
+    // The bono block of the "Llamada" page: the chosen group's used and remaining time (unless a
+    // call is in progress) and the days to the next renewal.
+    void RefrescarBloqueBono();
+    // tsp1 and cmbFac from the ledger, as at load: cmbFac shows the entry of the ledger's
+    // perFactura, so "Mensual" and "Trimestral" come back as "Par Bimensual".
+    void MostrarFacturacion();
+
+    // Activation reason 1: the edited bono's values from the stack into the ledger.
+    void AceptarBono();
+    // Activation reason 2: the chosen period from the stack (when there is one) becomes the
+    // current period, shown in lPeriodo and in the register grid.
+    void PeriodoElegido();
+    // cmdPeriodo: opens the period chooser with the billing day, the cycle and the date of the
+    // register's first call on the stack.
+    void AbrirPeriodos();
+
+    // The page's buttons and the grid's double click (which edits the row, like cmdModificar).
+    void AltaBono();
+    void ModificarBono();
+    void EliminarBono();
+    void LimpiarBonos();
+    void CambioDiaFactura(int dia);
+    void CambioFacturacion(int indice);
+
+    fBono* Editor() const { return editor_; }
+    fPer* Periodos() const { return periodos_; }
+
+private:
+    template <class T> T* C(const char* nombre) const;
+    void Cambio();
+    void RestaurarCelda(int fila, int columna);
+
+    QWidget* ventana_;
+    EstadoPrincipal& estado_;
+    QTableWidget* gBono_ = nullptr;
+    QPointer<fBono> editor_;
+    QPointer<fPer> periodos_;
+};
+
+} // namespace brivalon
