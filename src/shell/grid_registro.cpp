@@ -1,1 +1,330 @@
-// placeholder
+#include "shell/grid_registro.h"
+
+#include <QCursor>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+
+#include "core/errores.h"
+#include "core/reloj.h"
+#include "core/texto.h"
+#include "core/tiempo.h"
+#include "shell/paginas.h"
+
+namespace brivalon {
+
+namespace {
+
+constexpr int kColumnas = 10;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A date or time criterion that is to be tested: given, and not given as -1.
+bool Dado(const std::optional<FechaHora>& f) {
+    return f.has_value() && *f != kFechaMenosUno;
+}
+
+const QString kPregunta =
+    QStringLiteral("Ha modificado datos que afectan a los calculos\r"
+                   "del registro de llamadas.\r"
+                   "¿Desea recalcular todas las llamadas con los parametro actuales ?");
+
+} // namespace
+
+// ---- Plain decisions ------------------------------------------------------------------------
+
+int64_t SegundosGrid(std::string_view duracion) {
+    try {
+        return cTiempo::SegundosDe(duracion);
+    } catch (const std::exception&) {
+        return 0; // hours past what a time holds: a damaged record counts no time
+    }
+}
+
+bool PasaFiltro(const Log& log, int i, const CriteriosGrid& c, const cLlamada& para_tipo_dia) {
+    if (Dado(c.desde) || Dado(c.hasta)) {
+        const FechaHora dia = log.Dia(i).Fecha();
+        if (Dado(c.desde) && dia < c.desde->Fecha()) return false;
+        if (Dado(c.hasta) && dia > c.hasta->Fecha()) return false;
+    }
+    if (Dado(c.horaDesde) || Dado(c.horaHasta)) {
+        const int64_t hora = log.Hora(i).SegundosDelDia();
+        if (Dado(c.horaDesde) && hora < c.horaDesde->SegundosDelDia()) return false;
+        if (Dado(c.horaHasta) && hora > c.horaHasta->SegundosDelDia()) return false;
+    }
+    if (c.tipo != -1 && log.Tipo(i) != c.tipo) return false;
+    if (c.bono != -1 && (log.Bono(i) != 0 ? 1 : 0) != c.bono) return false;
+    if (c.dia != -1 && para_tipo_dia.TipoDia(log.Dia(i)) != c.dia) return false;
+    if (c.operador >= 0 && c.operador <= 2) {
+        const int64_t d = SegundosGrid(log.Duracion(i));
+        const int64_t referencia = SegundosGrid(c.duracion);
+        switch (c.operador) {
+        case 0:
+            return d > referencia;
+        case 1:
+            return d < referencia;
+        default:
+            return d == referencia;
+        }
+    }
+    return true;
+}
+
+int64_t CosteGrid(double importe, bool con_impuestos, float impuestos) {
+    if (con_impuestos) {
+        // Divided by 100 last: a factor such as 1.16 has no exact binary form, and 1000 x 1.16
+        // would come out just under 1160 and round down to 1159.
+        const double con = importe * (100.0 + static_cast<double>(impuestos)) / 100.0;
+        return static_cast<int64_t>(std::floor(con));
+    }
+    return static_cast<int64_t>(RedondeoPar(importe));
+}
+
+std::string TextoDuracionGrid(int64_t s) {
+    // Every component carries the sign, as time texts do.
+    return Formato00(s / 3600) + ":" + Formato00(s / 60 % 60) + ":" + Formato00(s % 60);
+}
+
+std::string TextoRangoGrid(const Log& log, const CriteriosGrid& c, FechaHora hoy) {
+    if (c.desde && (*c.desde == kFechaMenosUno || (c.hasta && *c.hasta == kFechaMenosUno)))
+        return {};
+    std::string texto;
+    if (Dado(c.desde))
+        texto = c.desde->TextoFecha();
+    else
+        texto = (log.Count() > 0 ? log.Dia(0) : hoy).TextoFecha();
+    texto += " - ";
+    texto += (Dado(c.hasta) ? *c.hasta : hoy).TextoFecha();
+    return texto;
+}
+
+// ---- The model ------------------------------------------------------------------------------
+
+ModeloGridRegistro::ModeloGridRegistro(const Log& log, QObject* parent)
+    : QAbstractTableModel(parent), log_(log) {}
+
+void ModeloGridRegistro::Fijar(std::vector<int> posiciones, std::vector<int64_t> costes) {
+    beginResetModel();
+    posiciones_ = std::move(posiciones);
+    costes_ = std::move(costes);
+    costes_.resize(posiciones_.size());
+    endResetModel();
+}
+
+int ModeloGridRegistro::rowCount(const QModelIndex& padre) const {
+    if (padre.isValid()) return 0;
+    return std::max<int>(1, static_cast<int>(posiciones_.size()));
+}
+
+int ModeloGridRegistro::columnCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : kColumnas;
+}
+
+QVariant ModeloGridRegistro::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    static const std::array<const char*, kColumnas> kCabeceras = {
+        "Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
+        "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
+    if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= kColumnas) return {};
+    if (rol == Qt::DisplayRole) return QString::fromUtf8(kCabeceras[static_cast<size_t>(seccion)]);
+    if (rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant ModeloGridRegistro::data(const QModelIndex& ix, int rol) const {
+    if (!ix.isValid() || ix.column() < 0 || ix.column() >= kColumnas) return {};
+    const int c = ix.column();
+    if (rol == Qt::TextAlignmentRole) return int(AlineacionGrid1(c));
+    if (rol != Qt::DisplayRole) return {};
+    const size_t fila = static_cast<size_t>(ix.row());
+    if (fila >= posiciones_.size()) return QString(); // the empty row
+    const int i = posiciones_[fila];
+    // The register may have shrunk since the fill (the archive wizard): nothing to show.
+    if (i < 0 || i >= log_.Count()) return QString();
+    switch (c) {
+    case 0:
+        return Q(log_.Dia(i).TextoFecha());
+    case 1:
+        return Q(log_.Hora(i).TextoHora());
+    case 2:
+        return Q(log_.Duracion(i));
+    case 3:
+        return QString::number(costes_[fila]);
+    case 4:
+        return Q(log_.Tarifa(i));
+    case 5:
+        return log_.Tipo(i) == 0 ? QStringLiteral("Normal") : QStringLiteral("Reducida");
+    case 6:
+        return log_.Bono(i) != 0 ? QStringLiteral("Si") : QStringLiteral("No");
+    case 7:
+        return Q(log_.Conexion(i));
+    case 8:
+        return QString::number(log_.Recibidos(i));
+    default:
+        return QString::number(log_.Enviados(i));
+    }
+}
+
+// ---- The busy pointer -----------------------------------------------------------------------
+
+namespace {
+
+struct EstadoPuntero {
+    bool ocupado = false;
+    bool propio = false; // the widget had a pointer of its own
+    Qt::CursorShape forma = Qt::ArrowCursor;
+};
+
+EstadoPuntero& Puntero() {
+    static EstadoPuntero p;
+    return p;
+}
+
+} // namespace
+
+void AlternarPunteroOcupado(QWidget* w) {
+    EstadoPuntero& p = Puntero();
+    if (!p.ocupado) {
+        if (w) {
+            p.propio = w->testAttribute(Qt::WA_SetCursor);
+            p.forma = w->cursor().shape();
+            w->setCursor(Qt::WaitCursor);
+        }
+        p.ocupado = true;
+    } else {
+        if (w) {
+            if (p.propio)
+                w->setCursor(p.forma);
+            else
+                w->unsetCursor();
+        }
+        p.ocupado = false;
+    }
+}
+
+bool PunteroOcupado() {
+    return Puntero().ocupado;
+}
+
+// ---- The controller -------------------------------------------------------------------------
+
+template <class T> T* GridRegistro::C(const char* nombre) const {
+    return Control<T>(ventana_, nombre);
+}
+
+void GridRegistro::Texto(const char* etiqueta, const std::string& texto) const {
+    if (auto* l = C<QLabel>(etiqueta)) l->setText(Q(texto));
+}
+
+GridRegistro::GridRegistro(QWidget* ventana, EstadoPrincipal& estado)
+    : QObject(ventana), ventana_(ventana), estado_(estado) {
+    if (auto* g = C<QTableView>("Grid1")) {
+        // The page set the widths up on its first model; they outlive the change of model.
+        std::array<int, kColumnas> anchos{};
+        QAbstractItemModel* viejo = g->model();
+        const bool con_anchos = viejo && viejo->columnCount() == kColumnas;
+        if (con_anchos)
+            for (int c = 0; c < kColumnas; ++c) anchos[static_cast<size_t>(c)] = g->columnWidth(c);
+        QItemSelectionModel* seleccion = g->selectionModel();
+        modelo_ = new ModeloGridRegistro(estado_.log, g);
+        g->setModel(modelo_);
+        delete seleccion;
+        if (viejo && viejo->parent() == g) delete viejo;
+        if (con_anchos)
+            for (int c = 0; c < kColumnas; ++c)
+                g->setColumnWidth(c, anchos[static_cast<size_t>(c)]);
+    } else {
+        modelo_ = new ModeloGridRegistro(estado_.log, this);
+    }
+    if (auto* b = C<QPushButton>("cmdRenovar"))
+        connect(b, &QPushButton::clicked, this, &GridRegistro::Renovar);
+}
+
+void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
+    const Log& log = estado_.log;
+    // 1: the range label.
+    Texto("lPeriodo2", TextoRangoGrid(log, criterios, Hoy()));
+    // 2 to 4: the calls that pass, with their cost column, and the totals.
+    const bool con_impuestos = estado_.ajustes.con_impuestos;
+    const float impuestos = estado_.ajustes.impuestos;
+    const int n = log.Count();
+    std::vector<int> posiciones;
+    std::vector<int64_t> costes;
+    posiciones.reserve(static_cast<size_t>(n));
+    costes.reserve(static_cast<size_t>(n));
+    int64_t segundos = 0, coste = 0; // 64 bits: a full register passes what 16 and 32 hold
+    for (int i = 0; i < n; ++i) {
+        if (!PasaFiltro(log, i, criterios, estado_.llamada)) continue;
+        const int64_t c = CosteGrid(LeerImporte(log.importe(i)), con_impuestos, impuestos);
+        posiciones.push_back(i);
+        costes.push_back(c);
+        coste += c;
+        segundos += SegundosGrid(log.Duracion(i));
+    }
+    totales_.llamadas = static_cast<int16_t>(std::min<size_t>(posiciones.size(), kMaxLlamadas));
+    totales_.segundos = segundos;
+    totales_.duracion = TextoDuracionGrid(segundos);
+    totales_.coste = coste;
+    totales_.coste_texto = std::to_string(coste);
+    modelo_->Fijar(std::move(posiciones), std::move(costes));
+    // 5: the totals below the grid.
+    Texto("Label4", std::to_string(totales_.llamadas));
+    Texto("Label2", totales_.duracion);
+    Texto("lGastoReg", FormatoMiles(static_cast<double>(coste)) + " ");
+}
+
+void GridRegistro::CambioPagina(int anterior, int actual) {
+    if (actual != anterior && estado_.pendiente_refresco) {
+        estado_.pendiente_refresco = false;
+        const bool si = estado_.pregunta &&
+                        estado_.pregunta(QMessageBox::Question, QStringLiteral("Aviso"), kPregunta);
+        if (si) Recalcular();
+    }
+    if (actual == 0) {
+        Texto("lPeriodo",
+              estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
+        Texto("lTiempoPer", totales_.duracion);
+        Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
+        Texto("lLlamadas", std::to_string(totales_.llamadas));
+        if (refrescar_bono) refrescar_bono();
+    }
+}
+
+void GridRegistro::Renovar() {
+    // The pointer of the tab control: the window itself in a page-only test.
+    QWidget* tab = qobject_cast<QTabWidget*>(ventana_);
+    if (!tab) tab = C<QTabWidget>("SSTab1");
+    if (!tab) tab = ventana_;
+    AlternarPunteroOcupado(tab);
+    Recalcular();
+    AlternarPunteroOcupado(tab);
+}
+
+void GridRegistro::Recalcular() {
+    QString problema;
+    try {
+        estado_.log.ModificarLog(estado_.bono, estado_.ajustes.festivos);
+    } catch (const ErrorRegistro& e) {
+        problema = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        problema = QStringLiteral("No se han podido recalcular las llamadas: ") +
+                   QString::fromUtf8(e.what());
+    }
+    if (!problema.isEmpty()) {
+        if (estado_.mensaje)
+            estado_.mensaje(QMessageBox::Warning, QStringLiteral("Aviso"), problema);
+        return;
+    }
+    // The ledger now holds what the repriced register used.
+    if (estado_.guardar) estado_.guardar();
+}
+
+} // namespace brivalon

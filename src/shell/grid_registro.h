@@ -1,1 +1,152 @@
 #pragma once
+// The "Registro" page: the register grid `Grid1` limited to the calls that pass a set of
+// optional criteria, its totals (which the "Llamada" page shows), the recalculation prompt on a
+// change of page and the command `cmdRenovar` that reprices the whole register.
+//
+// The grid's model holds only the positions of the calls shown: the cells are read from the
+// register when they are drawn, so filling even a full register is one model reset. The cost
+// column is the exception: it is worked out during the fill, with the tax option of that moment,
+// and kept, so that the column always adds up to the total shown below it.
+
+#include <QAbstractTableModel>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fecha.h"
+#include "core/llamada.h"
+#include "register/log.h"
+#include "shell/estado.h"
+
+class QLabel;
+class QTableView;
+class QWidget;
+
+namespace brivalon {
+
+// The date (or time) -1 with which callers such as the filter say that a date criterion is off:
+// 1899-12-29 00:00:00, the day before the date origin.
+inline constexpr FechaHora kFechaMenosUno = FechaHora::DesdeSegundos(-kSegundosDia);
+
+// What the grid shows: a call passes when it meets every criterion given. A criterion left
+// empty (a date or time not given), or given as -1 (kFechaMenosUno, -1, the text "-1"), is not
+// tested. The difference between "not given" and "-1" matters only for the range label.
+struct CriteriosGrid {
+    std::optional<FechaHora> desde, hasta;         // on or after / on or before, by day
+    std::optional<FechaHora> horaDesde, horaHasta; // start time at or after / at or before
+    int tipo = -1;     // period kind stored with the call: 0 normal, 1 reduced
+    int bono = -1;     // 1 bono time was available at the call's start, 0 it was not
+    int dia = -1;      // day kind: 0 weekday, 1 Saturday, 2 Sunday or holiday
+    int operador = -1; // with duracion: 0 longer than, 1 shorter than, 2 equal; else no test
+    std::string duracion = "-1"; // a time text, compared by total seconds
+
+    // The calls of a range of days (both ends included), no other criterion.
+    static CriteriosGrid Rango(FechaHora desde, FechaHora hasta) {
+        CriteriosGrid c;
+        c.desde = desde;
+        c.hasta = hasta;
+        return c;
+    }
+};
+
+// Whether the call at position i of the register passes the criteria; the tests run in the
+// order of the fields and stop at the first that fails. The day kind is the one that
+// para_tipo_dia gives, with the holidays it was last given.
+bool PasaFiltro(const Log& log, int i, const CriteriosGrid& criterios,
+                const cLlamada& para_tipo_dia);
+
+// The cost column of a stored amount, in whole currency units: with taxes, the amount times
+// (1 + rate / 100) rounded down; without, the amount rounded to the nearest, halves to even.
+int64_t CosteGrid(double importe, bool con_impuestos, float impuestos);
+
+// The seconds of a stored duration text; 0 when it cannot be read (a damaged record).
+int64_t SegundosGrid(std::string_view duracion);
+
+// A total of seconds as hours:minutes:seconds with at least two digits each; the hours are not
+// limited to what a 16-bit time holds.
+std::string TextoDuracionGrid(int64_t segundos);
+
+// The text of the range label lPeriodo2 for the criteria: the first day (or the first call's
+// day, or today with an empty register), " - ", the last day (or today); empty when a first day
+// is given and either end is given as -1.
+std::string TextoRangoGrid(const Log& log, const CriteriosGrid& criterios, FechaHora hoy);
+
+// The totals of the last fill, which the "Llamada" page shows.
+struct TotalesGrid {
+    int16_t llamadas = 0;
+    std::string duracion = "00:00:00";
+    std::string coste_texto = "0"; // the total cost, plain digits
+    int64_t segundos = 0;
+    int64_t coste = 0;
+};
+
+// Ten columns over the register: "Dia", "Hora", "Duracion", "Coste", "Tarifa", "Tipo", "Bono",
+// "Conexion", "Kbs Recibidos", "Kbs Enviados"; always at least one row (empty when no call is
+// shown).
+class ModeloGridRegistro : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloGridRegistro(const Log& log, QObject* parent = nullptr);
+
+    // The positions shown, in order, with their cost column (one value per position).
+    void Fijar(std::vector<int> posiciones, std::vector<int64_t> costes);
+    const std::vector<int>& Posiciones() const { return posiciones_; }
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override;
+    QVariant data(const QModelIndex& indice, int rol) const override;
+
+private:
+    const Log& log_;
+    std::vector<int> posiciones_;
+    std::vector<int64_t> costes_;
+};
+
+// The controller of the page: it finds Grid1, lPeriodo2, Label2, Label4 and lGastoReg (and the
+// "Llamada" page's lPeriodo, lTiempoPer, lGastoPer, lLlamadas) under the window, gives Grid1
+// its model and connects cmdRenovar.
+class GridRegistro : public QObject {
+    Q_OBJECT
+public:
+    GridRegistro(QWidget* ventana, EstadoPrincipal& estado);
+
+    // Refills the grid and its totals with the calls that pass the criteria.
+    void RellenaGrid(const CriteriosGrid& criterios = {});
+    const TotalesGrid& Totales() const { return totales_; }
+    ModeloGridRegistro* Modelo() const { return modelo_; }
+
+    // The main window's tab control changed from page `anterior` to page `actual`: the
+    // recalculation prompt when prices changed, and on the "Llamada" page the totals of the
+    // last fill and the current billing period.
+    void CambioPagina(int anterior, int actual);
+    // cmdRenovar: reprices every call of the register (the grid shows it at its next fill).
+    void Renovar();
+
+    // Refreshes the "Llamada" page's bono block and days to the next renewal; the main window
+    // gives it.
+    std::function<void()> refrescar_bono;
+
+private:
+    // ModificarLog with the ledger and the holidays; a failure is told to the user.
+    void Recalcular();
+    template <class T> T* C(const char* nombre) const;
+    void Texto(const char* etiqueta, const std::string& texto) const;
+
+    QWidget* ventana_;
+    EstadoPrincipal& estado_;
+    ModeloGridRegistro* modelo_ = nullptr;
+    TotalesGrid totales_;
+};
+
+// The busy pointer: the first call saves the widget's pointer and shows the hourglass, the next
+// puts the saved pointer back, and so on. One saved pointer and one flag for the program.
+void AlternarPunteroOcupado(QWidget* w);
+// Whether the busy pointer is on.
+bool PunteroOcupado();
+
+} // namespace brivalon
