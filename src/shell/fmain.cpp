@@ -37,8 +37,10 @@
 #include "shell/estado.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
+#include "shell/grid_registro.h"
 #include "shell/iconos.h"
 #include "shell/pagina_configuracion.h"
+#include "shell/pagina_descuentos.h"
 #include "shell/pagina_festivos.h"
 #include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
@@ -77,77 +79,6 @@ bool EsVentanaPrograma(QWidget* w) {
     if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) return false;
     return qobject_cast<QMainWindow*>(w) || qobject_cast<QDialog*>(w) || qobject_cast<fMini*>(w);
 }
-
-// The register rows of the range shown in Grid1: ten columns over the calls' indices.
-class ModeloRegistro : public QAbstractTableModel {
-public:
-    ModeloRegistro(const Log& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {}
-
-    void Fijar(std::vector<int> filas, bool con_impuestos, float impuestos) {
-        beginResetModel();
-        filas_ = std::move(filas);
-        con_impuestos_ = con_impuestos;
-        impuestos_ = impuestos;
-        endResetModel();
-    }
-    int Coste(int i) const {
-        const double importe = LeerImporte(log_.importe(i));
-        if (con_impuestos_) return static_cast<int>(std::floor(importe * (1 + impuestos_ / 100.0)));
-        return static_cast<int>(RedondeoPar(importe));
-    }
-    int rowCount(const QModelIndex& p = {}) const override {
-        return p.isValid() ? 0 : std::max<int>(1, static_cast<int>(filas_.size()));
-    }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 10; }
-    QVariant headerData(int s, Qt::Orientation o, int rol) const override {
-        static const char* const kCabeceras[10] = {
-            "Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
-            "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
-        if (o == Qt::Horizontal && rol == Qt::DisplayRole && s >= 0 && s < 10)
-            return QString::fromUtf8(kCabeceras[s]);
-        if (o == Qt::Horizontal && rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-        return {};
-    }
-    QVariant data(const QModelIndex& ix, int rol) const override {
-        if (!ix.isValid()) return {};
-        const int c = ix.column();
-        if (rol == Qt::TextAlignmentRole) {
-            const bool derecha = c <= 3 || c >= 8;
-            return int((derecha ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
-        }
-        if (rol != Qt::DisplayRole || ix.row() >= static_cast<int>(filas_.size())) return {};
-        const int i = filas_[ix.row()];
-        switch (c) {
-        case 0:
-            return Q(log_.Dia(i).TextoFecha());
-        case 1:
-            return Q(log_.Hora(i).TextoHora());
-        case 2:
-            return Q(log_.Duracion(i));
-        case 3:
-            return Coste(i);
-        case 4:
-            return Q(log_.Tarifa(i));
-        case 5:
-            return log_.Tipo(i) == 0 ? "Normal" : "Reducida";
-        case 6:
-            return log_.Bono(i) ? "Si" : "No";
-        case 7:
-            return Q(log_.Conexion(i));
-        case 8:
-            return log_.Recibidos(i);
-        case 9:
-            return log_.Enviados(i);
-        }
-        return {};
-    }
-
-private:
-    const Log& log_;
-    std::vector<int> filas_;
-    bool con_impuestos_ = false;
-    float impuestos_ = 0;
-};
 
 } // namespace
 
@@ -196,6 +127,11 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     tarifas_ = new PaginaTarifas(this, *estado_);
     festivos_ = new PaginaFestivos(this, *estado_);
     configuracion_ = new PaginaConfiguracion(this, *estado_, plataforma_.sonido.get(), &rearmes_);
+    descuentos_ = new PaginaDescuentos(this, *estado_);
+    descuentos_->en_llamada = [this] { return en_llamada_; };
+    grid_ = new GridRegistro(this, *estado_);
+    grid_->refrescar_bono = [this] { RefrescarBono(); };
+    connect(SSTab1, &QTabWidget::currentChanged, this, &fMain::CambioPagina);
 
     tmEstado = new QTimer(this);
     tmEstado->setObjectName("tmEstado");
@@ -220,6 +156,8 @@ fMain::~fMain() {
     delete tarifas_;
     delete festivos_;
     delete configuracion_;
+    delete descuentos_;
+    delete grid_;
     if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
     // The windows without a parent live no longer than the main window.
     delete mini_.data();
@@ -375,10 +313,8 @@ void fMain::ConectarControles() {
         if (auto* b = C<QPushButton>(nombre))
             connect(b, &QPushButton::clicked, this, &fMain::AbrirInternet);
     // Windows still to come.
-    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro", "cmdRenovar"})
+    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro"})
         if (auto* b = C<QPushButton>(nombre)) b->setEnabled(false);
-    if (auto* t = C<QTabBar>("tabBono"))
-        connect(t, &QTabBar::currentChanged, this, [this] { RefrescarBono(); });
     // A right-button press on these opens the popup menu.
     for (const char* nombre : {"Frame1", "Frame3", "Frame4", "Frame5", "Grid1", "Label21",
                                "Label22", "Label23", "lFecha", "lHora", "Reloj"})
@@ -453,14 +389,8 @@ bool fMain::Cargar() {
     // 14: the current billing period.
     PeriodoActual();
     // 15: the grids.
-    if (auto* g = C<QTableView>("Grid1")) {
-        g->setModel(new ModeloRegistro(log_, g));
-        const int kAnchos[10] = {900, 900, 900, 700, 1100, 950, 400, 1000, 670, 670};
-        // The design's widths (twips, 15 to the pixel), never narrower than the header.
-        for (int c = 0; c < 10; ++c)
-            g->setColumnWidth(c,
-                              std::max(kAnchos[c] / 15, g->horizontalHeader()->sectionSizeHint(c)));
-    }
+    descuentos_->MostrarFacturacion();
+    descuentos_->RellenarBonos();
     RellenaGrid(periodo_ini_, periodo_fin_);
     // 16: the dial-up status component comes with the platform. 17: the clock at once.
     TickHora();
@@ -473,11 +403,13 @@ bool fMain::Cargar() {
     AplicarEncima();
     mnu_[1]->setChecked(ajustes_.encima);
     pendiente_refresco_ = false;
-    // 22: the page to start on.
-    if (nueva_conexion_)
-        SSTab1->setCurrentIndex(1);
-    else
-        SSTab1->setCurrentIndex(0);
+    // 22: the page to start on; the "Llamada" page as if it had just been chosen.
+    {
+        const QSignalBlocker bloqueo(SSTab1);
+        SSTab1->setCurrentIndex(nueva_conexion_ ? 1 : 0);
+    }
+    pagina_anterior_ = SSTab1->currentIndex();
+    if (!nueva_conexion_) grid_->CambioPagina(0, 0);
     RefrescarBono();
 
     if (opciones_.temporizadores) {
@@ -590,36 +522,18 @@ void fMain::PeriodoActual() {
 }
 
 void fMain::RellenaGrid(FechaHora desde, FechaHora hasta) {
-    std::vector<int> filas;
-    long long coste = 0;
-    const int n = log_.Count();
-    filas.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const FechaHora dia = log_.Dia(i).Fecha();
-        if (dia < desde.Fecha() || dia > hasta.Fecha()) continue;
-        filas.push_back(i);
-    }
-    auto* g = C<QTableView>("Grid1");
-    auto* modelo = g ? dynamic_cast<ModeloRegistro*>(g->model()) : nullptr;
-    int64_t segundos = 0;
-    for (int i : filas) {
-        segundos += cTiempo::SegundosDe(log_.Duracion(i));
-        if (modelo) coste += modelo->Coste(i);
-    }
-    filas_grid_ = static_cast<int>(filas.size());
-    if (modelo) modelo->Fijar(std::move(filas), ajustes_.con_impuestos, ajustes_.impuestos);
-    // Hours may pass what a 16-bit time holds on a long register.
-    const std::string total = Formato00(segundos / 3600) + ":" + Formato00(segundos / 60 % 60) +
-                              ":" + Formato00(segundos % 60);
-    if (auto* l = C<QLabel>("lPeriodo2"))
-        l->setText(Q(desde.TextoFecha() + " - " + hasta.TextoFecha()));
-    if (auto* l = C<QLabel>("Label4")) l->setText(QString::number(filas_grid_));
-    if (auto* l = C<QLabel>("Label2")) l->setText(Q(total));
-    const std::string gasto = (coste ? FormatoFijo(static_cast<double>(coste), 0, true) : "") + " ";
-    if (auto* l = C<QLabel>("lGastoReg")) l->setText(Q(gasto));
-    if (auto* l = C<QLabel>("lTiempoPer")) l->setText(Q(total));
-    if (auto* l = C<QLabel>("lGastoPer")) l->setText(Q(gasto));
-    if (auto* l = C<QLabel>("lLlamadas")) l->setText(QString::number(filas_grid_));
+    grid_->RellenaGrid(CriteriosGrid::Rango(desde, hasta));
+}
+
+int fMain::FilasGrid() const {
+    return grid_->Totales().llamadas;
+}
+
+void fMain::CambioPagina(int actual) {
+    const int anterior = pagina_anterior_;
+    pagina_anterior_ = actual;
+    grid_->CambioPagina(anterior, actual);
+    if (actual == 2 && actual != anterior) descuentos_->RefrescarTiempos();
 }
 
 void fMain::GuardarAjustes() {
@@ -650,6 +564,14 @@ void fMain::Activar() {
                 "defecto.\r\nSe aconseja cambiarlos por los correctos.");
     }
     switch (Razon()) {
+    case kRazonBono:
+        descuentos_->AceptarBono();
+        break;
+    case kRazonPeriodo:
+        descuentos_->PeriodoElegido();
+        CambioPagina(0);
+        pagina_anterior_ = SSTab1->currentIndex();
+        break;
     case kRazonTarifas:
         tarifas_->RellenarVistas();
         break;
@@ -929,10 +851,7 @@ void fMain::TickHora() {
 }
 
 void fMain::RefrescarBono() {
-    auto* tab = C<QTabBar>("tabBono");
-    const int grupo = tab ? tab->currentIndex() : 0;
-    if (auto* l = C<QLabel>("lBonoGastado")) l->setText(Q(bono_.TiempoGastadoGrupo(grupo)));
-    if (auto* l = C<QLabel>("lBonoQueda")) l->setText(Q(bono_.TotalTiempoGrupo(grupo)));
+    descuentos_->RefrescarBloqueBono();
 }
 
 // ---- Commands ------------------------------------------------------------------------------

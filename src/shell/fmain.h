@@ -40,6 +40,8 @@ class fAbout;
 class PaginaConfiguracion;
 class PaginaFestivos;
 class PaginaTarifas;
+class PaginaDescuentos;
+class GridRegistro;
 struct EstadoPrincipal;
 
 // What the activation handler does at the main window's next activation.
@@ -131,11 +133,12 @@ public:
 
     // Refills the register grid with the calls of the range (both ends included).
     void RellenaGrid(FechaHora desde, FechaHora hasta);
-    int FilasGrid() const { return filas_grid_; }
+    int FilasGrid() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    void CambioPagina(int actual); // SSTab1's page change
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
@@ -197,7 +200,7 @@ private:
     bool descargado_ = false;
     bool saliendo_ = false;
     bool bandeja_ = false;
-    int filas_grid_ = 0;
+    int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
     std::unique_ptr<PasosFinLlamada> pasos_;
     std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
@@ -224,6 +227,8 @@ private:
     PaginaTarifas* tarifas_ = nullptr;
     PaginaFestivos* festivos_ = nullptr;
     PaginaConfiguracion* configuracion_ = nullptr;
+    PaginaDescuentos* descuentos_ = nullptr;
+    GridRegistro* grid_ = nullptr;
 };
 
 } // namespace brivalon
