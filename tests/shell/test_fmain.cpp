@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -499,6 +501,45 @@ TEST_F(VentanaPrincipal, DosModemsYElSelector) {
     ventana_->Activar();
     EXPECT_EQ(ventana_->Registro().NombreLog(), "/tmp/modem-dos.txt");
     EXPECT_TRUE(modems->activos["0001"]);
+}
+
+TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
+    ASSERT_TRUE(Crear());
+    std::vector<QString> preguntas;
+    ventana_->FijarPreguntas([&](QMessageBox::Icon, const QString& titulo, const QString&) {
+        preguntas.push_back(titulo);
+        return false;
+    });
+    // The first activation fills the tariff views (reason 3 of the load).
+    ventana_->Activar();
+    auto* tarifas = C<QComboBox>("cmbTarifa");
+    ASSERT_TRUE(tarifas);
+    EXPECT_GT(tarifas->count(), 0);
+    EXPECT_EQ(tarifas->itemText(0), "Metropolitana");
+
+    // A holiday marked on the calendar: saved at once, and the next page change asks once
+    // whether to reprice the register.
+    auto* cal = C<QCalendarWidget>("FestivosCal");
+    ASSERT_TRUE(cal);
+    emit cal->clicked(QDate(2026, 12, 24));
+    EXPECT_EQ(ventana_->Configuracion().festivos.Count(), 1);
+    EXPECT_TRUE(ventana_->PendienteRefresco());
+    Ajustes guardados;
+    cBono b;
+    colConexion d;
+    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
+    EXPECT_EQ(guardados.festivos.Count(), 1);
+    auto* tab = C<QTabWidget>("SSTab1");
+    tab->setCurrentIndex(4);
+    tab->setCurrentIndex(0);
+    ASSERT_EQ(preguntas.size(), 1u);
+    EXPECT_EQ(preguntas[0], "Aviso");
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+
+    // The tariff editor's launch asks for the views again at the next activation.
+    C<QPushButton>("cmdEditor_0")->click();
+    EXPECT_EQ(fMain::Razon(), kRazonTarifas);
+    EXPECT_TRUE(ventana_->PendienteRefresco());
 }
 
 } // namespace
