@@ -422,7 +422,12 @@ QWidget* PaginaDescuentos() {
         auto* cab = new QTableWidgetItem(cabeceras[c]);
         cab->setTextAlignment(Qt::AlignCenter);
         gBono->setHorizontalHeaderItem(c, cab);
-        gBono->setColumnWidth(c, AnchoColumna(gBono->horizontalHeader(), cabeceras[c], anchos[c]));
+        // Never narrower than what the column shows (a date, a time past 99 hours).
+        const QString muestras[] = {QStringLiteral("50NOCHE"), QStringLiteral("00/00/0000"),
+                                    QStringLiteral("00/00/0000"), QStringLiteral("000:00:00")};
+        gBono->setColumnWidth(
+            c, std::max(AnchoColumna(gBono->horizontalHeader(), cabeceras[c], anchos[c]),
+                        QFontMetrics(gBono->font()).horizontalAdvance(muestras[c]) + 12));
     }
     // The grid always holds one data row, empty while the ledger has no bono.
     gBono->setRowCount(1);
