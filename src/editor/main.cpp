@@ -12,13 +12,14 @@
 #include "core/carpeta.h"
 #include "editor/ftarifas.h"
 #include "editor/reglas.h"
+#include "platform/sistema.h"
 
 int main(int argc, char** argv) {
     using namespace brivalon;
     // The arguments are read before the window system is reached, so that --ayuda and a
     // wrong argument are answered without a display.
     std::vector<std::string> argumentos(argv + 1, argv + argc);
-    const OpcionesEditor opciones = AnalizarOpcionesEditor(argumentos);
+    const OpcionesPrograma opciones = AnalizarOpcionesPrograma(argumentos, false);
     if (opciones.ayuda) {
         std::fputs(kUsoEditor, stdout);
         return 0;

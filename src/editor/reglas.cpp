@@ -196,34 +196,4 @@ const char* const kUsoEditor =
     "                   de datos del usuario\n"
     "  --ayuda          muestra este texto\n";
 
-OpcionesEditor AnalizarOpcionesEditor(const std::vector<std::string>& argumentos) {
-    OpcionesEditor o;
-    for (size_t i = 0; i < argumentos.size(); ++i) {
-        const std::string& a = argumentos[i];
-        if (a == "--ayuda" || a == "--help" || a == "-h") {
-            o.ayuda = true;
-        } else if (a == "--datos" || a.rfind("--datos=", 0) == 0) {
-            std::string valor;
-            if (a == "--datos") {
-                if (i + 1 < argumentos.size()) valor = argumentos[++i];
-            } else {
-                valor = a.substr(8);
-            }
-            if (valor.empty()) {
-                o.error = "La opción --datos necesita una carpeta.";
-                return o;
-            }
-            if (o.datos) {
-                o.error = "La opción --datos se ha dado más de una vez.";
-                return o;
-            }
-            o.datos = std::filesystem::path(valor);
-        } else {
-            o.error = "Argumento desconocido: «" + a + "».";
-            return o;
-        }
-    }
-    return o;
-}
-
 } // namespace brivalon

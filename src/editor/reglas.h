@@ -82,13 +82,8 @@ std::vector<std::string> AvisosHorario(FechaHora normal_inicio, FechaHora normal
 // four bono tariffs at positions 1 to 4, with made-up values for the user to edit.
 void RellenarTablaEstandar(cLlamada& tabla);
 
-// The editor's command line: --datos DIR (or --datos=DIR) and --ayuda.
-struct OpcionesEditor {
-    std::optional<std::filesystem::path> datos;
-    bool ayuda = false;
-    std::string error; // Spanish, when the arguments could not be understood
-};
-OpcionesEditor AnalizarOpcionesEditor(const std::vector<std::string>& argumentos);
+// The editor's command line: --datos DIR (or --datos=DIR) and --ayuda, read as the meter reads
+// them (AnalizarOpcionesPrograma of platform/sistema.h, without --simulador).
 extern const char* const kUsoEditor;
 
 } // namespace brivalon

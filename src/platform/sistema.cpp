@@ -17,11 +17,12 @@ const char* const kUsoPrograma =
     "  --simulador      usa el simulador de módem y de conexiones\n"
     "  --ayuda          muestra este texto\n";
 
-OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos) {
+OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos,
+                                          bool con_simulador) {
     OpcionesPrograma o;
     for (size_t i = 0; i < argumentos.size(); ++i) {
         const std::string& a = argumentos[i];
-        if (a == "--simulador") {
+        if (a == "--simulador" && con_simulador) {
             o.simulador = true;
         } else if (a == "--ayuda" || a == "--help" || a == "-h") {
             o.ayuda = true;

@@ -17,14 +17,16 @@ enum class TipoSistema {
     Simulador, // the built-in simulator: a virtual modem and virtual dial-up entries
 };
 
-// The options of the meter program: --datos DIR (also --datos=DIR), --simulador, --ayuda.
+// The options of the meter program: --datos DIR (also --datos=DIR), --simulador, --ayuda. The
+// tariff editor takes the same, without --simulador (`con_simulador` false).
 struct OpcionesPrograma {
     std::optional<std::filesystem::path> datos;
     bool simulador = false;
     bool ayuda = false;
     std::string error; // Spanish, when the arguments could not be understood
 };
-OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos);
+OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos,
+                                          bool con_simulador = true);
 // The usage text of the meter program.
 extern const char* const kUsoPrograma;
 

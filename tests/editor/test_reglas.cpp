@@ -238,36 +238,5 @@ TEST(EditorReglas, PeriodoReducidoComplementarioYAvisos) {
     }
 }
 
-TEST(EditorReglas, LineaDeOrdenes) {
-    struct Caso {
-        std::vector<std::string> args;
-        const char* datos; // nullptr: none
-        bool ayuda;
-        bool error;
-    };
-    const Caso casos[] = {
-        {{}, nullptr, false, false},
-        {{"--datos", "/tmp/x"}, "/tmp/x", false, false},
-        {{"--datos=/tmp/y"}, "/tmp/y", false, false},
-        {{"--ayuda"}, nullptr, true, false},
-        {{"--datos"}, nullptr, false, true},
-        {{"--datos="}, nullptr, false, true},
-        {{"--datos", "a", "--datos", "b"}, "a", false, true},
-        {{"--simulador"}, nullptr, false, true},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.args.empty() ? std::string("(nada)") : c.args.front());
-        const OpcionesEditor o = AnalizarOpcionesEditor(c.args);
-        EXPECT_EQ(o.ayuda, c.ayuda);
-        EXPECT_EQ(!o.error.empty(), c.error) << o.error;
-        if (c.datos) {
-            ASSERT_TRUE(o.datos);
-            EXPECT_EQ(*o.datos, std::filesystem::path(c.datos));
-        } else {
-            EXPECT_FALSE(o.datos);
-        }
-    }
-}
-
 } // namespace
 } // namespace brivalon

@@ -43,6 +43,9 @@ TEST(OpcionesPrograma, FormasAceptadasYErrores) {
         }
     }
     EXPECT_TRUE(AnalizarOpcionesPrograma({"--ayuda"}).ayuda);
+    // The tariff editor reads the same options without --simulador.
+    EXPECT_FALSE(AnalizarOpcionesPrograma({"--simulador"}, false).error.empty());
+    EXPECT_EQ(AnalizarOpcionesPrograma({"--datos=/x"}, false).datos, std::filesystem::path("/x"));
 }
 
 TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
