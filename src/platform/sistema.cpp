@@ -6,6 +6,7 @@
 #include "core/texto.h"
 #include "platform/autoarranque_xdg.h"
 #include "platform/instancia_unica.h"
+#include "platform/pppd.h"
 #include "platform/simulador.h"
 
 namespace brivalon {
@@ -14,7 +15,7 @@ const char* const kUsoPrograma =
     "Uso: brivalon [--datos CARPETA] [--simulador]\n"
     "  --datos CARPETA  guarda y lee los datos en CARPETA en lugar de la carpeta de datos\n"
     "                   del usuario\n"
-    "  --simulador      usa el simulador de módem y de conexiones\n"
+    "  --simulador      usa el simulador de módem y de conexiones en lugar de pppd\n"
     "  --ayuda          muestra este texto\n";
 
 OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos,
@@ -60,13 +61,20 @@ std::string NombreSistema(TipoSistema tipo) {
     switch (tipo) {
     case TipoSistema::Simulador:
         return "simulador";
+    case TipoSistema::Pppd:
+        return "pppd";
     }
     return "simulador";
 }
 
-EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos) {
+EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos,
+                              std::optional<bool> pppd_instalado) {
     EleccionSistema e;
     if (pedir_simulador) return e;
+    const bool hay_pppd = pppd_instalado ? *pppd_instalado : PppdInstalado();
+    const TipoSistema defecto = hay_pppd ? TipoSistema::Pppd : TipoSistema::Simulador;
+    const std::string se_usa = "; se usa " + std::string(hay_pppd ? "pppd" : "el simulador") + ".";
+    e.tipo = defecto;
     const auto ruta = carpeta_datos / kArchivoSistema;
     if (!ExisteArchivo(ruta)) return e;
     std::optional<std::string> leido;
@@ -75,7 +83,7 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
     } catch (const std::exception&) {
     }
     if (!leido) {
-        e.problema = "No se puede leer " + ruta.string() + "; se usa el simulador.";
+        e.problema = "No se puede leer " + ruta.string() + se_usa;
         return e;
     }
     const std::string& texto = *leido;
@@ -108,10 +116,12 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
         }
         if (valor == "simulador") {
             e.tipo = TipoSistema::Simulador;
+        } else if (valor == "pppd" && hay_pppd) {
+            e.tipo = TipoSistema::Pppd;
         } else {
             anotar(ruta.string() + ", línea " + std::to_string(numero) + ": el sistema «" + valor +
-                   "» no existe en este equipo; se usa el simulador.");
-            e.tipo = TipoSistema::Simulador;
+                   "» no existe en este equipo" + se_usa);
+            e.tipo = defecto;
         }
     }
     return e;
@@ -128,6 +138,16 @@ Plataforma CrearPlataforma(TipoSistema tipo, const std::filesystem::path& carpet
         p.marcador = sim;
         p.entradas = sim;
         p.modems = sim;
+        break;
+    }
+    case TipoSistema::Pppd: {
+        OpcionesPppd o;
+        o.reloj = p.reloj;
+        auto pppd = std::make_shared<Pppd>(std::move(o));
+        p.estado = pppd;
+        p.marcador = pppd;
+        p.entradas = pppd;
+        p.modems = pppd;
         break;
     }
     }

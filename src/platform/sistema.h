@@ -1,7 +1,7 @@
 #pragma once
 // Which system the meter talks to, and the platform built for it. The choice comes from the
-// command line (--simulador), else from the setting "sistema" of Brivalon.cfg in the data folder,
-// else the default.
+// command line (--simulador), else from the setting "sistema" of Brivalon.cfg in the data folder
+// ("simulador" or "pppd"), else the default: pppd when it is installed, the simulator otherwise.
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +15,7 @@ namespace brivalon {
 
 enum class TipoSistema {
     Simulador, // the built-in simulator: a virtual modem and virtual dial-up entries
+    Pppd,      // dial-up with pppd: its peers, pon and poff, and the modem-log hook
 };
 
 // The options of the meter program: --datos DIR (also --datos=DIR), --simulador, --ayuda. The
@@ -42,7 +43,9 @@ struct EleccionSistema {
     std::string pagina_autor = kPaginaAutorPorDefecto;
     std::string problema; // Spanish, when the setting file could not be used as it stands
 };
-EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos);
+// `pppd_instalado` says whether this system has pppd (PppdInstalado() unless a test says).
+EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos,
+                              std::optional<bool> pppd_instalado = std::nullopt);
 std::string NombreSistema(TipoSistema tipo);
 
 // The platform pieces that need no window system: the clock, the dial-up status, the dialler,

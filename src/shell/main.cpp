@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,14 @@ void AlRecibirSenal(int) {
 
 int main(int argc, char** argv) {
     using namespace brivalon;
+    // The usage text needs no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--ayuda" || a == "--help" || a == "-h") {
+            std::fputs(kUsoPrograma, stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kProducto));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));

@@ -137,8 +137,9 @@ TEST_F(CliRegistro, LeerLogPruebaPrintsTheCallsAndWritesNothing) {
 }
 
 TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
-    // The simulator is the data folder's system; its modem keeps its log in the data folder
-    // until a path is set for it.
+    // The simulator is the data folder's system (whatever this machine has installed); its
+    // modem keeps its log in the data folder until a path is set for it.
+    EscribirAtomico(datos_ / "Brivalon.cfg", "sistema = simulador\n");
     ModemLog(kSeccion);
     auto r = EjecutarCli(Orden("leer-log"));
     ASSERT_EQ(r.codigo, 0) << r.errores;

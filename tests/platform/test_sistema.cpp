@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/archivo.h"
+#include "platform/pppd.h"
 #include "platform/sistema.h"
 #include "support/carpeta_temporal.h"
 
@@ -50,8 +51,8 @@ TEST(OpcionesPrograma, FormasAceptadasYErrores) {
 
 TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
     CarpetaTemporal carpeta;
-    // No setting file: the simulator, without complaint.
-    EleccionSistema e = ElegirSistema(false, carpeta.Ruta());
+    // On a system without pppd: no setting file gives the simulator, without complaint.
+    EleccionSistema e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_EQ(e.tipo, TipoSistema::Simulador);
     EXPECT_TRUE(e.problema.empty());
 
@@ -59,7 +60,7 @@ TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
 
     EscribirAtomico(carpeta / kArchivoSistema,
                     "# comentario\r\n\n  sistema =  simulador  \r\npagina = https://a.b/c\n");
-    e = ElegirSistema(false, carpeta.Ruta());
+    e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_EQ(e.tipo, TipoSistema::Simulador);
     EXPECT_EQ(e.pagina_autor, "https://a.b/c");
     EXPECT_TRUE(e.problema.empty()) << e.problema;
@@ -67,16 +68,48 @@ TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
     // A system this build does not have, and a line that is not a setting, are reported with
     // their line numbers; the simulator stays in use.
     EscribirAtomico(carpeta / kArchivoSistema, "sistema = marciano\nbasura\n");
-    e = ElegirSistema(false, carpeta.Ruta());
+    e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_EQ(e.tipo, TipoSistema::Simulador);
     EXPECT_NE(e.problema.find("línea 1"), std::string::npos) << e.problema;
     EXPECT_NE(e.problema.find("línea 2"), std::string::npos) << e.problema;
     EscribirAtomico(carpeta / kArchivoSistema, "sistema = marciano\n");
-    e = ElegirSistema(false, carpeta.Ruta());
+    e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_NE(e.problema.find("«marciano»"), std::string::npos) << e.problema;
 
     // --simulador does not even look at the file.
-    EXPECT_TRUE(ElegirSistema(true, carpeta.Ruta()).problema.empty());
+    EXPECT_TRUE(ElegirSistema(true, carpeta.Ruta(), false).problema.empty());
+}
+
+TEST(ElegirSistema, PppdPorDefectoCuandoEstaInstalado) {
+    struct Caso {
+        const char* archivo; // nullptr: no setting file
+        bool pedir_simulador, hay_pppd;
+        TipoSistema tipo;
+        bool problema;
+    };
+    const Caso casos[] = {
+        {nullptr, false, true, TipoSistema::Pppd, false},
+        {nullptr, false, false, TipoSistema::Simulador, false},
+        {nullptr, true, true, TipoSistema::Simulador, false},
+        {"sistema = simulador\n", false, true, TipoSistema::Simulador, false},
+        {"sistema = pppd\n", false, true, TipoSistema::Pppd, false},
+        {"pagina = https://a.b/\n", false, true, TipoSistema::Pppd, false},
+        {"sistema = pppd\n", true, true, TipoSistema::Simulador, false},
+        // Asked for but not installed: the simulator, and the user is told.
+        {"sistema = pppd\n", false, false, TipoSistema::Simulador, true},
+        // A system that does not exist falls back to the default, pppd here.
+        {"sistema = marciano\n", false, true, TipoSistema::Pppd, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.archivo ? c.archivo : "(none)") + " simulador=" +
+                     std::to_string(c.pedir_simulador) + " pppd=" + std::to_string(c.hay_pppd));
+        CarpetaTemporal carpeta;
+        if (c.archivo) EscribirAtomico(carpeta / kArchivoSistema, c.archivo);
+        const EleccionSistema e = ElegirSistema(c.pedir_simulador, carpeta.Ruta(), c.hay_pppd);
+        EXPECT_EQ(e.tipo, c.tipo);
+        EXPECT_EQ(!e.problema.empty(), c.problema) << e.problema;
+    }
+    EXPECT_EQ(NombreSistema(TipoSistema::Pppd), "pppd");
 }
 
 TEST(CrearPlataforma, ElSimuladorDaEstadoMarcadorEntradasYModem) {
@@ -95,6 +128,15 @@ TEST(CrearPlataforma, ElSimuladorDaEstadoMarcadorEntradasYModem) {
     // The switch done at start gives the modem's log in the data folder.
     EXPECT_EQ(ConectarLogModem(*p.modems, modems->front().clave),
               (carpeta / "modemlog.txt").string());
+}
+
+TEST(CrearPlataforma, PppdDaEstadoMarcadorEntradasYModemsDelSistema) {
+    CarpetaTemporal carpeta;
+    Plataforma p = CrearPlataforma(TipoSistema::Pppd, carpeta.Ruta());
+    ASSERT_TRUE(p.estado && p.marcador && p.entradas && p.modems && p.autoarranque && p.instancia);
+    // The modem log is the hook's, whatever the data folder.
+    EXPECT_EQ(p.modems->RutaLogPorDefecto(), std::string(kCarpetaSpoolPppd) + "/modemlog.txt");
+    EXPECT_NE(dynamic_cast<Pppd*>(p.estado.get()), nullptr);
 }
 
 } // namespace

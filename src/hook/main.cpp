@@ -1,0 +1,37 @@
+// brivalon-ppp: the modem-log hook that pppd runs, through the scripts of /etc/ppp/ip-up.d and
+// /etc/ppp/ip-down.d, as `brivalon-ppp subida` when a link comes up and `brivalon-ppp bajada`
+// when it goes down. It writes only into the fixed spool folder.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+#include "hook/gancho.h"
+#include "platform/pppd.h"
+
+int main(int argc, char** argv) {
+    using namespace brivalon;
+    const std::string fase = argc == 2 ? argv[1] : "";
+    if (fase != "subida" && fase != "bajada") {
+        std::fputs("Uso: brivalon-ppp subida|bajada (lo ejecuta pppd desde /etc/ppp/ip-up.d y "
+                   "/etc/ppp/ip-down.d)\n",
+                   stderr);
+        return 2;
+    }
+    ::umask(027);
+    EntornoGancho entorno;
+    for (const char* nombre :
+         {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE", "PPP_IPPARAM", "LINKNAME",
+          "CONNECT_TIME", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
+        if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
+    const ResultadoGancho r =
+        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada,
+                       kCarpetaSpoolPppd, entorno, std::time(nullptr));
+    if (!r.problema.empty()) {
+        std::fprintf(stderr, "brivalon-ppp: %s.\n", r.problema.c_str());
+        return 1;
+    }
+    return 0;
+}

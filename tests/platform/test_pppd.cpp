@@ -1,0 +1,336 @@
+// The pppd backend over a fake /proc, /sys, /dev, /etc/ppp and spool tree.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/archivo.h"
+#include "platform/pppd.h"
+#include "support/carpeta_temporal.h"
+
+namespace brivalon {
+namespace {
+
+namespace fs = std::filesystem;
+using prueba::CarpetaTemporal;
+
+void Escribir(const fs::path& ruta, const std::string& texto) {
+    fs::create_directories(ruta.parent_path());
+    std::ofstream(ruta, std::ios::binary) << texto;
+}
+
+class PppdFalso : public ::testing::Test {
+protected:
+    PppdFalso() {
+        raices_.proc = dir_ / "proc";
+        raices_.sys = dir_ / "sys";
+        raices_.dev = dir_ / "dev";
+        raices_.etc = dir_ / "etc";
+        raices_.spool = dir_ / "spool";
+        for (const fs::path& p : {raices_.proc, raices_.sys / "class" / "net", raices_.dev,
+                                  raices_.etc / "peers", raices_.spool})
+            fs::create_directories(p);
+    }
+    OpcionesPppd Opciones() {
+        OpcionesPppd o;
+        o.raices = raices_;
+        o.reloj = reloj_;
+        o.espera_gancho = 15;
+        o.ejecutar = [this](const std::vector<std::string>& a, std::string& error) {
+            ejecutados_.push_back(a);
+            error = "no existe";
+            return ejecutar_ok_;
+        };
+        o.puede_marcar = [this] { return puede_marcar_; };
+        return o;
+    }
+    // A process as /proc shows it: its name, its arguments and its parent.
+    void Proceso(long pid, const std::string& comm, const std::vector<std::string>& args,
+                 long padre = 1) {
+        const fs::path d = raices_.proc / std::to_string(pid);
+        Escribir(d / "comm", comm + "\n");
+        std::string cmd;
+        for (const std::string& a : args) cmd += a + '\0';
+        Escribir(d / "cmdline", cmd);
+        Escribir(d / "stat",
+                 std::to_string(pid) + " (" + comm + ") S " + std::to_string(padre) + " 1 1 0 -1");
+    }
+    void Terminar(long pid) { fs::remove_all(raices_.proc / std::to_string(pid)); }
+    // A ppp interface: 0x1091 is UP|POINTOPOINT|RUNNING|NOARP, 0x1090 the same without UP.
+    void Interfaz(const std::string& nombre, bool arriba) {
+        Escribir(raices_.sys / "class" / "net" / nombre / "flags",
+                 arriba ? "0x1091\n" : "0x1090\n");
+    }
+    void InstalarGancho() { Escribir(raices_.etc / "ip-up.d" / kNombreGanchoPppd, "#!/bin/sh\n"); }
+    // The hook's "in use" line of a call (stamp and text as the hook writes them).
+    void AbrirSeccion(const LlamadaPppd& l) {
+        std::ofstream(raices_.spool / kArchivoLogPppd, std::ios::app | std::ios::binary)
+            << "12-14-2026 10:00:00.00 - /dev/ttyS0 " << EtiquetaLlamadaPppd(l) << " in use.\r\n";
+    }
+
+    struct Visto {
+        std::string entrada;
+        int estado;
+    };
+    static std::vector<Visto> Ver(Pppd& p) {
+        std::vector<Visto> r;
+        for (const ConexionActiva& c : p.Lista()) {
+            EXPECT_EQ(c.StrState, c.IntState == kIntStateConectado ? "Conectado" : "Marcando...");
+            r.push_back({c.EntryName, c.IntState});
+        }
+        return r;
+    }
+    static std::string Texto(const std::vector<Visto>& v) {
+        std::string s;
+        for (const Visto& x : v) s += x.entrada + ":" + std::to_string(x.estado) + " ";
+        return s;
+    }
+
+    CarpetaTemporal dir_;
+    RaicesPppd raices_;
+    std::shared_ptr<RelojManual> reloj_ =
+        std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+    std::vector<std::vector<std::string>> ejecutados_;
+    bool ejecutar_ok_ = true;
+    bool puede_marcar_ = true;
+};
+
+TEST_F(PppdFalso, EntradasSonLosPeersEnOrdenDeNombre) {
+    for (const char* n :
+         {"zeta", "alfa", "Beta", "mi proveedor", ".oculto", "alfa~", "provider.dpkg-old"})
+        Escribir(raices_.etc / "peers" / n, "ttyS0\n");
+    fs::create_directories(raices_.etc / "peers" / "carpeta");
+    Pppd p(Opciones());
+    // Byte order: upper case before lower case, the blank of "mi proveedor" before letters.
+    EXPECT_EQ(p.Entradas(), (std::vector<std::string>{"Beta", "alfa", "mi proveedor", "zeta"}));
+
+    fs::remove_all(raices_.etc / "peers");
+    EXPECT_EQ(p.Entradas(), std::nullopt);
+}
+
+TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
+    InstalarGancho();
+    Pppd p(Opciones());
+    EXPECT_TRUE(p.Lista().empty());
+
+    // pon has started pppd: no interface yet while the modem dials.
+    Proceso(400, "pppd", {"/usr/sbin/pppd", "call", "casa"});
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    // The link is negotiating: its interface exists but is not up.
+    Interfaz("ppp0", false);
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    // Up, but the hook has not yet written the call's "in use" line: still dialling, so that
+    // the meter's first connected tick finds the stamp of this call in the log.
+    Interfaz("ppp0", true);
+    reloj_->Avanzar(2);
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    AbrirSeccion({"ppp0", 400});
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    // Connected stays connected while the call lasts, even when the log is deleted.
+    fs::remove(raices_.spool / kArchivoLogPppd);
+    reloj_->Avanzar(600);
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    // pppd has ended: no connection.
+    Terminar(400);
+    fs::remove_all(raices_.sys / "class" / "net" / "ppp0");
+    EXPECT_TRUE(p.Lista().empty());
+}
+
+TEST_F(PppdFalso, SinGanchoQueEscribaConectaAlSubirLaInterfaz) {
+    struct Caso {
+        const char* que;
+        bool gancho, spool, apagado;
+    };
+    const Caso casos[] = {
+        {"hook not installed", false, true, false},
+        {"no spool folder", true, false, false},
+        {"logging switched off", true, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        CarpetaTemporal otra;
+        raices_.etc = otra / "etc";
+        raices_.spool = otra / "spool";
+        fs::create_directories(raices_.etc / "peers");
+        if (c.gancho) InstalarGancho();
+        if (c.spool) fs::create_directories(raices_.spool);
+        if (c.apagado) Escribir(raices_.spool / kArchivoSinLogPppd, "");
+        Proceso(400, "pppd", {"pppd", "call", "casa"});
+        Interfaz("ppp0", true);
+        Pppd p(Opciones());
+        EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    }
+}
+
+TEST_F(PppdFalso, UnGanchoQueNoEscribeSeEsperaUnTiempoAcotado) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    reloj_->Avanzar(14);
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    reloj_->Avanzar(1); // 15 s after the interface was first seen up
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+}
+
+TEST_F(PppdFalso, UnaInterfazQueNuncaSube) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "casa"});
+    Interfaz("ppp0", false);
+    Pppd p(Opciones());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+        reloj_->Avanzar(3600);
+    }
+    Terminar(400); // pppd gave up
+    EXPECT_TRUE(p.Lista().empty());
+}
+
+TEST_F(PppdFalso, DosProcesosPppd) {
+    InstalarGancho();
+    // 500 names its unit; 300 gets the other interface. 301 is a child of 300 that has not
+    // become its connect script yet, 302 is not pppd at all: neither is a call.
+    Proceso(500, "pppd", {"pppd", "call", "trabajo", "unit", "1"});
+    Proceso(300, "pppd", {"pppd", "/dev/ttyUSB0", "linkname", "casa"});
+    Proceso(301, "pppd", {"pppd", "/dev/ttyUSB0", "linkname", "casa"}, 300);
+    Proceso(302, "chat", {"chat", "-v", "ATDT555"}, 300);
+    Interfaz("ppp0", true);
+    Interfaz("ppp1", false);
+    Pppd p(Opciones());
+    AbrirSeccion({"ppp0", 300});
+    // In process-id order: 300 by its linkname, up with its section open; 500 still down.
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 trabajo:3 ");
+    Interfaz("ppp1", true);
+    AbrirSeccion({"ppp1", 500});
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 trabajo:2 ");
+    Terminar(300);
+    Terminar(301);
+    EXPECT_EQ(Texto(Ver(p)), "trabajo:2 ");
+}
+
+TEST_F(PppdFalso, LaSeccionDelGanchoDiceQueInterfazTieneCadaPppd) {
+    InstalarGancho();
+    // Without the hook's word the first pppd would get ppp0; its section says ppp1.
+    Proceso(300, "pppd", {"pppd", "call", "a"});
+    Proceso(500, "pppd", {"pppd", "call", "b"});
+    Interfaz("ppp0", false);
+    Interfaz("ppp1", true);
+    AbrirSeccion({"ppp1", 300});
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "a:2 b:3 ");
+}
+
+TEST(SeccionesPppd, EtiquetaYSeccionesAbiertas) {
+    const LlamadaPppd a{"ppp0", 300}, b{"ppp1", 0};
+    EXPECT_EQ(EtiquetaLlamadaPppd(a), "on ppp0 (pppd 300)");
+    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 300) in use."),
+              a);
+    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - modem on ppp1 closed."), b);
+    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - Standard Modem in use."), std::nullopt);
+
+    const std::string l = "12-14-2026 10:00:00.00 - x ";
+    const std::string log = l + "on ppp0 (pppd 300) in use.\r\n" + l + "on ppp1 in use.\r\n" + l +
+                            "on ppp0 (pppd 300) closed.\r\n" + l + "Standard Modem in use.\r\n";
+    EXPECT_EQ(LlamadasAbiertasPppd(log), std::vector<LlamadaPppd>{b});
+}
+
+TEST_F(PppdFalso, MarcarYColgarConListasDeArgumentos) {
+    Escribir(raices_.etc / "peers" / "mi proveedor;rm -rf", "ttyS0\n");
+    Pppd p(Opciones());
+    // The name goes as one argument, never through a shell.
+    ResultadoMarcado r = p.Marcar("mi proveedor;rm -rf");
+    EXPECT_TRUE(r.iniciado) << r.mensaje;
+    p.ColgarTodas();
+    EXPECT_EQ(ejecutados_, (std::vector<std::vector<std::string>>{{"pon", "mi proveedor;rm -rf"},
+                                                                  {"poff", "-a"}}));
+    ejecutados_.clear();
+
+    struct Caso {
+        const char* que;
+        std::string entrada;
+        bool puede, arranca;
+        const char* en_mensaje;
+    };
+    const Caso casos[] = {
+        {"not in the dial-up group", "mi proveedor;rm -rf", false, true, "«dip»"},
+        {"not a peer", "otro", true, true, "«otro» no existe"},
+        {"a path, not a peer", "../peers/mi proveedor;rm -rf", true, true, "no existe"},
+        {"pon missing", "mi proveedor;rm -rf", true, false, "«pon»"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        puede_marcar_ = c.puede;
+        ejecutar_ok_ = c.arranca;
+        Pppd q(Opciones());
+        r = q.Marcar(c.entrada);
+        EXPECT_FALSE(r.iniciado);
+        EXPECT_NE(r.mensaje.find(c.en_mensaje), std::string::npos) << r.mensaje;
+    }
+    // Only the last case got as far as starting pon.
+    EXPECT_EQ(ejecutados_.size(), 1u);
+}
+
+TEST_F(PppdFalso, ModemsSerieConNombreLegible) {
+    // A USB modem with a by-id name and its USB device's names in sysfs; a second USB modem
+    // without by-id name or sysfs names; two 8250 ports, ttyS0 with a UART (type 4, 16550A),
+    // ttyS1 without (type 0); a console that is no serial port.
+    const fs::path usb = raices_.sys / "devices" / "usb1" / "1-1";
+    Escribir(usb / "manufacturer", "ACME\n");
+    Escribir(usb / "product", "Modem 56K\n");
+    fs::create_directories(usb / "1-1:1.0");
+    fs::create_directories(raices_.sys / "class" / "tty" / "ttyACM0");
+    fs::create_directory_symlink(usb / "1-1:1.0",
+                                 raices_.sys / "class" / "tty" / "ttyACM0" / "device");
+    Escribir(raices_.sys / "class" / "tty" / "ttyS0" / "type", "4\n");
+    Escribir(raices_.sys / "class" / "tty" / "ttyS1" / "type", "0\n");
+    for (const char* d : {"ttyACM0", "ttyUSB3", "ttyS0", "ttyS1", "tty1", "console"})
+        Escribir(raices_.dev / d, "");
+    fs::create_directories(raices_.dev / "serial" / "by-id");
+    fs::create_symlink("../../ttyACM0",
+                       raices_.dev / "serial" / "by-id" / "usb-ACME_Modem_56K_0001-if00");
+    // A by-id name whose device is gone is no modem.
+    fs::create_symlink("../../ttyACM9", raices_.dev / "serial" / "by-id" / "usb-Ido-if00");
+
+    Pppd p(Opciones());
+    const auto modems = p.Modems();
+    ASSERT_TRUE(modems);
+    std::vector<std::pair<std::string, std::string>> vistos;
+    for (const Modem& m : *modems) vistos.emplace_back(m.clave, m.modelo);
+    EXPECT_EQ(vistos,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"/dev/serial/by-id/usb-ACME_Modem_56K_0001-if00", "ACME Modem 56K (ttyACM0)"},
+                  {"/dev/ttyUSB3", "Módem USB (ttyUSB3)"},
+                  {"/dev/ttyS0", "Puerto serie COM1 (ttyS0)"}}));
+
+    // Without sysfs names the by-id name is made readable.
+    fs::remove(usb / "product");
+    EXPECT_EQ(p.Modems()->front().modelo, "ACME Modem 56K 0001 (ttyACM0)");
+}
+
+TEST_F(PppdFalso, ElInterruptorDelLog) {
+    Pppd p(Opciones());
+    const std::string log = (raices_.spool / kArchivoLogPppd).string();
+    // Whatever the modem, the log is the spool folder's, and it cannot be moved.
+    EXPECT_EQ(ConectarLogModem(p, "/dev/ttyS0"), log);
+    EXPECT_EQ(p.RutaLog("/dev/ttyUSB0"), log);
+    EXPECT_FALSE(p.FijarRutaLog("/dev/ttyS0", (dir_ / "otro.txt").string()));
+    EXPECT_TRUE(p.FijarRutaLog("/dev/ttyS0", log));
+
+    EXPECT_TRUE(p.LogActivo("/dev/ttyS0"));
+    ASSERT_TRUE(p.DesactivarLog("/dev/ttyS0"));
+    EXPECT_TRUE(fs::exists(raices_.spool / kArchivoSinLogPppd));
+    EXPECT_FALSE(p.LogActivo("/dev/ttyS0"));
+    EXPECT_TRUE(p.DesactivarLog("/dev/ttyS0")); // already off
+    ASSERT_TRUE(p.ActivarLog("/dev/ttyS0"));
+    EXPECT_TRUE(p.LogActivo("/dev/ttyS0"));
+    EXPECT_FALSE(fs::exists(raices_.spool / kArchivoSinLogPppd));
+
+    // Without its spool folder (the hook not installed) the switch cannot be turned on.
+    fs::remove_all(raices_.spool);
+    EXPECT_FALSE(p.ActivarLog("/dev/ttyS0"));
+    EXPECT_FALSE(p.LogActivo("/dev/ttyS0"));
+}
+
+} // namespace
+} // namespace brivalon
