@@ -44,6 +44,11 @@
 #include "shell/pagina_festivos.h"
 #include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
+#include "tools/farchivo.h"
+#include "tools/ffiltro.h"
+#include "tools/fgrafico.h"
+#include "tools/fimprimir.h"
+#include "tools/fprogramas.h"
 
 namespace brivalon {
 
@@ -74,10 +79,9 @@ void ColorTexto(QLabel* l, int paleta) {
 
 // The program's own windows (the main window, dialogs, the mini window), not menus or tips.
 bool EsVentanaPrograma(QWidget* w) {
-    if (!w->isWindow()) return false;
+    if (!w->isWindow() || qobject_cast<QMenu*>(w)) return false;
     const Qt::WindowType tipo = w->windowType();
-    if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) return false;
-    return qobject_cast<QMainWindow*>(w) || qobject_cast<QDialog*>(w) || qobject_cast<fMini*>(w);
+    return tipo == Qt::Window || tipo == Qt::Dialog || tipo == Qt::Tool;
 }
 
 } // namespace
@@ -152,7 +156,12 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
 }
 
 fMain::~fMain() {
-    // The controllers go before the state they work on.
+    // The windows and controllers go before the state they work on.
+    delete imprimir_.data();
+    delete grafico_.data();
+    delete filtro_.data();
+    delete programas_.data();
+    delete archivo_.data();
     delete tarifas_;
     delete festivos_;
     delete configuracion_;
@@ -272,8 +281,9 @@ void fMain::CrearBarra() {
             [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Calendario)); });
     connect(boton_[14], &QAction::triggered, this, &fMain::MostrarAcerca);
     connect(boton_[15], &QAction::triggered, this, &fMain::AbrirAyuda);
-    // The printed report, the archive wizard and the graphs are windows still to come.
-    for (int n : {7, 8, 9}) boton_[n]->setEnabled(false);
+    connect(boton_[7], &QAction::triggered, this, &fMain::MostrarImprimir);
+    connect(boton_[9], &QAction::triggered, this, &fMain::MostrarGrafico);
+    connect(boton_[8], &QAction::triggered, this, &fMain::MostrarArchivo);
 }
 
 void fMain::CrearBandeja() {
@@ -312,9 +322,12 @@ void fMain::ConectarControles() {
     for (const char* nombre : {"cmdInternet_0", "cmdInternet_1"})
         if (auto* b = C<QPushButton>(nombre))
             connect(b, &QPushButton::clicked, this, &fMain::AbrirInternet);
-    // Windows still to come.
-    for (const char* nombre : {"cmdArchivar", "cmdProgramas", "cmdFiltro"})
-        if (auto* b = C<QPushButton>(nombre)) b->setEnabled(false);
+    if (auto* b = C<QPushButton>("cmdFiltro"))
+        connect(b, &QPushButton::clicked, this, &fMain::MostrarFiltro);
+    if (auto* b = C<QPushButton>("cmdProgramas"))
+        connect(b, &QPushButton::clicked, this, &fMain::MostrarProgramas);
+    if (auto* b = C<QPushButton>("cmdArchivar"))
+        connect(b, &QPushButton::clicked, this, &fMain::MostrarArchivo);
     // A right-button press on these opens the popup menu.
     for (const char* nombre : {"Frame1", "Frame3", "Frame4", "Frame5", "Grid1", "Label21",
                                "Label22", "Label23", "lFecha", "lHora", "Reloj"})
@@ -1005,6 +1018,47 @@ void fMain::AbrirAyuda() {
     if (ayuda.empty() || !plataforma_.lanzador ||
         !plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
         Mensaje(QMessageBox::Warning, kTitulo, "No se encuentra la ayuda del programa.");
+}
+
+// The report and maintenance windows: modeless, one of each at a time, brought to the front
+// when already open.
+template <class T, class Crear> void fMain::Ventana(QPointer<T>& ventana, Crear crear) {
+    if (!ventana) {
+        ventana = crear();
+        ventana->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+}
+
+void fMain::MostrarImprimir() {
+    Ventana(imprimir_, [this] {
+        return new fImprimir(*estado_, grid_->Modelo(), plataforma_.impresora.get(), this);
+    });
+}
+
+void fMain::MostrarGrafico() {
+    Ventana(grafico_, [this] { return new fGrafico(*estado_, this); });
+}
+
+void fMain::MostrarFiltro() {
+    const bool nueva = !filtro_;
+    if (nueva) fFiltro::Empujar(*estado_);
+    Ventana(filtro_, [this] { return new fFiltro(*estado_, *grid_, this); });
+    if (nueva) filtro_->Colocar(*this);
+}
+
+void fMain::MostrarArchivo() {
+    Ventana(archivo_, [this] {
+        auto* v = new fArchivo(*estado_, this);
+        v->ir_a_llamada = [this] { SSTab1->setCurrentIndex(0); };
+        return v;
+    });
+}
+
+void fMain::MostrarProgramas() {
+    Ventana(programas_, [this] { return new fProgramas(*estado_, this); });
 }
 
 void fMain::MostrarAcerca() {

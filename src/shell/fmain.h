@@ -42,6 +42,11 @@ class PaginaFestivos;
 class PaginaTarifas;
 class PaginaDescuentos;
 class GridRegistro;
+class fArchivo;
+class fFiltro;
+class fGrafico;
+class fImprimir;
+class fProgramas;
 struct EstadoPrincipal;
 
 // What the activation handler does at the main window's next activation.
@@ -174,6 +179,12 @@ private:
     void AbrirInternet();
     void AbrirAyuda();
     void MostrarAcerca();
+    void MostrarImprimir();
+    void MostrarGrafico();
+    void MostrarFiltro();
+    void MostrarProgramas();
+    void MostrarArchivo();
+    template <class T, class Crear> void Ventana(QPointer<T>& ventana, Crear crear);
     void MostrarMenu(const QPoint& global);
     std::filesystem::path CarpetaPrograma() const;
 
@@ -221,6 +232,11 @@ private:
     QPointer<fMini> mini_;
     QPointer<fModem> chooser_;
     QPointer<fAbout> acerca_;
+    QPointer<fImprimir> imprimir_;
+    QPointer<fGrafico> grafico_;
+    QPointer<fFiltro> filtro_;
+    QPointer<fProgramas> programas_;
+    QPointer<fArchivo> archivo_;
 
     // The pages' controllers, over the state the window owns.
     std::unique_ptr<EstadoPrincipal> estado_;

@@ -1,1 +1,627 @@
-// placeholder
+#include "tools/farchivo.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+#include "bonos/periodo.h"
+#include "core/archivo.h"
+#include "core/reloj.h"
+
+namespace brivalon {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::filesystem::path Ruta(const QString& s) {
+    return std::filesystem::path(s.toStdString());
+}
+
+const char* const kCabeceras[10] = {"Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
+                                    "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
+const int kAnchos[10] = {900, 900, 900, 700, 1100, 950, 400, 1000, 670, 670}; // twips
+
+Qt::Alignment Alineacion(int columna) {
+    const bool centro = columna >= 4 && columna <= 7;
+    return (centro ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter;
+}
+
+QLabel* Rotulo(QWidget* padre, const char* nombre, const char* texto) {
+    auto* l = new QLabel(QString::fromUtf8(texto), padre);
+    l->setObjectName(QString::fromUtf8(nombre));
+    return l;
+}
+
+QRadioButton* Opcion(QWidget* padre, const char* nombre, const char* texto) {
+    auto* o = new QRadioButton(QString::fromUtf8(texto), padre);
+    o->setObjectName(QString::fromUtf8(nombre));
+    return o;
+}
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+    b->setObjectName(QString::fromUtf8(nombre));
+    return b;
+}
+
+QWidget* Panel(QWidget* padre, const char* nombre) {
+    auto* p = new QWidget(padre);
+    p->setObjectName(QString::fromUtf8(nombre));
+    new QVBoxLayout(p);
+    return p;
+}
+
+void Poner(QWidget* panel, QWidget* w) {
+    panel->layout()->addWidget(w);
+}
+
+QLineEdit* Caja(QWidget* padre, const char* nombre) {
+    auto* t = new QLineEdit(padre);
+    t->setObjectName(QString::fromUtf8(nombre));
+    return t;
+}
+
+QListWidget* Lista(QWidget* padre, const char* nombre) {
+    auto* l = new QListWidget(padre);
+    l->setObjectName(QString::fromUtf8(nombre));
+    return l;
+}
+
+} // namespace
+
+// ---- View grid model ------------------------------------------------------------------------
+
+void ModeloVista::Fijar(std::vector<FilaVista> filas) {
+    beginResetModel();
+    filas_ = std::move(filas);
+    if (filas_.empty()) filas_.emplace_back(10);
+    endResetModel();
+}
+
+int ModeloVista::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(filas_.size());
+}
+
+int ModeloVista::columnCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : 10;
+}
+
+QVariant ModeloVista::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= 10) return {};
+    if (rol == Qt::DisplayRole) return QString::fromUtf8(kCabeceras[seccion]);
+    if (rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant ModeloVista::data(const QModelIndex& ix, int rol) const {
+    if (!ix.isValid() || ix.column() < 0 || ix.column() >= 10) return {};
+    if (rol == Qt::TextAlignmentRole) return int(Alineacion(ix.column()));
+    if (rol != Qt::DisplayRole) return {};
+    return Q(filas_[static_cast<size_t>(ix.row())][static_cast<size_t>(ix.column())]);
+}
+
+// ---- The window -----------------------------------------------------------------------------
+
+fArchivo::fArchivo(EstadoPrincipal& estado, QWidget* parent)
+    : QWidget(parent, Qt::Window), estado_(estado), carpeta_(CarpetaCopias()) {
+    setObjectName(QStringLiteral("fArchivo"));
+    setWindowTitle(QStringLiteral("Archivo"));
+    Construir();
+
+    // Opening: the folder, the index, the first page, the option buttons, the grid.
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta_, ec);
+    carpeta2_ = carpeta_;
+    ListarDir1();
+    ListarDir2();
+    indice_ = CargarIndice(carpeta_);
+
+    logo_.DrawingObject(Picture1_);
+    logo_.Caption(QStringLiteral("Paso 1"));
+    logo_.StartColor(QColor(0, 0, 128));
+    logo_.EndColor(QColor(128, 255, 255));
+    logo_.Draw();
+    for (QWidget* p : {Picture3_, Picture4_, Picture5_, Picture6_, Picture7_, Picture8_, Picture9_})
+        p->hide();
+    Picture2_->show();
+    cmdAtras_->setEnabled(false);
+    cmdSiguiente_->setEnabled(false);
+    cmdFinalizar_->setEnabled(false);
+
+    Option4_->setChecked(true);
+    Option6_->setChecked(true);
+    Option8_->setChecked(true);
+    Option1_->setChecked(true); // their handlers: delete flag on, period labels of all data
+}
+
+fArchivo::~fArchivo() = default;
+
+void fArchivo::Construir() {
+    auto* raiz = new QHBoxLayout(this);
+    Picture1_ = new QLabel(this);
+    Picture1_->setObjectName(QStringLiteral("Picture1"));
+    Picture1_->setFixedWidth(48);
+    Picture1_->setMinimumHeight(260);
+    raiz->addWidget(Picture1_);
+
+    auto* derecha = new QVBoxLayout;
+    raiz->addLayout(derecha, 1);
+
+    // Choose the action.
+    Picture2_ = Panel(this, "Picture2");
+    Poner(Picture2_, Rotulo(Picture2_, "Label1", "Seleccione una accion a realizar:"));
+    lAccion_ = Lista(Picture2_, "lAccion");
+    for (const char* linea : {"Archivar datos actuales", "Recuperar datos archivados",
+                              "Ver datos archivados", "Borrar datos del disco!"})
+        lAccion_->addItem(QString::fromUtf8(linea));
+    Poner(Picture2_, lAccion_);
+    connect(lAccion_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { ElegirAccion(lAccion_->row(it)); });
+    connect(lAccion_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { ElegirAccionDoble(lAccion_->row(it)); });
+
+    // Period to archive.
+    Picture9_ = Panel(this, "Picture9");
+    Poner(Picture9_, Rotulo(Picture9_, "Label11", "Elija el periodo para archivar:"));
+    Option8_ = Opcion(Picture9_, "Option8", "&Todos los datos");
+    Option7_ = Opcion(Picture9_, "Option7", "&Hasta el ultimo periodo finalizado.");
+    Poner(Picture9_, Option8_);
+    Poner(Picture9_, Option7_);
+    Poner(Picture9_, Rotulo(Picture9_, "Label12", "Desde:"));
+    lDesde_ = Rotulo(Picture9_, "lDesde", "");
+    Poner(Picture9_, lDesde_);
+    Poner(Picture9_, Rotulo(Picture9_, "Label13", "Hasta:"));
+    lHasta_ = Rotulo(Picture9_, "lHasta", "");
+    Poner(Picture9_, lHasta_);
+    connect(Option8_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) PeriodoLabels(true);
+    });
+    connect(Option7_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) PeriodoLabels(false);
+    });
+
+    // Name of the new copy.
+    Picture3_ = Panel(this, "Picture3");
+    Poner(Picture3_, Rotulo(Picture3_, "Label2", "Archivar con el siguiente nombre:"));
+    txtNombre_ = Caja(Picture3_, "txtNombre");
+    Poner(Picture3_, txtNombre_);
+    Poner(Picture3_, Rotulo(Picture3_, "Label3", "Descripcion del archivo:"));
+    txtDescripcion_ = Caja(Picture3_, "txtDescripcion");
+    Poner(Picture3_, txtDescripcion_);
+    // Copies are always written into the archive folder: Dir1 only shows it.
+    Dir1_ = Lista(Picture3_, "Dir1");
+    Dir1_->setSelectionMode(QAbstractItemView::NoSelection);
+    Poner(Picture3_, Dir1_);
+
+    // Remove or keep.
+    Picture4_ = Panel(this, "Picture4");
+    Poner(Picture4_, Rotulo(Picture4_, "Label5", "Elija una opcion:"));
+    Option1_ = Opcion(Picture4_, "Option1", "Borrar datos al archivar");
+    Option2_ = Opcion(Picture4_, "Option2", "Archivar y conservar datos.");
+    Poner(Picture4_, Option1_);
+    Poner(Picture4_, Option2_);
+    connect(Option1_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) borrar_ = true;
+    });
+    connect(Option2_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) borrar_ = false;
+    });
+
+    // How to recover.
+    Picture5_ = Panel(this, "Picture5");
+    Poner(Picture5_, Rotulo(Picture5_, "Label4", "Elija una opcion:"));
+    Option3_ = Opcion(Picture5_, "Option3", "Recuperar otros y sustituir los actuales.");
+    Option4_ = Opcion(Picture5_, "Option4", "Guardar datos actuales antes de recuperar otros.");
+    Poner(Picture5_, Option3_);
+    Poner(Picture5_, Option4_);
+
+    // Choose a copy.
+    Picture6_ = Panel(this, "Picture6");
+    Poner(Picture6_, Rotulo(Picture6_, "Label6", "Seleccione un archivo:"));
+    Dir2_ = Lista(Picture6_, "Dir2");
+    Poner(Picture6_, Dir2_);
+    connect(Dir2_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
+        const QString n = it->text();
+        CambiarCarpeta(n == QLatin1String("..") ? carpeta2_.parent_path() : carpeta2_ / Ruta(n));
+    });
+    File1_ = Lista(Picture6_, "File1");
+    Poner(Picture6_, File1_);
+    connect(File1_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { ElegirArchivo(it->text()); });
+    connect(File1_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { ElegirArchivoDoble(it->text()); });
+    Poner(Picture6_, Rotulo(Picture6_, "Label7", "Descripcion:"));
+    txtDescripcion2_ = Caja(Picture6_, "txtDescripcion2");
+    Poner(Picture6_, txtDescripcion2_);
+
+    // View a copy.
+    Picture7_ = Panel(this, "Picture7");
+    {
+        auto* fila = new QWidget(Picture7_);
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(Rotulo(fila, "Label9", "Periodo:"));
+        lPeriodo_ = Rotulo(fila, "lPeriodo", "");
+        h->addWidget(lPeriodo_, 1);
+        Poner(Picture7_, fila);
+    }
+    Grid1_ = new QTableView(Picture7_);
+    Grid1_->setObjectName(QStringLiteral("Grid1"));
+    modelo_ = new ModeloVista(this);
+    Grid1_->setModel(modelo_);
+    Grid1_->verticalHeader()->hide();
+    const int dpi = std::max(1, logicalDpiX());
+    for (int c = 0; c < 10; ++c) Grid1_->setColumnWidth(c, kAnchos[c] * dpi / 1440);
+    Poner(Picture7_, Grid1_);
+
+    // Confirm deletion.
+    Picture8_ = Panel(this, "Picture8");
+    {
+        auto* l = Rotulo(Picture8_, "Label10",
+                         "Se borraran definitivamente los datos de su disco duro. ¿Desea "
+                         "continuar?:");
+        l->setWordWrap(true);
+        Poner(Picture8_, l);
+    }
+    Option5_ = Opcion(Picture8_, "Option5", "&Si");
+    Option6_ = Opcion(Picture8_, "Option6", "&No");
+    Poner(Picture8_, Option5_);
+    Poner(Picture8_, Option6_);
+    connect(Option5_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) cmdFinalizar_->setEnabled(true);
+    });
+    connect(Option6_, &QRadioButton::toggled, this, [this](bool si) {
+        if (si) cmdFinalizar_->setEnabled(false);
+    });
+
+    for (QWidget* p :
+         {Picture2_, Picture9_, Picture3_, Picture4_, Picture5_, Picture6_, Picture7_, Picture8_})
+        derecha->addWidget(p, 1);
+
+    auto* botones = new QHBoxLayout;
+    cmdAtras_ = Boton(this, "cmdAtras", "&Atras");
+    cmdSiguiente_ = Boton(this, "cmdSiguiente", "&Siguiente");
+    cmdFinalizar_ = Boton(this, "cmdFinalizar", "&Finalizar");
+    cmdSalir_ = Boton(this, "cmdSalir", "&Cancelar");
+    botones->addStretch(1);
+    for (QPushButton* b : {cmdAtras_, cmdSiguiente_, cmdFinalizar_, cmdSalir_}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+    derecha->addLayout(botones);
+    connect(cmdAtras_, &QPushButton::clicked, this, &fArchivo::Atras);
+    connect(cmdSiguiente_, &QPushButton::clicked, this, &fArchivo::Siguiente);
+    connect(cmdFinalizar_, &QPushButton::clicked, this, &fArchivo::Finalizar);
+    connect(cmdSalir_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// ---- Pages ----------------------------------------------------------------------------------
+
+void fArchivo::Pintar(const char* caption) {
+    logo_.Caption(QString::fromUtf8(caption));
+    logo_.Draw();
+}
+
+void fArchivo::Ir(int paso, QWidget* pagina, const char* caption) {
+    paso_ = paso;
+    for (QWidget* p :
+         {Picture2_, Picture3_, Picture4_, Picture5_, Picture6_, Picture7_, Picture8_, Picture9_})
+        if (p != pagina) p->hide();
+    pagina->show();
+    Pintar(caption);
+}
+
+void fArchivo::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    logo_.Draw();
+}
+
+void fArchivo::PeriodoLabels(bool todos) {
+    const RangoArchivo r = RangoPropuesto(estado_.log, todos, estado_.bono.DiaFactura(),
+                                          estado_.bono.perFactura(), Hoy());
+    desde_ = r.desde;
+    hasta_ = r.hasta;
+    lDesde_->setText(Q(desde_.TextoFecha()));
+    lHasta_->setText(Q(hasta_.TextoFecha()));
+}
+
+void fArchivo::Proponer() {
+    txtNombre_->setText(Q(NombrePropuesto(indice_.size())));
+    txtDescripcion_->clear();
+    ListarDir1();
+}
+
+void fArchivo::ListarDir1() {
+    Dir1_->clear();
+    Dir1_->addItem(QString::fromStdString(carpeta_.string()));
+}
+
+void fArchivo::ListarDir2() {
+    Dir2_->clear();
+    File1_->clear();
+    Dir2_->setToolTip(QString::fromStdString(carpeta2_.string()));
+    const QDir dir(QString::fromStdString(carpeta2_.string()));
+    if (carpeta2_.has_parent_path() && carpeta2_.parent_path() != carpeta2_)
+        Dir2_->addItem(QStringLiteral(".."));
+    Dir2_->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    File1_->addItems(dir.entryList({QStringLiteral("*.CPR")}, QDir::Files, QDir::Name));
+    File1_->setCurrentRow(-1);
+    File1_->clearSelection();
+}
+
+QString fArchivo::ArchivoElegido() const {
+    const auto elegidos = File1_->selectedItems();
+    return elegidos.isEmpty() ? QString() : elegidos.front()->text();
+}
+
+void fArchivo::Avisar(const std::string& texto) {
+    if (estado_.mensaje) estado_.mensaje(QMessageBox::Warning, QStringLiteral("Archivo"), Q(texto));
+}
+
+bool fArchivo::TomarNombre() {
+    const std::string nombre = txtNombre_->text().toStdString();
+    const std::string problema = ProblemaNombreCopia(nombre);
+    if (!problema.empty()) {
+        Avisar(problema);
+        return false;
+    }
+    nombre_ = nombre;
+    descripcion_ = txtDescripcion_->text().toStdString();
+    return true;
+}
+
+bool fArchivo::Archivar() {
+    const ResultadoArchivo r = ArchivarCopia(estado_.log, indice_, carpeta_, nombre_, descripcion_,
+                                             desde_, hasta_, borrar_);
+    if (!r.problema.empty()) {
+        Avisar(r.problema);
+        return false;
+    }
+    // The new copy shows in the chooser when it lists the archive folder.
+    if (carpeta2_ == carpeta_) ListarDir2();
+    return true;
+}
+
+void fArchivo::IrAElegirCopia() {
+    Ir(3, Picture6_, "Paso 3 de 3");
+    cmdFinalizar_->setEnabled(!ArchivoElegido().isEmpty());
+    cmdSiguiente_->setEnabled(false);
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+void fArchivo::ElegirAccion(int accion) {
+    if (accion < 0 || accion > 3) return;
+    accion_ = accion;
+    lAccion_->setCurrentRow(accion);
+    cmdSiguiente_->setEnabled(true);
+}
+
+void fArchivo::ElegirAccionDoble(int accion) {
+    ElegirAccion(accion);
+    if (accion_ >= 0) Siguiente();
+}
+
+void fArchivo::Siguiente() {
+    const bool hay_archivo = !ArchivoElegido().isEmpty();
+    switch (accion_) {
+    case 0: // archive
+        if (paso_ == 1) {
+            Ir(2, Picture9_, "Paso 2 de 4");
+            cmdAtras_->setEnabled(true);
+        } else if (paso_ == 2) {
+            Proponer();
+            Ir(3, Picture3_, "Paso 3 de 4");
+        } else if (paso_ == 3) {
+            if (!TomarNombre()) return;
+            Ir(4, Picture4_, "Paso 4 de 4");
+            cmdFinalizar_->setEnabled(true);
+            cmdSiguiente_->setEnabled(false);
+        }
+        break;
+    case 1: // recover
+        if (paso_ == 1) {
+            Ir(2, Picture5_, "Paso 2 de 3");
+            cmdAtras_->setEnabled(true);
+        } else if (paso_ == 2) {
+            if (Option4_->isChecked()) {
+                Proponer();
+                Ir(4, Picture3_, "Paso 2");
+            } else {
+                IrAElegirCopia();
+            }
+        } else if (paso_ == 4) {
+            if (!TomarNombre()) return;
+            // The current calls are archived and kept, whatever Option1 shows.
+            borrar_ = false;
+            // The range of the period page as it stands (all data unless Option7 was chosen).
+            if (!Archivar()) return;
+            IrAElegirCopia();
+        }
+        break;
+    case 2: // view
+    case 3: // delete
+        if (paso_ == 1) {
+            Ir(2, Picture6_, "Paso 2 de 3");
+            cmdAtras_->setEnabled(true);
+            if (!hay_archivo) cmdSiguiente_->setEnabled(false);
+        } else if (paso_ == 2 && accion_ == 2) {
+            if (!hay_archivo) return;
+            nombre_ = ArchivoElegido().toStdString();
+            const LecturaCopia r = RecuperarCopia(carpeta2_, nombre_, vista_);
+            if (!r.completa) {
+                Avisar(r.problema);
+                return;
+            }
+            modelo_->Fijar(
+                FilasVista(vista_, estado_.ajustes.con_impuestos, estado_.ajustes.impuestos));
+            lPeriodo_->setText(Q(PeriodoVista(vista_)));
+            Ir(3, Picture7_, "Paso 3 de 3");
+            cmdFinalizar_->setEnabled(true);
+            cmdSiguiente_->setEnabled(false);
+        } else if (paso_ == 2) {
+            Option6_->setChecked(true);
+            Ir(3, Picture8_, "Paso 3 de 3");
+            cmdSiguiente_->setEnabled(false);
+            cmdFinalizar_->setEnabled(false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void fArchivo::Atras() {
+    if (paso_ == 2) {
+        Ir(1, Picture2_, accion_ == 0 ? "Paso 1 de 4" : "Paso 1 de 3");
+        cmdAtras_->setEnabled(false);
+        if (accion_ == 3) cmdSiguiente_->setEnabled(false);
+        return;
+    }
+    switch (accion_) {
+    case 0:
+        if (paso_ == 3) {
+            Ir(2, Picture9_, "Paso 2 de 4");
+        } else if (paso_ == 4) {
+            Ir(3, Picture3_, "Paso 3 de 4");
+            cmdFinalizar_->setEnabled(false);
+            cmdSiguiente_->setEnabled(true);
+        }
+        break;
+    case 1:
+        if (paso_ == 4) {
+            Ir(2, Picture5_, "Paso 2 de 3");
+        } else if (paso_ == 3) {
+            Ir(2, Picture5_, "Paso 2 de 3");
+            cmdFinalizar_->setEnabled(false);
+            cmdSiguiente_->setEnabled(true);
+        }
+        break;
+    case 2:
+    case 3:
+        if (paso_ == 3) {
+            Ir(2, Picture6_, "Paso 2 de 3");
+            cmdFinalizar_->setEnabled(false);
+            cmdSiguiente_->setEnabled(true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void fArchivo::Finalizar() {
+    switch (accion_) {
+    case 0: {
+        borrar_ = Option1_->isChecked();
+        if (!Archivar()) return;
+        if (borrar_) {
+            const FechaHora hoy = Hoy();
+            estado_.periodo_ini = estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : hoy;
+            estado_.periodo_fin = hoy;
+            if (estado_.rellenar_grid)
+                estado_.rellenar_grid(estado_.periodo_ini, estado_.periodo_fin);
+            if (ir_a_llamada) ir_a_llamada();
+        }
+        break;
+    }
+    case 1: {
+        const QString elegido = ArchivoElegido();
+        if (elegido.isEmpty()) return;
+        nombre_ = elegido.toStdString();
+        const LecturaCopia r = RecuperarCopia(carpeta2_, nombre_, estado_.log);
+        if (!r.completa) {
+            Avisar(r.problema);
+            return;
+        }
+        const RangoArchivo p = PeriodoRecuperado(estado_.log, estado_.bono.DiaFactura(),
+                                                 estado_.bono.perFactura(), Hoy());
+        estado_.periodo_ini = p.desde;
+        estado_.periodo_fin = p.hasta;
+        if (estado_.rellenar_grid) estado_.rellenar_grid(p.desde, p.hasta);
+        if (ir_a_llamada) ir_a_llamada();
+        break;
+    }
+    case 2:
+        break;
+    case 3:
+        if (Option5_->isChecked()) {
+            const QString elegido = ArchivoElegido();
+            if (!elegido.isEmpty()) {
+                try {
+                    BorrarArchivo(carpeta2_ / Ruta(elegido));
+                } catch (const std::exception& e) {
+                    Avisar(std::string("No se ha podido borrar la copia: ") + e.what());
+                }
+            }
+        }
+        break;
+    default:
+        return;
+    }
+    close();
+}
+
+void fArchivo::ElegirArchivo(const QString& nombre) {
+    const auto coinciden = File1_->findItems(nombre, Qt::MatchExactly);
+    if (coinciden.isEmpty()) return;
+    File1_->setCurrentItem(coinciden.front());
+    coinciden.front()->setSelected(true);
+    const std::string n = nombre.toStdString();
+    for (const EntradaIndice& e : indice_) {
+        if (e.nombre == n) {
+            txtDescripcion2_->setText(Q(e.descripcion));
+            txtDescripcion_->setText(Q(e.descripcion));
+        }
+    }
+    if (accion_ == 1)
+        cmdFinalizar_->setEnabled(true);
+    else
+        cmdSiguiente_->setEnabled(true);
+}
+
+void fArchivo::ElegirArchivoDoble(const QString& nombre) {
+    ElegirArchivo(nombre);
+    if (ArchivoElegido().isEmpty()) return;
+    if (accion_ == 1)
+        Finalizar();
+    else
+        Siguiente();
+}
+
+void fArchivo::CambiarCarpeta(const std::filesystem::path& carpeta) {
+    carpeta2_ = carpeta;
+    ListarDir2();
+    txtDescripcion2_->clear();
+    cmdSiguiente_->setEnabled(false);
+    if (accion_ == 1) cmdFinalizar_->setEnabled(false);
+}
+
+void fArchivo::closeEvent(QCloseEvent* e) {
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(carpeta_, ec);
+        SalvarIndice(carpeta_, indice_);
+    } catch (const std::exception& x) {
+        Avisar(std::string("No se ha podido guardar el índice de copias: ") + x.what());
+    }
+    vista_.BorrarLog();
+    modelo_->Fijar({});
+    QWidget::closeEvent(e);
+}
+
+} // namespace brivalon

@@ -1,1 +1,359 @@
-// placeholder
+#include "tools/ffiltro.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "bonos/fper.h"
+#include "core/pila.h"
+#include "core/reloj.h"
+#include "core/texto.h"
+#include "shell/iconos.h"
+#include "shell/paginas.h"
+
+namespace brivalon {
+
+namespace {
+
+// A whole number handed over the stack (numbers, or texts that begin with one).
+int64_t Entero(const Variante& v) {
+    if (const auto* n = std::get_if<int64_t>(&v)) return *n;
+    if (const auto* d = std::get_if<double>(&v)) return std::llround(*d);
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
+    if (const auto* s = std::get_if<std::string>(&v)) return EnteroInicial(*s);
+    return 0;
+}
+
+QDate QFecha(FechaHora f) {
+    int a = 0, m = 0, d = 0;
+    f.Civil(a, m, d);
+    return QDate(a, m, d);
+}
+
+FechaHora Fecha(const QDate& d) {
+    return FechaHora::Serial(d.year(), d.month(), d.day());
+}
+
+FechaHora Hora(const QTime& t) {
+    return FechaHora::Hora(t.hour(), t.minute(), t.second());
+}
+
+QToolButton* Conmutador(QWidget* padre, const char* nombre) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(QString::fromUtf8(nombre));
+    b->setCheckable(true);
+    b->setFixedSize(20, 20);
+    return b;
+}
+
+QTimeEdit* SpinHora(QWidget* padre, const char* nombre) {
+    auto* t = new QTimeEdit(padre);
+    t->setObjectName(QString::fromUtf8(nombre));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QDateEdit* Calendario(QWidget* padre, const char* nombre) {
+    auto* f = new QDateEdit(padre);
+    f->setObjectName(QString::fromUtf8(nombre));
+    f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    f->setCalendarPopup(true);
+    return f;
+}
+
+QComboBox* Lista(QWidget* padre, const char* nombre, std::initializer_list<const char*> items) {
+    auto* c = new QComboBox(padre);
+    c->setObjectName(QString::fromUtf8(nombre));
+    for (const char* item : items) c->addItem(QString::fromUtf8(item));
+    // As designed, no entry is selected until the load selects the first.
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+QLabel* Rotulo(QWidget* padre, const char* nombre, const char* texto) {
+    auto* l = new QLabel(QString::fromUtf8(texto), padre);
+    if (nombre) l->setObjectName(QString::fromUtf8(nombre));
+    return l;
+}
+
+QGroupBox* Marco(QWidget* padre, const char* nombre, const char* titulo) {
+    auto* g = new QGroupBox(QString::fromUtf8(titulo), padre);
+    g->setObjectName(QString::fromUtf8(nombre));
+    return g;
+}
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+    b->setObjectName(QString::fromUtf8(nombre));
+    return b;
+}
+
+} // namespace
+
+// ---- Plain decisions ------------------------------------------------------------------------
+
+CriteriosGrid CriteriosFiltro(const ValoresFiltro& v) {
+    CriteriosGrid c;
+    c.desde = v.fecha ? v.desde.Fecha() : kFechaMenosUno;
+    c.hasta = v.fecha ? v.hasta.Fecha() : kFechaMenosUno;
+    c.horaDesde = v.hora ? v.hora_desde.HoraDelDia() : kFechaMenosUno;
+    c.horaHasta = v.hora ? v.hora_hasta.HoraDelDia() : kFechaMenosUno;
+    c.operador = v.tiempo ? v.comparacion : -1;
+    c.duracion = v.tiempo ? v.duracion.HoraDelDia().TextoHora() : std::string("-1");
+    c.tipo = v.tipo ? v.tipo_indice : -1;
+    c.dia = v.dia ? v.dia_indice : -1;
+    c.bono = v.bono ? v.bono_indice : -1;
+    return c;
+}
+
+// ---- The window -----------------------------------------------------------------------------
+
+void fFiltro::Empujar(const EstadoPrincipal& estado) {
+    cPila& pila = PilaCompartida();
+    pila.Meter(int64_t{estado.bono.DiaFactura()});
+    pila.Meter(int64_t{estado.bono.perFactura()});
+    pila.Meter(estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy());
+}
+
+fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
+    : QWidget(parent, Qt::Window), estado_(estado), grid_(grid) {
+    setObjectName(QStringLiteral("fFiltro"));
+    setWindowTitle(QStringLiteral("Filtro"));
+    Construir();
+    Cargar();
+}
+
+void fFiltro::Construir() {
+    // Fecha
+    auto* Frame1 = Marco(this, "Frame1", "Fecha");
+    bFec_ = Conmutador(Frame1, "bFec");
+    fecDesde_ = Calendario(Frame1, "fecDesde");
+    fecHasta_ = Calendario(Frame1, "fecHasta");
+    auto* cmdPeriodos = new QPushButton(Frame1);
+    cmdPeriodos->setObjectName(QStringLiteral("cmdPeriodos"));
+    cmdPeriodos->setIcon(IconoDe("Calendario1"));
+    {
+        auto* g = new QGridLayout(Frame1);
+        g->addWidget(bFec_, 0, 0);
+        g->addWidget(Rotulo(Frame1, "Label1", "Desde:"), 0, 1);
+        g->addWidget(fecDesde_, 0, 2);
+        g->addWidget(cmdPeriodos, 0, 3, 2, 1);
+        g->addWidget(Rotulo(Frame1, "Label2", "Hasta:"), 1, 1);
+        g->addWidget(fecHasta_, 1, 2);
+    }
+    // Hora
+    auto* Frame2 = Marco(this, "Frame2", "Hora");
+    bHora_ = Conmutador(Frame2, "bHora");
+    HoraSpin1_ = SpinHora(Frame2, "HoraSpin1");
+    HoraSpin2_ = SpinHora(Frame2, "HoraSpin2");
+    {
+        auto* h = new QHBoxLayout(Frame2);
+        h->addWidget(bHora_);
+        h->addWidget(HoraSpin1_);
+        h->addWidget(HoraSpin2_);
+    }
+    // Tiempo
+    auto* Frame4 = Marco(this, "Frame4", "Tiempo");
+    bTiempo_ = Conmutador(Frame4, "bTiempo");
+    Combo1_ = Lista(Frame4, "Combo1", {"> de", "< de", "="});
+    HoraTiempo_ = SpinHora(Frame4, "HoraTiempo");
+    {
+        auto* g = new QGridLayout(Frame4);
+        g->addWidget(bTiempo_, 0, 0);
+        g->addWidget(Rotulo(Frame4, "Label5", "Solo llamadas con un tiempo"), 0, 1, 1, 2);
+        g->addWidget(Combo1_, 1, 1);
+        g->addWidget(HoraTiempo_, 1, 2);
+    }
+    // Otras opciones
+    auto* Frame3 = Marco(this, "Frame3", "Otras opciones ");
+    bTipo_ = Conmutador(Frame3, "bTipo");
+    Combo2_ = Lista(Frame3, "Combo2", {"Normal", "Reducida"});
+    bBono_ = Conmutador(Frame3, "bBono");
+    Combo3_ = Lista(Frame3, "Combo3", {"Sin Bono", "Con Bono"});
+    bDia_ = Conmutador(Frame3, "bDia");
+    Combo4_ = Lista(Frame3, "Combo4", {"Semana", "Sabado", "Festivo"});
+    {
+        auto* g = new QGridLayout(Frame3);
+        g->addWidget(bTipo_, 0, 0);
+        g->addWidget(Rotulo(Frame3, "Label6", "Tipo tarifa:"), 0, 1);
+        g->addWidget(Combo2_, 0, 2);
+        g->addWidget(bBono_, 1, 0);
+        g->addWidget(Rotulo(Frame3, "Label7", "BonoNet:"), 1, 1);
+        g->addWidget(Combo3_, 1, 2);
+        g->addWidget(bDia_, 2, 0);
+        g->addWidget(Rotulo(Frame3, "Label8", "Tipo de dia:"), 2, 1);
+        g->addWidget(Combo4_, 2, 2);
+    }
+    auto* cmdAplicar = Boton(this, "cmdAplicar", "&Aplicar");
+    auto* cmdSuprimir = Boton(this, "cmdSuprimir", "&Suprimir");
+    auto* cmdTodos = Boton(this, "cmdTodos", "&Ver todos");
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cmdAplicar);
+    botones->addWidget(cmdSuprimir);
+    botones->addWidget(cmdTodos);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Frame1);
+    todo->addWidget(Frame2);
+    todo->addWidget(Frame4);
+    todo->addWidget(Frame3);
+    todo->addLayout(botones);
+
+    // Both pickers show today's date when the window opens.
+    fecDesde_->setDate(QFecha(Hoy()));
+    fecHasta_->setDate(QFecha(Hoy()));
+
+    connect(bFec_, &QAbstractButton::toggled, this, [this] {
+        Gobernar(bFec_, {fecDesde_, fecHasta_}, true);
+    });
+    connect(bHora_, &QAbstractButton::toggled, this, [this] {
+        Gobernar(bHora_, {HoraSpin1_, HoraSpin2_}, true);
+    });
+    connect(bTiempo_, &QAbstractButton::toggled, this, [this] {
+        Gobernar(bTiempo_, {HoraTiempo_, Combo1_}, true);
+    });
+    connect(bTipo_, &QAbstractButton::toggled, this,
+            [this] { Gobernar(bTipo_, {Combo2_}, false); });
+    connect(bBono_, &QAbstractButton::toggled, this,
+            [this] { Gobernar(bBono_, {Combo3_}, false); });
+    connect(bDia_, &QAbstractButton::toggled, this, [this] { Gobernar(bDia_, {Combo4_}, false); });
+    connect(cmdAplicar, &QPushButton::clicked, this, &fFiltro::Aplicar);
+    connect(cmdSuprimir, &QPushButton::clicked, this, &fFiltro::Suprimir);
+    connect(cmdTodos, &QPushButton::clicked, this, &fFiltro::Todos);
+    connect(cmdPeriodos, &QPushButton::clicked, this, &fFiltro::Periodos);
+}
+
+void fFiltro::Cargar() {
+    cPila& pila = PilaCompartida();
+    if (pila.Count() == 0) return;
+    // Popped in the reverse order of Empujar's pushes; a missing value reads as empty.
+    const auto sacar = [&pila] { return pila.Count() > 0 ? pila.Sacar() : Variante(); };
+    const Variante primera = sacar();
+    const Variante ciclo = sacar();
+    const Variante dia = sacar();
+    pila.Vaciar();
+    primera_ = FechaDe(primera).value_or(Hoy()).Fecha();
+    ciclo_ = static_cast<int16_t>(Entero(ciclo));
+    dia_factura_ = static_cast<int16_t>(Entero(dia));
+
+    for (QComboBox* c : {Combo1_, Combo2_, Combo3_, Combo4_}) c->setCurrentIndex(0);
+    fecDesde_->setDate(QFecha(Hoy()));
+    fecHasta_->setDate(QFecha(Hoy()));
+    // Every criterion starts off, its controls disabled.
+    for (QAbstractButton* b : {bFec_, bHora_, bTipo_, bDia_, bBono_, bTiempo_}) {
+        const QSignalBlocker bloqueo(b);
+        b->setChecked(false);
+    }
+    Gobernar(bFec_, {fecDesde_, fecHasta_}, false);
+    Gobernar(bHora_, {HoraSpin1_, HoraSpin2_}, false);
+    Gobernar(bTipo_, {Combo2_}, false);
+    Gobernar(bDia_, {Combo4_}, false);
+    Gobernar(bBono_, {Combo3_}, false);
+    Gobernar(bTiempo_, {HoraTiempo_, Combo1_}, false);
+}
+
+void fFiltro::Gobernar(QAbstractButton* toggle, std::initializer_list<QWidget*> controles,
+                       bool foco) {
+    const bool pulsado = toggle->isChecked();
+    for (QWidget* w : controles) w->setEnabled(pulsado);
+    if (pulsado && foco) (*controles.begin())->setFocus();
+}
+
+void fFiltro::Colocar(const QWidget& principal) {
+    const QRect marco = principal.frameGeometry();
+    move(marco.x() + marco.width() - Pixeles(400), marco.y());
+}
+
+ValoresFiltro fFiltro::Valores() const {
+    ValoresFiltro v;
+    v.fecha = bFec_->isChecked();
+    v.desde = Fecha(fecDesde_->date());
+    v.hasta = Fecha(fecHasta_->date());
+    v.hora = bHora_->isChecked();
+    v.hora_desde = Hora(HoraSpin1_->time());
+    v.hora_hasta = Hora(HoraSpin2_->time());
+    v.tiempo = bTiempo_->isChecked();
+    v.comparacion = Combo1_->currentIndex();
+    v.duracion = Hora(HoraTiempo_->time());
+    v.tipo = bTipo_->isChecked();
+    v.tipo_indice = Combo2_->currentIndex();
+    v.bono = bBono_->isChecked();
+    v.bono_indice = Combo3_->currentIndex();
+    v.dia = bDia_->isChecked();
+    v.dia_indice = Combo4_->currentIndex();
+    return v;
+}
+
+void fFiltro::Aplicar() {
+    grid_.RellenaGrid(CriteriosFiltro(Valores()));
+}
+
+void fFiltro::Suprimir() {
+    grid_.RellenaGrid(CriteriosGrid::Rango(estado_.periodo_ini, estado_.periodo_fin));
+}
+
+void fFiltro::Todos() {
+    grid_.RellenaGrid();
+}
+
+void fFiltro::Periodos() {
+    // A chooser still open empties the stack when it closes: closed before the pushes.
+    if (selector_) selector_->close();
+    cPila& pila = PilaCompartida();
+    pila.Meter(int64_t{dia_factura_});
+    pila.Meter(int64_t{ciclo_});
+    pila.Meter(primera_);
+    selector_ = new fPer(estado_.razon, this);
+    selector_->setWindowModality(Qt::ApplicationModal);
+    connect(selector_, &fPer::Descargado, this, &fFiltro::PeriodoElegido);
+    const QRect marco = frameGeometry();
+    selector_->move(marco.x() - selector_->frameGeometry().width() + Pixeles(600),
+                    marco.y() + Pixeles(750));
+    selector_->show();
+    selector_->raise();
+    selector_->Activar();
+}
+
+void fFiltro::PeriodoElegido() {
+    selector_ = nullptr; // it has closed and deletes itself
+    cPila& pila = PilaCompartida();
+    if (estado_.razon == fPer::kRazonPeriodo && pila.Count() > 0) {
+        const auto fin = FechaDe(pila.Sacar());
+        const auto ini = pila.Count() > 0 ? FechaDe(pila.Sacar()) : std::nullopt;
+        pila.Vaciar();
+        if (ini && fin) {
+            fecHasta_->setDate(QFecha(fin->Fecha()));
+            fecDesde_->setDate(QFecha(ini->Fecha()));
+            bFec_->setChecked(true);
+        }
+    }
+    // The reason is this window's: the main window must not take the period as well.
+    estado_.razon = 0;
+}
+
+bool fFiltro::event(QEvent* e) {
+    // Only an activation that follows the chooser's closing picks up a period.
+    if (e->type() == QEvent::WindowDeactivate) estado_.razon = 0;
+    return QWidget::event(e);
+}
+
+void fFiltro::closeEvent(QCloseEvent* e) {
+    if (selector_) selector_->close();
+    estado_.razon = 0;
+    e->accept();
+}
+
+} // namespace brivalon

@@ -1,1 +1,116 @@
-// placeholder
+#include "tools/fprogramas.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brivalon {
+
+const QString kFiltroProgramas =
+    QStringLiteral("Archivos de programa (*.Exe; *.Com; *.Bat; *.Lnk)|*.exe;*.com;*.bat;*.lnk|"
+                   "Archivos Ejecutables (*.Exe) | *.exe|Todos los programas (*.*)|*.*");
+
+QString FiltroDialogo(const QString& pares) {
+    const QStringList partes = pares.split(QLatin1Char('|'));
+    QStringList entradas;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList patrones;
+        for (const QString& p : partes[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty()) patrones << p.trimmed();
+        entradas << partes[i].trimmed() + QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) +
+                        QLatin1Char(')');
+    }
+    return entradas.join(QStringLiteral(";;"));
+}
+
+fProgramas::fProgramas(Ajustes& ajustes, QWidget* parent)
+    : QWidget(parent, Qt::Window), ajustes_(ajustes) {
+    setObjectName(QStringLiteral("fProgramas"));
+    setWindowTitle(QStringLiteral("Programas a cargar al conectar..."));
+
+    listPro_ = new QListWidget(this);
+    listPro_->setObjectName(QStringLiteral("listPro"));
+    listPro_->setSelectionMode(QAbstractItemView::SingleSelection);
+    const auto boton = [this](const char* nombre, const char* texto) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(QString::fromUtf8(nombre));
+        return b;
+    };
+    auto* cmdAnadir = boton("cmdAñadir", "&Añadir");
+    auto* cmdBorrar = boton("cmdBorrar", "&Borrar");
+    auto* cmdBorrarTodos = boton("cmdBorrarTodos", "Borrar &Todos");
+    auto* cmdCerrar = boton("cmdCerrar", "&Cerrar");
+
+    auto* botones = new QVBoxLayout;
+    botones->addWidget(cmdAnadir);
+    botones->addWidget(cmdBorrar);
+    botones->addWidget(cmdBorrarTodos);
+    botones->addStretch(1);
+    botones->addWidget(cmdCerrar);
+    auto* todo = new QHBoxLayout(this);
+    todo->addWidget(listPro_, 1);
+    todo->addLayout(botones);
+    resize(480, 220);
+
+    // CmDlg: the open-file dialog; each use starts with an empty file name.
+    abrir_archivo = [this](const QString& filtro) {
+        const QString ruta =
+            QFileDialog::getOpenFileName(this, QString(), QString(), FiltroDialogo(filtro));
+        return QDir::toNativeSeparators(ruta);
+    };
+
+    connect(cmdAnadir, &QPushButton::clicked, this, &fProgramas::Anadir);
+    connect(cmdBorrar, &QPushButton::clicked, this, &fProgramas::Borrar);
+    connect(cmdBorrarTodos, &QPushButton::clicked, this, &fProgramas::BorrarTodos);
+    connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
+    Abrir();
+}
+
+fProgramas::fProgramas(EstadoPrincipal& estado, QWidget* parent)
+    : fProgramas(estado.ajustes, parent) {
+    guardar = estado.guardar;
+}
+
+void fProgramas::Abrir() {
+    listPro_->clear();
+    for (const std::string& p : ajustes_.programas) listPro_->addItem(QString::fromStdString(p));
+    if (listPro_->count() > 0) listPro_->setCurrentRow(0);
+}
+
+void fProgramas::Anadir() {
+    const QString ruta = abrir_archivo ? abrir_archivo(kFiltroProgramas) : QString();
+    if (ruta.isEmpty()) return;
+    listPro_->addItem(ruta);
+}
+
+void fProgramas::Borrar() {
+    const QList<QListWidgetItem*> elegidas = listPro_->selectedItems();
+    if (elegidas.isEmpty()) return;
+    delete listPro_->takeItem(listPro_->row(elegidas.front()));
+    if (listPro_->count() > 0) listPro_->setCurrentRow(0);
+}
+
+void fProgramas::BorrarTodos() {
+    listPro_->clear();
+}
+
+std::vector<std::string> fProgramas::Lineas() const {
+    std::vector<std::string> lineas;
+    lineas.reserve(static_cast<size_t>(listPro_->count()));
+    for (int i = 0; i < listPro_->count(); ++i)
+        lineas.push_back(listPro_->item(i)->text().toStdString());
+    return lineas;
+}
+
+void fProgramas::closeEvent(QCloseEvent* e) {
+    ajustes_.programas = Lineas();
+    if (guardar) guardar();
+    e->accept();
+    emit Cerrado();
+}
+
+} // namespace brivalon

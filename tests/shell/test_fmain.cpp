@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -540,6 +541,41 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     C<QPushButton>("cmdEditor_0")->click();
     EXPECT_EQ(fMain::Razon(), kRazonTarifas);
     EXPECT_TRUE(ventana_->PendienteRefresco());
+}
+
+TEST_F(VentanaPrincipal, LasVentanasDeInformesSeAbrenUnaVezYSeCierranAlDescargar) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    Boton(7)->trigger();
+    Boton(9)->trigger();
+    C<QPushButton>("cmdFiltro")->click();
+    C<QPushButton>("cmdProgramas")->click();
+    C<QPushButton>("cmdArchivar")->click();
+    Boton(7)->trigger(); // already open: brought to the front, not a second one
+    const char* const kVentanas[] = {"fImprimir", "fGrafico", "fFiltro", "fProgramas", "fArchivo"};
+    std::vector<QPointer<QWidget>> abiertas;
+    for (const char* clase : kVentanas) {
+        SCOPED_TRACE(clase);
+        QWidget* encontrada = nullptr;
+        int cuantas = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits((std::string("brivalon::") + clase).c_str())) {
+                encontrada = w;
+                ++cuantas;
+            }
+        ASSERT_EQ(cuantas, 1);
+        EXPECT_TRUE(encontrada->isVisible());
+        abiertas.emplace_back(encontrada);
+    }
+    // Closing to the tray hides them with the main window.
+    ventana_->close();
+    for (const auto& w : abiertas) EXPECT_FALSE(w->isVisible());
+    ventana_->RestaurarDesdeBandeja();
+    for (const auto& w : abiertas) EXPECT_TRUE(w->isVisible());
+    // The unload closes every other window first.
+    ventana_->Descargar();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& w : abiertas) EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/qt/impresora_qt.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -37,9 +39,29 @@ bool Pintar(const TextoImpreso& texto, QPrinter& impresora) {
     impresora.setDocName(QStringLiteral("Brivalon"));
     impresora.setPageMargins(QMarginsF(kMargen, kMargen, kMargen, kMargen),
                              QPageLayout::Millimeter);
+    // The widest line decides the page: portrait while it fits, else landscape, and a smaller
+    // font when even that is too narrow (the register's ten columns need about 120).
+    int columnas = 0;
+    for (const TextoImpreso::Linea& linea : texto.Lineas())
+        for (const TextoImpreso::Trozo& trozo : linea)
+            columnas =
+                std::max(columnas,
+                         trozo.columna - 1 +
+                             static_cast<int>(QString::fromStdString(trozo.texto).toUcs4().size()));
+    QFont fuente = FuenteFija();
+    const auto cabe = [&](const QFont& f) {
+        const QFontMetricsF m(f, &impresora);
+        return columnas * m.horizontalAdvance(QLatin1Char('0')) <=
+               impresora.pageRect(QPrinter::DevicePixel).width();
+    };
+    if (!cabe(fuente)) impresora.setPageOrientation(QPageLayout::Landscape);
+    if (!cabe(fuente) && columnas > 0) {
+        const QFontMetricsF m(fuente, &impresora);
+        fuente.setPointSizeF(kPuntos * impresora.pageRect(QPrinter::DevicePixel).width() /
+                             (columnas * m.horizontalAdvance(QLatin1Char('0'))) * 0.98);
+    }
     QPainter pintor;
     if (!pintor.begin(&impresora)) return false;
-    const QFont fuente = FuenteFija();
     pintor.setFont(fuente);
     // Metrics at the printer's own resolution, unrounded, so that a column far to the right
     // still lies where the glyphs of a long piece end; the painter's origin is the top-left
