@@ -14,35 +14,14 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/estado.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "tools/fgrafico.h"
 
 namespace {
 
 using namespace brivalon;
 
-struct Registro {
-    prueba::CarpetaTemporal carpeta;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada{carpeta / "Tarifas.Dat"};
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [] {},
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
-
+struct Registro : prueba::EstadoDePrueba {
     explicit Registro(int tipo) {
         FechaHora t = FechaHora::Crear(2024, 1, 1, 8, 0, 0);
         for (int i = 0; i < kMaxLlamadas; ++i) {

@@ -18,38 +18,19 @@
 #include "shell/estado.h"
 #include "shell/grid_registro.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 
 namespace {
 
 using namespace brivalon;
 
-struct Pagina {
-    prueba::CarpetaTemporal carpeta;
+struct Pagina : prueba::EstadoDePrueba {
     QTabWidget tab;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada{carpeta / "Tarifas.Dat"};
-    bool pendiente = false;
-    FechaHora ini = FechaHora::Crear(2024, 1, 1, 0, 0, 0),
-              fin = FechaHora::Crear(2026, 1, 1, 0, 0, 0);
-    int16_t razon = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [] {},
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<GridRegistro> grid;
 
-    Pagina() {
+    Pagina()
+        : EstadoDePrueba(FechaHora::Crear(2024, 1, 1, 0, 0, 0),
+                         FechaHora::Crear(2026, 1, 1, 0, 0, 0)) {
         EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
         llamada.Load();
         FechaHora t = FechaHora::Crear(2024, 1, 1, 8, 0, 0);

@@ -31,10 +31,7 @@ FechaHora DeDate(const QDate& d) {
 }
 
 int64_t Entero(const Variante& v) {
-    if (const auto* n = std::get_if<int64_t>(&v)) return *n;
-    if (const auto* d = std::get_if<double>(&v)) return std::llround(*d);
-    if (const auto* s = std::get_if<std::string>(&v)) return EnteroInicial(*s);
-    return 0;
+    return EnteroDe(v).value_or(0);
 }
 
 QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
@@ -121,10 +118,10 @@ void fBono::Activar() {
     const auto sacar = [&pila] { return pila.Count() > 0 ? pila.Sacar() : Variante(); };
     lContenido_->setText(QString::fromStdString(TextoDe(sacar())));
     const Variante baja = sacar();
-    const auto fecha_baja = std::holds_alternative<std::string>(baja) &&
-                                    std::get<std::string>(baja).empty()
-                                ? std::nullopt
-                                : FechaDe(baja);
+    const auto fecha_baja =
+        std::holds_alternative<std::string>(baja) && std::get<std::string>(baja).empty()
+            ? std::nullopt
+            : FechaDe(baja);
     if (fecha_baja) {
         cmdBaja_->hide();
         SSBaja_->setDate(ADate(*fecha_baja));

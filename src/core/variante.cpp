@@ -33,4 +33,12 @@ std::optional<FechaHora> FechaDe(const Variante& v) {
     return std::nullopt;
 }
 
+std::optional<int64_t> EnteroDe(const Variante& v) {
+    if (const auto* n = std::get_if<int64_t>(&v)) return *n;
+    if (const auto* d = std::get_if<double>(&v)) return std::llround(*d);
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
+    if (const auto* t = std::get_if<std::string>(&v)) return EnteroInicial(*t);
+    return std::nullopt;
+}
+
 } // namespace brivalon

@@ -22,5 +22,8 @@ std::string TextoDe(const Variante& v);
 // The value as a date-time: a date-time itself, a text that reads as a date or a time, or a
 // number of days (an OLE date). Anything else gives no date.
 std::optional<FechaHora> FechaDe(const Variante& v);
+// The value as a whole number: a number (rounded), a boolean (true is -1), or a text by its
+// leading number. Empty values and dates give none.
+std::optional<int64_t> EnteroDe(const Variante& v);
 
 } // namespace brivalon

@@ -26,10 +26,7 @@ QString Q(const std::string& s) {
 }
 
 int64_t Entero(const Variante& v) {
-    if (const auto* n = std::get_if<int64_t>(&v)) return *n;
-    if (const auto* d = std::get_if<double>(&v)) return std::llround(*d);
-    if (const auto* s = std::get_if<std::string>(&v)) return EnteroInicial(*s);
-    return -1;
+    return EnteroDe(v).value_or(-1);
 }
 
 } // namespace

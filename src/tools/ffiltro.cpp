@@ -27,13 +27,8 @@ namespace brivalon {
 
 namespace {
 
-// A whole number handed over the stack (numbers, or texts that begin with one).
 int64_t Entero(const Variante& v) {
-    if (const auto* n = std::get_if<int64_t>(&v)) return *n;
-    if (const auto* d = std::get_if<double>(&v)) return std::llround(*d);
-    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
-    if (const auto* s = std::get_if<std::string>(&v)) return EnteroInicial(*s);
-    return 0;
+    return EnteroDe(v).value_or(0);
 }
 
 QDate QFecha(FechaHora f) {

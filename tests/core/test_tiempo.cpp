@@ -7,6 +7,7 @@
 #include "core/fecha.h"
 #include "core/pila.h"
 #include "core/tiempo.h"
+#include "core/variante.h"
 
 namespace brivalon {
 namespace {
@@ -255,4 +256,27 @@ TEST(Pila, VaciarYCompartida) {
 }
 
 } // namespace
+// Whole numbers handed over the value stack, as the windows read them back.
+TEST(Pila, EnteroDeCadaTipoDeValor) {
+    struct Caso {
+        Variante valor;
+        std::optional<int64_t> esperado;
+    };
+    const Caso casos[] = {
+        {Variante{int64_t{7}}, 7},
+        {Variante{2.5}, 3}, // llround: halves away from 0
+        {Variante{-2.5}, -3},
+        {Variante{true}, -1},
+        {Variante{false}, 0},
+        {Variante{std::string("12/2026")}, 12},
+        {Variante{std::string("x")}, 0},
+        {Variante{}, std::nullopt},
+        {Variante{FechaHora::Serial(2026, 1, 1)}, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(TextoDe(c.valor));
+        EXPECT_EQ(EnteroDe(c.valor), c.esperado);
+    }
+}
+
 } // namespace brivalon

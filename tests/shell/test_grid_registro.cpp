@@ -23,7 +23,7 @@
 #include "shell/estado.h"
 #include "shell/grid_registro.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -58,9 +58,10 @@ const Llamada kMuestra[] = {
     {F(2026, 12, 14, 23, 59, 59), "01:00:00", "3", 0, 0},
 };
 
-class GridRegistroTest : public ::testing::Test {
+class GridRegistroTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    GridRegistroTest() : carpeta_anterior(CarpetaDatos()), llamada(carpeta / "Tarifas.Dat") {
+    GridRegistroTest()
+        : EstadoDePrueba(F(2026, 12, 1), F(2027, 1, 31)), carpeta_anterior(CarpetaDatos()) {
         // Repricing reads the data folder's table.
         FijarCarpetaDatos(carpeta.Ruta());
         prueba::EscribirTabla(carpeta / "Tarifas.Dat", {prueba::TarifaEjemplo()});
@@ -93,39 +94,8 @@ protected:
     }
 
     std::filesystem::path carpeta_anterior;
-    prueba::CarpetaTemporal carpeta;
     QTabWidget tab;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini = F(2026, 12, 1), fin = F(2027, 1, 31);
-    int16_t razon = 0;
-    int guardados = 0, refrescos_bono = 0;
-    bool respuesta = false;
-    struct Caja {
-        QMessageBox::Icon icono;
-        QString titulo, texto;
-    };
-    std::vector<Caja> mensajes, preguntas;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [this] { ++guardados; },
-                           [this](QMessageBox::Icon i, const QString& t, const QString& x) {
-                               mensajes.push_back({i, t, x});
-                           },
-                           [this](QMessageBox::Icon i, const QString& t, const QString& x) {
-                               preguntas.push_back({i, t, x});
-                               return respuesta;
-                           },
-                           [](FechaHora, FechaHora) {},
-                           razon};
+    int refrescos_bono = 0;
     std::unique_ptr<GridRegistro> grid;
 };
 

@@ -33,7 +33,7 @@
 #include "shell/estado.h"
 #include "shell/pagina_configuracion.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -48,9 +48,11 @@ struct LlamadaDialogo {
     QString titulo, carpeta, filtro;
 };
 
-class PaginaConfiguracionPrueba : public ::testing::Test {
+class PaginaConfiguracionPrueba : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    PaginaConfiguracionPrueba() : llamada(carpeta / "Tarifas.Dat") {
+    PaginaConfiguracionPrueba() {
+        // Every save writes the settings file, as the main window does.
+        al_guardar = [this] { SalvarAjustes(archivo(), ajustes, bono, diario); };
         ConstruirPaginas(&tab);
         pagina = std::make_unique<PaginaConfiguracion>(&tab, estado, &sonido, &rearmes);
     }
@@ -79,34 +81,10 @@ protected:
         QApplication::sendEvent(w, &fuera);
     }
 
-    prueba::CarpetaTemporal carpeta;
     QTabWidget tab;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
     colConexion diario;
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0;
     Rearmes rearmes;
     SonidoFalso sonido;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [this] {
-                               ++guardados;
-                               SalvarAjustes(archivo(), ajustes, bono, diario);
-                           },
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<PaginaConfiguracion> pagina;
 };
 

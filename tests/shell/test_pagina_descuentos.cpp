@@ -30,7 +30,7 @@
 #include "shell/estado.h"
 #include "shell/pagina_descuentos.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -42,9 +42,14 @@ namespace {
 
 using prueba::F;
 
-class PaginaDescuentosTest : public ::testing::Test {
+class PaginaDescuentosTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    PaginaDescuentosTest() : llamada(carpeta / "Tarifas.Dat") {
+    PaginaDescuentosTest() {
+        respuesta = true;
+        // The refills kept as pairs of the range's ends.
+        estado.rellenar_grid = [this](FechaHora desde, FechaHora hasta) {
+            rellenos.emplace_back(desde, hasta);
+        };
         PilaCompartida().Vaciar();
         Hoy(F(1999, 12, 10, 12, 0, 0));
         ConstruirPaginas(&tab);
@@ -92,31 +97,9 @@ protected:
         return c;
     }
 
-    prueba::CarpetaTemporal carpeta;
     QTabWidget tab;
     QTableWidget* gBono = nullptr;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0;
     std::vector<std::pair<FechaHora, FechaHora>> rellenos;
-    EstadoPrincipal estado{
-        ajustes,
-        bono,
-        log,
-        llamada,
-        pendiente,
-        ini,
-        fin,
-        [this] { ++guardados; },
-        [](QMessageBox::Icon, const QString&, const QString&) {},
-        [](QMessageBox::Icon, const QString&, const QString&) { return true; },
-        [this](FechaHora desde, FechaHora hasta) { rellenos.emplace_back(desde, hasta); },
-        razon};
     std::unique_ptr<PaginaDescuentos> pagina;
 };
 

@@ -20,7 +20,7 @@
 #include "shell/estado.h"
 #include "shell/pagina_festivos.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -32,9 +32,10 @@ std::vector<FechaHora> Lista(const Ajustes& a) {
     return {a.festivos.Fechas().begin(), a.festivos.Fechas().end()};
 }
 
-class PaginaFestivosTest : public ::testing::Test {
+class PaginaFestivosTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    PaginaFestivosTest() : llamada(carpeta / "Tarifas.Dat") {
+    PaginaFestivosTest() {
+        respuesta = true;
         ConstruirPaginas(&tab);
         cal = tab.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
         pagina = std::make_unique<PaginaFestivos>(&tab, estado);
@@ -64,33 +65,9 @@ protected:
         b->click();
     }
 
-    prueba::CarpetaTemporal carpeta;
     QTabWidget tab;
     QCalendarWidget* cal = nullptr;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0, mensajes = 0;
-    EstadoPrincipal estado{
-        ajustes,
-        bono,
-        log,
-        llamada,
-        pendiente,
-        ini,
-        fin,
-        [this] { ++guardados; },
-        [this](QMessageBox::Icon, const QString&, const QString&) { ++mensajes; },
-        [this](QMessageBox::Icon, const QString&, const QString&) {
-            ++mensajes;
-            return true;
-        },
-        [](FechaHora, FechaHora) {},
-        razon};
+    int& mensajes = avisos; // the messages and questions shown, counted together
     std::unique_ptr<PaginaFestivos> pagina;
 };
 

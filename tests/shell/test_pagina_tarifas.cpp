@@ -23,7 +23,7 @@
 #include "shell/estado.h"
 #include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -55,9 +55,9 @@ void Elegir(QComboBox* c, const QString& texto) {
     emit c->activated(i);
 }
 
-class PaginaTarifasTest : public ::testing::Test {
+class PaginaTarifasTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    PaginaTarifasTest() : llamada(carpeta / "Tarifas.Dat") {
+    PaginaTarifasTest() {
         ConstruirPaginas(&tab);
         pagina = std::make_unique<PaginaTarifas>(&tab, estado);
     }
@@ -85,28 +85,7 @@ protected:
         }
     }
 
-    prueba::CarpetaTemporal carpeta;
     QTabWidget tab;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [this] { ++guardados; },
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<PaginaTarifas> pagina;
 };
 

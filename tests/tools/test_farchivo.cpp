@@ -24,7 +24,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/estado.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/copias.h"
 #include "tools/farchivo.h"
@@ -40,9 +40,9 @@ void Anadir(Log& log, FechaHora dia, const char* conexion) {
     log.AnadirItem(dia, H(10, 0), "00:01:00", "5", 0, "Metropolitana", conexion, "", 0, 1, 1);
 }
 
-class FArchivoTest : public ::testing::Test {
+class FArchivoTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    FArchivoTest() : anterior(CarpetaDatos()), llamada(carpeta / "Tarifas.Dat") {
+    FArchivoTest() : EstadoDePrueba(F(2026, 12, 16), F(2026, 12, 20)), anterior(CarpetaDatos()) {
         FijarCarpetaDatos(carpeta.Ruta());
         FijarReloj([] { return F(2026, 12, 20, 12, 0, 0); });
         // Bills every two months, in even months, on the 15th.
@@ -90,35 +90,7 @@ protected:
     }
 
     fs::path anterior;
-    prueba::CarpetaTemporal carpeta;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini = F(2026, 12, 16), fin = F(2026, 12, 20);
-    int16_t razon = 0;
     int paginas0 = 0;
-    std::vector<QString> mensajes;
-    struct Relleno {
-        FechaHora desde, hasta;
-    };
-    std::vector<Relleno> rellenos;
-    EstadoPrincipal estado{
-        ajustes,
-        bono,
-        log,
-        llamada,
-        pendiente,
-        ini,
-        fin,
-        [] {},
-        [this](QMessageBox::Icon, const QString&, const QString& x) { mensajes.push_back(x); },
-        [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-        [this](FechaHora d, FechaHora h) {
-            rellenos.push_back({d, h});
-        },
-        razon};
     std::unique_ptr<fArchivo> w;
 };
 

@@ -29,6 +29,7 @@
 #include "shell/estado.h"
 #include "shell/grid_registro.h"
 #include "shell/paginas.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/ffiltro.h"
 
@@ -153,9 +154,9 @@ const Llamada kMuestra[] = {
 };
 const std::vector<int> kTodas = {0, 1, 2, 3, 4};
 
-class FiltroVentana : public ::testing::Test {
+class FiltroVentana : public ::testing::Test, public prueba::EstadoDePrueba {
 public: // the cases' setters reach the helpers through a reference
-    FiltroVentana() {
+    FiltroVentana() : EstadoDePrueba(F(2026, 11, 2), F(2026, 12, 1)) {
         FijarReloj([] { return F(2026, 12, 20, 12, 0, 0); });
         PilaCompartida().Vaciar();
         for (const Llamada& l : kMuestra)
@@ -192,25 +193,6 @@ public: // the cases' setters reach the helpers through a reference
     static QDate D(int a, int m, int d) { return QDate(a, m, d); }
 
     QTabWidget tab;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini = F(2026, 11, 2), fin = F(2026, 12, 1);
-    int16_t razon = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [] {},
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<GridRegistro> grid;
     std::unique_ptr<fFiltro> filtro;
 };

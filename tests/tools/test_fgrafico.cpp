@@ -26,7 +26,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/estado.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "tools/fgrafico.h"
 
 namespace brivalon {
@@ -36,7 +36,7 @@ FechaHora F(int a, int m, int d) {
     return FechaHora::Serial(a, m, d);
 }
 
-class FGrafico : public ::testing::Test {
+class FGrafico : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
     void Llamada(FechaHora dia, const char* duracion = "00:30:00", const char* importe = "2") {
         log.AnadirItem(dia, FechaHora::Hora(9, 0, 0), duracion, importe, 0, "Metropolitana", "Casa",
@@ -80,27 +80,6 @@ protected:
         return {};
     }
 
-    prueba::CarpetaTemporal carpeta;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada{carpeta / "Tarifas.Dat"};
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [this] { ++guardados; },
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<fGrafico> ventana;
 };
 

@@ -30,7 +30,7 @@
 #include "settings/ajustes.h"
 #include "shell/estado.h"
 #include "shell/grid_registro.h"
-#include "support/carpeta_temporal.h"
+#include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/fimprimir.h"
 
@@ -152,9 +152,10 @@ public:
     ImpresoraQt qt;
 };
 
-class FImprimirTest : public ::testing::Test {
+class FImprimirTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
-    FImprimirTest() : llamada(carpeta / "Tarifas.Dat") {
+    FImprimirTest() : EstadoDePrueba(F(2026, 12, 1), F(2027, 1, 31, 23, 59, 59)) {
+        respuesta = true;
         // The reference tariff (weekdays 20 from 08:00:00 to 21:59:59, 8 from 22:00:00 to
         // 07:59:59) and one whose weekday normal price is the text 12.50.
         prueba::EscribirTabla(
@@ -183,37 +184,6 @@ protected:
     }
     void Pulsar(const char* boton) { C<QPushButton>(boton)->click(); }
 
-    prueba::CarpetaTemporal carpeta;
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini = F(2026, 12, 1), fin = F(2027, 1, 31, 23, 59, 59);
-    int16_t razon = 0;
-    bool respuesta = true;
-    struct Caja {
-        QMessageBox::Icon icono;
-        QString titulo, texto;
-    };
-    std::vector<Caja> mensajes, preguntas;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [] {},
-                           [this](QMessageBox::Icon i, const QString& t, const QString& x) {
-                               mensajes.push_back({i, t, x});
-                           },
-                           [this](QMessageBox::Icon i, const QString& t, const QString& x) {
-                               preguntas.push_back({i, t, x});
-                               return respuesta;
-                           },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     ModeloGridRegistro modelo{log};
     ImpresoraPrueba impresora;
     QPointer<fImprimir> ventana;

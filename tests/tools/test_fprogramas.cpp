@@ -15,6 +15,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/estado.h"
+#include "support/estado_prueba.h"
 #include "tools/fprogramas.h"
 
 namespace brivalon {
@@ -32,7 +33,7 @@ TEST(ProgramasFiltro, DialogFilterBecomesOneEntryPerPair) {
     EXPECT_EQ(entradas[2], "Todos los programas (*.*) (*.*)");
 }
 
-class ProgramasVentana : public ::testing::Test {
+class ProgramasVentana : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
     ProgramasVentana() { ajustes.programas = {"C:\\a.exe", "C:\\b.bat", "C:\\c.lnk"}; }
 
@@ -58,26 +59,6 @@ protected:
         return elegidas.isEmpty() ? -1 : listPro()->row(elegidas.front());
     }
 
-    Ajustes ajustes;
-    cBono bono;
-    Log log;
-    cLlamada llamada;
-    bool pendiente = false;
-    FechaHora ini, fin;
-    int16_t razon = 0;
-    int guardados = 0;
-    EstadoPrincipal estado{ajustes,
-                           bono,
-                           log,
-                           llamada,
-                           pendiente,
-                           ini,
-                           fin,
-                           [this] { ++guardados; },
-                           [](QMessageBox::Icon, const QString&, const QString&) {},
-                           [](QMessageBox::Icon, const QString&, const QString&) { return false; },
-                           [](FechaHora, FechaHora) {},
-                           razon};
     std::unique_ptr<fProgramas> ventana;
     std::vector<QString> respuestas; // what the file dialog answers, in turn ("" = cancelled)
     std::vector<QString> filtros;    // the filters it was shown with
