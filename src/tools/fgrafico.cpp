@@ -350,6 +350,15 @@ void fGrafico::PintarGrafico() {
 
     auto* eje_x = new QBarCategoryAxis;
     eje_x->append(etiquetas_);
+    // A month's days or fifteen years do not fit side by side: smaller labels, the years
+    // upright.
+    if (etiquetas_.size() > 12) {
+        eje_x->setTruncateLabels(false); // "1" to "31" are short; Qt would still cut them
+        QFont letra = eje_x->labelsFont();
+        letra.setPointSizeF(std::max(6.0, letra.pointSizeF() * 0.85));
+        eje_x->setLabelsFont(letra);
+        if (escala_ == EscalaGrafico::Anual) eje_x->setLabelsAngle(-90);
+    }
     auto* eje_y = new QValueAxis;
     const float maximo =
         valores_.empty() ? 0.0F : *std::max_element(valores_.begin(), valores_.end());
