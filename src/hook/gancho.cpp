@@ -253,9 +253,16 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         s.Linea(t, "               Writes: " + bytes("BYTES_SENT") + " bytes");
         s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " closed.");
     }
+    // A section cut short (a full disk) would run into the next call's lines: it is undone.
+    struct stat antes {};
+    const bool medido = ::fstat(log.get(), &antes) == 0;
     if (!EscribirTodo(log.get(), s.Texto())) {
         r.problema =
             std::string("no se puede escribir en ") + kArchivoLogPppd + ": " + std::strerror(errno);
+        if (medido) {
+            const int t = ::ftruncate(log.get(), antes.st_size);
+            (void)t;
+        }
         return r;
     }
     r.escrito = true;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/errores.h"
@@ -347,11 +348,14 @@ void Colgado(EstadoLinea& e, Lineas& l, FechaHora t) {
                   "Recv: <cr><lf>OK<cr><lf>", "Interpreted response: Ok"});
 }
 
-// Appends in one write, so that another writer's lines never fall inside these.
-void Anexar(const Lineas& l) {
-    if (l.texto.empty()) return;
+// Appends in one write, so that another writer's lines never fall inside these. False when the
+// lines could not all be written (a full disk); the log is then cut back to what it held.
+bool Anexar(const Lineas& l) {
+    if (l.texto.empty()) return true;
     const int fd = ::open(l.ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return; // a log that cannot be written is the driver's problem, not the call's
+    if (fd < 0) return false;
+    struct stat st {};
+    const off_t antes = ::fstat(fd, &st) == 0 ? st.st_size : -1;
     std::string_view resto = l.texto;
     while (!resto.empty()) {
         const ssize_t n = ::write(fd, resto.data(), resto.size());
@@ -359,7 +363,12 @@ void Anexar(const Lineas& l) {
         if (n <= 0) break;
         resto.remove_prefix(static_cast<size_t>(n));
     }
+    if (!resto.empty() && antes >= 0) {
+        const int r = ::ftruncate(fd, antes);
+        (void)r;
+    }
     ::close(fd);
+    return resto.empty();
 }
 
 // ---- The line moving on --------------------------------------------------------------------
@@ -455,7 +464,13 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
     Avanzar(e, ahora, lineas);
     operacion(e, lineas);
     if (e != antes) EscribirAtomico(ruta, TextoEstado(e));
-    Anexar(lineas);
+    if (!Anexar(lineas)) {
+        // A hang-up whose closing lines are not in the log would never reach the register: the
+        // line stays as it was, and the next operation writes the change again.
+        if (e != antes) EscribirAtomico(ruta, TextoEstado(antes));
+        throw ErrorArchivo("No se puede escribir el registro del módem " + lineas.ruta.string() +
+                           ".");
+    }
 }
 
 // The state at the present, for a look that changes nothing itself. The file is only ever

@@ -151,7 +151,15 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     for (size_t k = 0; k < completos; ++k) {
         Registro r;
         std::memcpy(r.data(), datos->data() + k * kBytesLlamada, kBytesLlamada);
-        if (DiaCero(r)) break;
+        if (DiaCero(r)) {
+            // The register ends here; calls stored after it are kept in the dated copy.
+            for (size_t j = k + 1; j < completos; ++j) {
+                Registro resto;
+                std::memcpy(resto.data(), datos->data() + j * kBytesLlamada, kBytesLlamada);
+                if (!DiaCero(resto)) ++carga.tras_fin;
+            }
+            break;
+        }
         if (static_cast<int>(registros_.size()) >= kMaxLlamadas) {
             ++carga.sin_cabida;
             continue;
@@ -160,7 +168,7 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     }
     registros_.push_back(Vacio());
     carga.llamadas = Count();
-    if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0))
+    if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0 || carga.tras_fin > 0))
         carga.copia = CopiaFechada(archivo);
     return carga;
 }

@@ -33,7 +33,9 @@ struct CargaLog {
     size_t bytes_sobrantes = 0;
     // Records left out because the register was full.
     int sin_cabida = 0;
-    // A file with either of those is kept under a dated name before anything overwrites it.
+    // Calls stored after a record whose day is 0, where the register ends.
+    int tras_fin = 0;
+    // A file with any of those is kept under a dated name before anything overwrites it.
     std::filesystem::path copia;
 };
 

@@ -510,10 +510,24 @@ void fMain::CargarRegistro() {
     const auto ruta = opciones_.carpeta / "RegDat.log";
     PasoLog paso;
     if (ExisteArchivo(ruta)) {
-        const CargaLog carga = log_.CargarLog();
-        if (!carga.copia.empty())
-            Avisar("El registro de llamadas estaba dañado; se ha guardado una copia en " +
-                   carga.copia.string() + ".");
+        try {
+            const CargaLog carga = log_.CargarLog();
+            if (!carga.copia.empty())
+                Avisar("El registro de llamadas estaba dañado; se ha guardado una copia en " +
+                       carga.copia.string() + ".");
+        } catch (const std::exception& e) {
+            // A register that cannot be read (or kept as a copy) is never written over: no pass
+            // takes calls into it and the unload leaves it; the calls wait in the modem log.
+            registro_intocable_ = true;
+            const auto origen = log_.NombreLog();
+            log_ = Log();
+            log_.NombreSaveLog(ruta);
+            log_.NombreLog(origen);
+            Avisar(std::string("No se puede leer el registro de llamadas: ") + e.what() +
+                   "\nNo se añadirá ninguna llamada ni se guardará el registro en esta sesión; las "
+                   "llamadas nuevas se quedan en el registro del módem.");
+            return;
+        }
         paso = log_.AnadirLog(bono_, ajustes_.festivos, DiarioConexiones());
     } else {
         paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
@@ -639,7 +653,7 @@ void fMain::Descargar() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && EsVentanaPrograma(w)) w->close();
     try {
-        log_.SalvarLog();
+        if (!registro_intocable_) log_.SalvarLog();
     } catch (const std::exception& e) {
         Mensaje(QMessageBox::Critical, kTitulo,
                 QStringLiteral("No se ha podido guardar el registro de llamadas: %1")
@@ -778,7 +792,7 @@ void fMain::FinDeLlamada() {
     }
     // The call into the register: passes over the modem log, repeated a moment later while
     // its last section is still being written, without holding the window.
-    if (!pasos_) {
+    if (!pasos_ && !registro_intocable_) {
         pasos_ = std::make_unique<PasosFinLlamada>(Ahora());
         SeguirPasos();
     }

@@ -209,6 +209,7 @@ private:
     FechaHora periodo_ini_, periodo_fin_;
     std::string problema_carga_; // told once, at the first activation
     bool descargado_ = false;
+    bool registro_intocable_ = false; // the register file could not be read: never written
     bool saliendo_ = false;
     bool bandeja_ = false;
     int pagina_anterior_ = 0;

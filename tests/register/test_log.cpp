@@ -292,11 +292,13 @@ TEST_F(Registro, CargarLogTomaLosRegistrosCompletosHastaElDiaCero) {
         std::optional<std::string> archivo;
         std::vector<std::string> llamadas;
         size_t sobrantes;
+        int tras_fin = 0; // calls after the day-0 record, kept in the dated copy
     } casos[] = {
         {"no file", std::nullopt, {}, 0},
         {"an empty file", std::string(), {}, 0},
-        {"day 0 in the middle ends the data", a + cero + b, {"A"}, 0},
-        {"day 0 first", cero + a, {}, 0},
+        {"day 0 in the middle ends the data", a + cero + b, {"A"}, 0, 1},
+        {"day 0 first", cero + a, {}, 0, 1},
+        {"zero padding after the data", a + cero + cero, {"A"}, 0, 0},
         {"a partial last record", a + b + b.substr(0, 40), {"A", "B"}, 40},
     };
     for (const auto& c : casos) {
@@ -310,10 +312,12 @@ TEST_F(Registro, CargarLogTomaLosRegistrosCompletosHastaElDiaCero) {
         ASSERT_EQ(log.Count(), static_cast<int>(c.llamadas.size()));
         EXPECT_EQ(carga.llamadas, log.Count());
         EXPECT_EQ(carga.bytes_sobrantes, c.sobrantes);
+        EXPECT_EQ(carga.tras_fin, c.tras_fin);
         for (int i = 0; i < log.Count(); ++i) EXPECT_EQ(log.Conexion(i), c.llamadas[i]);
         EXPECT_TRUE(log.Dia(log.Count()).EsCero());
-        // A file cut inside a record stays, whole, under a dated name before the next save.
-        EXPECT_EQ(carga.copia.empty(), c.sobrantes == 0);
+        // A file cut inside a record, or with calls after the day-0 record, stays, whole, under
+        // a dated name before the next save.
+        EXPECT_EQ(carga.copia.empty(), c.sobrantes == 0 && c.tras_fin == 0);
         if (!carga.copia.empty()) {
             EXPECT_EQ(LeerBytes(carga.copia), *c.archivo);
             std::filesystem::remove(carga.copia);
