@@ -221,6 +221,12 @@ bool Pppd::GanchoEscribe() const {
 std::vector<ConexionActiva> Pppd::Lista() {
     std::lock_guard<std::mutex> g(mutex_);
     std::vector<Proceso> procesos = Procesos();
+    if (procesos.empty()) {
+        // No pppd: no call, and nothing of the log or the interfaces to read twice a second.
+        conectados_.clear();
+        esperando_.clear();
+        return {};
+    }
 
     // The hook's open sections tell which interface each pppd has; the rest of the ppp
     // interfaces go, in unit order, to the pppd processes that name none, in pid order (the

@@ -1,5 +1,7 @@
 #include "shell/clogo.h"
 
+#include "core/texto.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,12 +18,7 @@ namespace {
 
 // Whole number nearest to x, halves to the even neighbour.
 int RedondearPar(double x) {
-    const double abajo = std::floor(x);
-    const double resto = x - abajo;
-    if (resto > 0.5) return static_cast<int>(abajo) + 1;
-    if (resto < 0.5) return static_cast<int>(abajo);
-    const int a = static_cast<int>(abajo);
-    return a % 2 == 0 ? a : a + 1;
+    return static_cast<int>(RedondeoPar(x));
 }
 
 int Componente(int inicio, int fin, int d, int h) {

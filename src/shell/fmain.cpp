@@ -563,11 +563,16 @@ void fMain::CambioPagina(int actual) {
     if (actual == 2 && actual != anterior) descuentos_->RefrescarTiempos();
 }
 
-void fMain::GuardarAjustes() {
+bool fMain::GuardarAjustes(std::string* problema) {
     try {
         SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
+        return true;
     } catch (const std::exception& e) {
-        Avisar(e.what());
+        if (problema)
+            *problema = e.what();
+        else
+            Avisar(e.what());
+        return false;
     }
 }
 
@@ -659,13 +664,9 @@ void fMain::Descargar() {
                 QStringLiteral("No se ha podido guardar el registro de llamadas: %1")
                     .arg(QString::fromStdString(e.what())));
     }
-    try {
-        SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
-    } catch (const std::exception& e) {
+    if (std::string problema; !GuardarAjustes(&problema))
         Mensaje(QMessageBox::Critical, kTitulo,
-                QStringLiteral("No se han podido guardar los ajustes: %1")
-                    .arg(QString::fromStdString(e.what())));
-    }
+                QStringLiteral("No se han podido guardar los ajustes: %1").arg(Q(problema)));
     if (!url_temporal_.empty()) {
         BorrarArchivo(url_temporal_);
         url_temporal_.clear();

@@ -159,7 +159,8 @@ private:
     void CargarEntradas();
     void CargarRegistro();
     void PeriodoActual();
-    void GuardarAjustes();
+    // Saves the settings now; a failure is told at the next activation, or handed back.
+    bool GuardarAjustes(std::string* problema = nullptr);
 
     void InicioDeLlamada();
     void AccionesAlConectar();

@@ -8,6 +8,7 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
+#include "core/coleccion.h"
 #include "core/errores.h"
 #include "core/texto.h"
 #include "shell/grid_registro.h"
@@ -226,13 +227,6 @@ void Sustituir(Log& log, Log&& nuevo) {
     log.NombreSaveLog(std::move(nombre_save));
 }
 
-std::string Minusculas(std::string_view t) {
-    std::string r(t);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return r;
-}
-
 } // namespace
 
 // ---- Index ----------------------------------------------------------------------------------
@@ -319,7 +313,7 @@ std::string ProblemaNombreCopia(std::string_view nombre) {
     if (!EsUtf8Valido(nombre) || DeWin1252(AWin1252(nombre)) != nombre)
         return "El nombre de la copia lleva caracteres que no se pueden guardar en el índice de "
                "copias.";
-    if (Minusculas(nombre) == Minusculas(kArchivoIndice))
+    if (detalle::MismaClave(nombre, kArchivoIndice))
         return "«" + std::string(nombre) + "» es el índice de las copias; elija otro nombre.";
     return {};
 }
