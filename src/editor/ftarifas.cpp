@@ -365,8 +365,12 @@ void fTarifas::Abrir() {
                            .arg(Q(copia.string())));
             }
         } catch (const std::exception& e) {
+            // Unread, or not kept as a copy: saving over it would lose what was not read.
+            sin_guardar_ = true;
             Avisar(QMessageBox::Critical,
-                   QStringLiteral("No se puede leer el archivo de tarifas: %1").arg(e.what()));
+                   QStringLiteral("No se puede leer el archivo de tarifas: %1. No se guardará "
+                                  "sobre él en esta sesión.")
+                       .arg(e.what()));
         }
         if (tabla_.Count() > 0 && tabla_.Count() <= kUltimaBono)
             Avisar(QMessageBox::Warning,
@@ -381,6 +385,13 @@ void fTarifas::Abrir() {
 
 bool fTarifas::Guardar() {
     AplicarPendientes();
+    if (sin_guardar_) {
+        Avisar(QMessageBox::Critical,
+               QStringLiteral("El archivo de tarifas no se pudo leer entero ni copiar: no se "
+                              "guarda sobre él. Exporte la tabla a CSV para no perder los "
+                              "cambios."));
+        return false;
+    }
     try {
         tabla_.Save();
     } catch (const std::exception& e) {

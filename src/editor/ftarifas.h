@@ -103,6 +103,7 @@ private:
 
     cLlamada tabla_;
     int actual_ = -1;
+    bool sin_guardar_ = false; // the file could not be read whole or copied
     bool modificada_ = false;
     bool cargando_ = false; // the editors are being filled from the table
 
