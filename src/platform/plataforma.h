@@ -81,6 +81,9 @@ public:
     virtual ResultadoMarcado Marcar(const std::string& entrada) = 0;
     // Hangs up every active connection; failures are ignored.
     virtual void ColgarTodas() = 0;
+    // A dial that the system refused after Marcar had returned (Spanish, for the user), given
+    // once; empty when there is none.
+    virtual std::string RechazoPendiente() { return {}; }
 };
 
 // ---- Dial-up entries ---------------------------------------------------------------------------
