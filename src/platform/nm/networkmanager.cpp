@@ -188,8 +188,13 @@ void NetworkManager::TomarObjetos(const QDBusMessage& respuesta, unsigned genera
         const QDBusArgument arg = respuesta.arguments().at(0).value<QDBusArgument>();
         arg >> objetos;
     }
-    // What a dial or a wait had learnt stays with the connections that are still active.
+    // What a dial or a wait had learnt stays with the connections that are still active; a
+    // link NetworkManager does not show (yet) after a restart stays while its interface does.
     const QHash<QString, Activa> antes = activas_;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        if (!objetos.contains(QDBusObjectPath(it.key())) && it->vista_activada &&
+            it->estado == kActivaActivada && DeLlamada(*it) && !InterfazDe(*it).empty())
+            supervivientes_.push_back({it->id, InterfazDe(*it)});
     conexiones_.clear();
     activas_.clear();
     dispositivos_.clear();
@@ -290,7 +295,7 @@ void NetworkManager::TomarPropiedadesActiva(const QString& ruta, const QVariantM
     for (Pedida& d : pedidas_)
         if (d.activa.isEmpty() && !a.conexion.isEmpty() && d.conexion == a.conexion) d.activa = ruta;
     if (p.contains(QStringLiteral("State")))
-        CambioEstadoActiva(ruta, p.value(QStringLiteral("State")).toUInt(), 0);
+        CambioEstadoActiva(ruta, p.value(QStringLiteral("State")).toUInt(), 0, false);
     sucia_ = true;
 }
 
@@ -312,11 +317,15 @@ void NetworkManager::TomarPropiedadesDispositivo(const QString& ruta, const QVar
     sucia_ = true;
 }
 
-void NetworkManager::CambioEstadoActiva(const QString& ruta, uint32_t estado, uint32_t razon) {
+void NetworkManager::CambioEstadoActiva(const QString& ruta, uint32_t estado, uint32_t razon,
+                                        bool con_razon) {
     auto it = activas_.find(ruta);
     if (it == activas_.end()) return;
     Activa& a = *it;
     if (razon != 0) a.razon = razon;
+    // The end of a dial is judged by the signal that carries its reason (or by the object's
+    // removal), whichever way round it and the property change arrive.
+    if (estado == kActivaDesactivada && con_razon) ActivaTerminada(ruta, a, a.razon);
     if (a.estado == estado) return;
     a.estado = estado;
     sucia_ = true;
@@ -329,7 +338,6 @@ void NetworkManager::CambioEstadoActiva(const QString& ruta, uint32_t estado, ui
             a.espera_desde = Ahora();
         }
     }
-    if (estado == kActivaDesactivada) ActivaTerminada(ruta, a, a.razon);
 }
 
 void NetworkManager::ActivaTerminada(const QString& ruta, const Activa& a, uint32_t razon) {
@@ -410,7 +418,7 @@ void NetworkManager::AlQuitarseObjeto(const QDBusMessage& m) {
 void NetworkManager::AlCambiarEstadoActiva(const QDBusMessage& m) {
     const QList<QVariant> args = m.arguments();
     if (args.size() < 2) return;
-    CambioEstadoActiva(m.path(), args.at(0).toUInt(), args.at(1).toUInt());
+    CambioEstadoActiva(m.path(), args.at(0).toUInt(), args.at(1).toUInt(), true);
 }
 
 void NetworkManager::AlCambiarEstadoDispositivo(const QDBusMessage& m) {
@@ -536,7 +544,16 @@ std::vector<ConexionActiva> NetworkManager::Lista() {
         }
     }
     if (sucia_) Reconstruir();
-    return lista_;
+    if (supervivientes_.empty()) return lista_;
+    std::erase_if(supervivientes_, [&](const Superviviente& v) {
+        for (const Activa& a : activas_)
+            if (a.id == v.id) return true;
+        return !InterfazExiste(v.interfaz);
+    });
+    std::vector<ConexionActiva> r = lista_;
+    for (const Superviviente& v : supervivientes_)
+        r.push_back({kTextoConectado, v.id, kIntStateConectado});
+    return r;
 }
 
 // ---- Dialling ------------------------------------------------------------------------------

@@ -19,8 +19,9 @@
 //   dispatcher has written its link's file (the meter stamps the call with it), or after a
 //   bounded wait.
 //
-// While NetworkManager is away from the bus (restarting), the connections last seen activated
-// stay as long as their interface exists; the rest are dropped.
+// While NetworkManager is away from the bus (restarting), and after it comes back until it shows
+// them again, the connections last seen activated stay as long as their interface exists; the
+// rest are dropped.
 
 #include <QDBusConnection>
 #include <QHash>
@@ -149,7 +150,7 @@ private:
     void TomarPropiedadesDispositivo(const QString& ruta, const QVariantMap& p);
     void TomarPropiedadesGestor(const QVariantMap& p);
     void PedirActiva(const QString& ruta);
-    void CambioEstadoActiva(const QString& ruta, uint32_t estado, uint32_t razon);
+    void CambioEstadoActiva(const QString& ruta, uint32_t estado, uint32_t razon, bool con_razon);
     void ActivaTerminada(const QString& ruta, const Activa& a, uint32_t razon);
     void Desactivar(const QString& activa);
     bool DeLlamada(const Activa& a) const;
@@ -171,6 +172,11 @@ private:
     QHash<QString, Activa> activas_;
     QHash<QString, Dispositivo> dispositivos_;
     std::vector<Pedida> pedidas_;
+    // Links connected before NetworkManager restarted that it has not shown again yet.
+    struct Superviviente {
+        std::string id, interfaz;
+    };
+    std::vector<Superviviente> supervivientes_;
     std::vector<std::string> rechazos_;
     std::vector<ConexionActiva> lista_;
     bool sucia_ = true;
