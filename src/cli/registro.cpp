@@ -6,6 +6,7 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "platform/pppd.h"
 #include "platform/sistema.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
@@ -174,6 +175,8 @@ namespace {
 // modem's default log path when it has none yet (the meter writes that one at its start).
 std::filesystem::path LogDelModem(const std::filesystem::path& carpeta) {
     Plataforma p = CrearPlataforma(ElegirSistema(false, carpeta).tipo, carpeta);
+    // NetworkManager's links are logged in the hook's spool folder, whatever the modem.
+    if (!p.modems) return kCarpetaSpoolPppd;
     const auto modems = p.modems->Modems();
     if (!modems || modems->empty())
         throw ErrorUso("Falta --log FICHERO: no hay ningún módem configurado.");

@@ -15,7 +15,8 @@ const char* const kUsoPrograma =
     "Uso: brivalon [--datos CARPETA] [--simulador]\n"
     "  --datos CARPETA  guarda y lee los datos en CARPETA en lugar de la carpeta de datos\n"
     "                   del usuario\n"
-    "  --simulador      usa el simulador de módem y de conexiones en lugar de pppd\n"
+    "  --simulador      usa el simulador de módem y de conexiones en lugar del sistema\n"
+    "                   (pppd o NetworkManager)\n"
     "  --ayuda          muestra este texto\n";
 
 OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos,
@@ -63,27 +64,50 @@ std::string NombreSistema(TipoSistema tipo) {
         return "simulador";
     case TipoSistema::Pppd:
         return "pppd";
+    case TipoSistema::NetworkManager:
+        return "networkmanager";
     }
     return "simulador";
 }
 
 EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos,
-                              std::optional<bool> pppd_instalado) {
+                              std::optional<bool> pppd_instalado,
+                              const std::function<PresenciaNetworkManager()>& sondear_nm) {
     EleccionSistema e;
     if (pedir_simulador) return e;
     const bool hay_pppd = pppd_instalado ? *pppd_instalado : PppdInstalado();
-    const TipoSistema defecto = hay_pppd ? TipoSistema::Pppd : TipoSistema::Simulador;
-    const std::string se_usa = "; se usa " + std::string(hay_pppd ? "pppd" : "el simulador") + ".";
-    e.tipo = defecto;
+    // NetworkManager is asked once, and only when the choice depends on it.
+    std::optional<PresenciaNetworkManager> nm;
+    const auto presencia = [&]() -> const PresenciaNetworkManager& {
+        if (!nm) nm = sondear_nm ? sondear_nm() : PresenciaNetworkManager{};
+        return *nm;
+    };
+    const auto defecto = [&] {
+        if (sondear_nm && presencia().presente && presencia().con_conexiones)
+            return TipoSistema::NetworkManager;
+        return hay_pppd ? TipoSistema::Pppd : TipoSistema::Simulador;
+    };
+    const auto se_usa = [&] {
+        const TipoSistema t = defecto();
+        return std::string("; se usa ") +
+               (t == TipoSistema::NetworkManager ? "NetworkManager"
+                : t == TipoSistema::Pppd         ? "pppd"
+                                                 : "el simulador") +
+               ".";
+    };
     const auto ruta = carpeta_datos / kArchivoSistema;
-    if (!ExisteArchivo(ruta)) return e;
+    if (!ExisteArchivo(ruta)) {
+        e.tipo = defecto();
+        return e;
+    }
     std::optional<std::string> leido;
     try {
         leido = LeerArchivo(ruta);
     } catch (const std::exception&) {
     }
     if (!leido) {
-        e.problema = "No se puede leer " + ruta.string() + se_usa;
+        e.tipo = defecto();
+        e.problema = "No se puede leer " + ruta.string() + se_usa();
         return e;
     }
     const std::string& texto = *leido;
@@ -91,6 +115,7 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
         if (!e.problema.empty()) e.problema += '\n';
         e.problema += texto;
     };
+    std::optional<TipoSistema> elegido;
     size_t inicio = 0;
     int numero = 0;
     while (inicio <= texto.size()) {
@@ -109,21 +134,26 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
             e.pagina_autor = valor;
             continue;
         }
+        const std::string donde = ruta.string() + ", línea " + std::to_string(numero);
         if (igual == linea.npos || clave != "sistema") {
-            anotar(ruta.string() + ", línea " + std::to_string(numero) + ": no se entiende «" +
-                   std::string(linea) + "».");
+            anotar(donde + ": no se entiende «" + std::string(linea) + "».");
             continue;
         }
         if (valor == "simulador") {
-            e.tipo = TipoSistema::Simulador;
+            elegido = TipoSistema::Simulador;
         } else if (valor == "pppd" && hay_pppd) {
-            e.tipo = TipoSistema::Pppd;
+            elegido = TipoSistema::Pppd;
+        } else if (valor == "networkmanager" && (!sondear_nm || presencia().presente)) {
+            elegido = TipoSistema::NetworkManager;
+        } else if (valor == "networkmanager") {
+            anotar(donde + ": NetworkManager no está en marcha en este equipo" + se_usa());
+            elegido.reset();
         } else {
-            anotar(ruta.string() + ", línea " + std::to_string(numero) + ": el sistema «" + valor +
-                   "» no existe en este equipo" + se_usa);
-            e.tipo = defecto;
+            anotar(donde + ": el sistema «" + valor + "» no existe en este equipo" + se_usa());
+            elegido.reset();
         }
     }
+    e.tipo = elegido ? *elegido : defecto();
     return e;
 }
 
@@ -140,6 +170,9 @@ Plataforma CrearPlataforma(TipoSistema tipo, const std::filesystem::path& carpet
         p.modems = sim;
         break;
     }
+    case TipoSistema::NetworkManager:
+        // Filled by the meter, which has QtDBus (platform/nm).
+        break;
     case TipoSistema::Pppd: {
         OpcionesPppd o;
         o.reloj = p.reloj;

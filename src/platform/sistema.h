@@ -1,9 +1,11 @@
 #pragma once
 // Which system the meter talks to, and the platform built for it. The choice comes from the
 // command line (--simulador), else from the setting "sistema" of Brivalon.cfg in the data folder
-// ("simulador" or "pppd"), else the default: pppd when it is installed, the simulator otherwise.
+// ("simulador", "pppd" or "networkmanager"), else the default: NetworkManager when it runs and
+// holds at least one dial-up connection, else pppd when it is installed, else the simulator.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,14 @@ namespace brivalon {
 enum class TipoSistema {
     Simulador, // the built-in simulator: a virtual modem and virtual dial-up entries
     Pppd,      // dial-up with pppd: its peers, pon and poff, and the modem-log hook
+    NetworkManager, // NetworkManager's dial-up connections over D-Bus, and its dispatcher
+};
+
+// What the choice needs to know of NetworkManager (asked over D-Bus by the meter, which has
+// QtDBus: platform/nm).
+struct PresenciaNetworkManager {
+    bool presente = false;       // it runs
+    bool con_conexiones = false; // it holds at least one dial-up connection
 };
 
 // The options of the meter program: --datos DIR (also --datos=DIR), --simulador, --ayuda. The
@@ -43,14 +53,19 @@ struct EleccionSistema {
     std::string pagina_autor = kPaginaAutorPorDefecto;
     std::string problema; // Spanish, when the setting file could not be used as it stands
 };
-// `pppd_instalado` says whether this system has pppd (PppdInstalado() unless a test says).
+// `pppd_instalado` says whether this system has pppd (PppdInstalado() unless a test says);
+// `sondear_nm` asks NetworkManager, only when the choice depends on it. Without it (the
+// command-line tool, which has no D-Bus) NetworkManager is never the default, and a setting
+// that asks for it is taken as it stands.
 EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos,
-                              std::optional<bool> pppd_instalado = std::nullopt);
+                              std::optional<bool> pppd_instalado = std::nullopt,
+                              const std::function<PresenciaNetworkManager()>& sondear_nm = {});
 std::string NombreSistema(TipoSistema tipo);
 
 // The platform pieces that need no window system: the clock, the dial-up status, the dialler,
 // the entry and modem sources, the start-at-login entry and the single-instance guard. Sound,
-// launcher and printer are left empty for the windowed program to fill.
+// launcher and printer are left empty for the windowed program to fill, and so are the status,
+// dialler, entries and modems of NetworkManager (platform/nm, which needs QtDBus).
 Plataforma CrearPlataforma(TipoSistema tipo, const std::filesystem::path& carpeta_datos,
                            std::shared_ptr<Reloj> reloj = nullptr);
 

@@ -718,6 +718,18 @@ void fMain::TickEstado() {
         tmActual->stop();
         medidor_activo_ = false;
     }
+    // A dial the system refused after it had started (NetworkManager answers later): told like
+    // a dial refused at once.
+    if (plataforma_.marcador) {
+        const std::string rechazo = plataforma_.marcador->RechazoPendiente();
+        if (!rechazo.empty()) {
+            if (cmdConexion && !en_llamada_) {
+                const QSignalBlocker bloqueo(cmdConexion);
+                cmdConexion->setChecked(false);
+            }
+            Mensaje(QMessageBox::Warning, kTitulo, Q(rechazo));
+        }
+    }
 }
 
 void fMain::InicioDeLlamada() {
@@ -790,6 +802,9 @@ void fMain::FinDeLlamada() {
         en_llamada_ = false;
         tmActual->stop();
         medidor_activo_ = false;
+    } else if (estado_monitor_ == EstadoMonitor::Marcando && plataforma_.marcador) {
+        // Released while the system dials: the dial is cancelled.
+        plataforma_.marcador->ColgarTodas();
     }
     // The call into the register: passes over the modem log, repeated a moment later while
     // its last section is still being written, without holding the window.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/nm/networkmanager.h"
 #include "platform/qt/impresora_qt.h"
 #include "platform/qt/lanzador_qt.h"
 #include "platform/qt/sonido_qt.h"
@@ -78,8 +79,24 @@ int main(int argc, char** argv) {
     }
     FijarCarpetaDatos(carpeta);
 
-    const EleccionSistema sistema = ElegirSistema(opciones.simulador, carpeta);
+    // NetworkManager is asked over D-Bus only when the choice depends on it; the backend that
+    // asked is the one used.
+    std::shared_ptr<NetworkManager> nm;
+    const auto sondear_nm = [&nm] {
+        if (!nm) nm = std::make_shared<NetworkManager>();
+        return Sondear(*nm);
+    };
+    const EleccionSistema sistema =
+        ElegirSistema(opciones.simulador, carpeta, std::nullopt, sondear_nm);
     Plataforma plataforma = CrearPlataforma(sistema.tipo, carpeta);
+    if (sistema.tipo == TipoSistema::NetworkManager) {
+        if (!nm) nm = std::make_shared<NetworkManager>();
+        plataforma.estado = nm;
+        plataforma.marcador = nm;
+        plataforma.entradas = nm;
+        plataforma.modems = nm;
+    }
+    nm.reset();
     plataforma.sonido = std::make_shared<SonidoQt>();
     plataforma.lanzador = std::make_shared<LanzadorQt>();
     plataforma.impresora = std::make_shared<ImpresoraQt>();

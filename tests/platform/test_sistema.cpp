@@ -112,6 +112,69 @@ TEST(ElegirSistema, PppdPorDefectoCuandoEstaInstalado) {
     EXPECT_EQ(NombreSistema(TipoSistema::Pppd), "pppd");
 }
 
+TEST(ElegirSistema, NetworkManagerCuandoCorreYTieneConexionesDeLlamada) {
+    struct Caso {
+        const char* archivo; // nullptr: no setting file
+        bool hay_pppd;
+        std::optional<PresenciaNetworkManager> nm; // nullopt: nothing to ask (the command line)
+        TipoSistema tipo;
+        bool problema;
+        bool pregunta; // NetworkManager had to be asked
+    };
+    const PresenciaNetworkManager con{true, true}, sin{true, false}, ausente{false, false};
+    const Caso casos[] = {
+        {nullptr, true, con, TipoSistema::NetworkManager, false, true},
+        {nullptr, true, sin, TipoSistema::Pppd, false, true},
+        {nullptr, false, sin, TipoSistema::Simulador, false, true},
+        {nullptr, true, ausente, TipoSistema::Pppd, false, true},
+        {nullptr, true, std::nullopt, TipoSistema::Pppd, false, false},
+        // Asked for: taken while it runs, even before it has a dial-up connection.
+        {"sistema = networkmanager\n", false, sin, TipoSistema::NetworkManager, false, true},
+        {"sistema = networkmanager\n", true, ausente, TipoSistema::Pppd, true, true},
+        {"sistema = networkmanager\n", false, std::nullopt, TipoSistema::NetworkManager, false,
+         false},
+        // The other systems, asked for, need no question to NetworkManager.
+        {"sistema = pppd\n", true, con, TipoSistema::Pppd, false, false},
+        {"sistema = simulador\n", true, con, TipoSistema::Simulador, false, false},
+        {"sistema = marciano\n", true, con, TipoSistema::NetworkManager, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.archivo ? c.archivo : "(none)") + " pppd=" +
+                     std::to_string(c.hay_pppd) + " nm=" +
+                     (c.nm ? std::to_string(c.nm->presente) + std::to_string(c.nm->con_conexiones)
+                           : "?"));
+        CarpetaTemporal carpeta;
+        if (c.archivo) EscribirAtomico(carpeta / kArchivoSistema, c.archivo);
+        int preguntas = 0;
+        std::function<PresenciaNetworkManager()> sondear;
+        if (c.nm)
+            sondear = [&] {
+                ++preguntas;
+                return *c.nm;
+            };
+        const EleccionSistema e = ElegirSistema(false, carpeta.Ruta(), c.hay_pppd, sondear);
+        EXPECT_EQ(e.tipo, c.tipo);
+        EXPECT_EQ(!e.problema.empty(), c.problema) << e.problema;
+        EXPECT_EQ(preguntas, c.pregunta ? 1 : 0);
+    }
+    // --simulador asks nothing.
+    int preguntas = 0;
+    CarpetaTemporal carpeta;
+    EXPECT_EQ(ElegirSistema(true, carpeta.Ruta(), true,
+                            [&] {
+                                ++preguntas;
+                                return con;
+                            })
+                  .tipo,
+              TipoSistema::Simulador);
+    EXPECT_EQ(preguntas, 0);
+    EXPECT_EQ(NombreSistema(TipoSistema::NetworkManager), "networkmanager");
+    // The pieces that need D-Bus are left for the meter to fill.
+    const Plataforma p = CrearPlataforma(TipoSistema::NetworkManager, carpeta.Ruta());
+    EXPECT_TRUE(p.reloj && p.autoarranque && p.instancia);
+    EXPECT_FALSE(p.estado || p.marcador || p.entradas || p.modems);
+}
+
 TEST(CrearPlataforma, ElSimuladorDaEstadoMarcadorEntradasYModem) {
     CarpetaTemporal carpeta;
     auto reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 18, 10, 0, 0));

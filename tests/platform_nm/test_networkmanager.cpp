@@ -155,7 +155,7 @@ TEST_F(NetworkManagerPrueba, LasEntradasSonLasConexionesDeLlamadaPorSuId) {
     const std::vector<std::string> esperadas = {"ADSL casa", "Hotel", "Movistar", "Móvil por Bluetooth",
                                                 "Orange"};
     EXPECT_EQ(nm->Entradas(), esperadas);
-    const SondeoNetworkManager s = Sondear(*nm);
+    const PresenciaNetworkManager s = Sondear(*nm);
     EXPECT_TRUE(s.presente && s.con_conexiones);
     EXPECT_TRUE(nm->Lista().empty());
 
@@ -174,7 +174,7 @@ TEST_F(NetworkManagerPrueba, SinConexionesDeLlamadaOSinNetworkManager) {
     Nm("AnadirDispositivo", {"wlan0", "wlan0", "iwlwifi", 2u});
     {
         auto nm = Backend();
-        const SondeoNetworkManager s = Sondear(*nm);
+        const PresenciaNetworkManager s = Sondear(*nm);
         EXPECT_TRUE(s.presente);
         EXPECT_FALSE(s.con_conexiones);
     }

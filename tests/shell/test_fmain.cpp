@@ -16,7 +16,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "core/archivo.h"
 #include "core/reloj.h"
@@ -100,12 +102,13 @@ protected:
         fMain::ModoMini() = false;
     }
     // Builds and loads the main window; false when the load ended the program.
-    bool Crear(std::shared_ptr<FuenteModems> modems = nullptr) {
+    bool Crear(std::shared_ptr<FuenteModems> modems = nullptr,
+               std::shared_ptr<Marcador> marcador = nullptr) {
         sim_ = std::make_shared<Simulador>(datos_.Ruta(), reloj_);
         Plataforma p;
         p.reloj = reloj_;
         p.estado = sim_;
-        p.marcador = sim_;
+        p.marcador = marcador ? marcador : std::shared_ptr<Marcador>(sim_);
         p.entradas = sim_;
         p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
         p.sonido = sonido_;
@@ -280,6 +283,51 @@ TEST_F(VentanaPrincipal, MarcadoFallido) {
     EXPECT_FALSE(ventana_->EnLlamada());
     EXPECT_EQ(DiarioConexiones().Count(), 0);
     EXPECT_EQ(ventana_->Registro().Count(), 0);
+}
+
+// The simulator's dialler, with a refusal that the system gives after the dial has started
+// (as NetworkManager does), and its hang-ups counted.
+struct MarcadorTardio : Marcador {
+    std::function<std::shared_ptr<Simulador>()> sim;
+    std::string rechazo;
+    int colgadas = 0;
+    ResultadoMarcado Marcar(const std::string& e) override { return sim()->Marcar(e); }
+    void ColgarTodas() override {
+        ++colgadas;
+        sim()->ColgarTodas();
+    }
+    std::string RechazoPendiente() override { return std::exchange(rechazo, {}); }
+};
+
+TEST_F(VentanaPrincipal, UnRechazoTardioSeDiceYSoltarMientrasMarcaCancela) {
+    auto marcador = std::make_shared<MarcadorTardio>();
+    marcador->sim = [this] { return sim_; };
+    ASSERT_TRUE(Crear(nullptr, marcador));
+    ventana_->Activar();
+    avisos_.clear();
+    auto* boton = C<QPushButton>("cmdConexion");
+    boton->setChecked(true);
+    ventana_->TickEstado();
+    ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
+    marcador->rechazo = "No se ha podido conectar «Casa»: la tarjeta SIM pide el PIN.";
+    ventana_->TickEstado();
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0].texto, "No se ha podido conectar «Casa»: la tarjeta SIM pide el PIN.");
+    EXPECT_EQ(avisos_[0].icono, QMessageBox::Warning);
+    EXPECT_FALSE(boton->isChecked());
+    ventana_->TickEstado(); // told once
+    EXPECT_EQ(avisos_.size(), 1u);
+
+    // Released while dialling: the dial is hung up.
+    ventana_->TickEstado();
+    boton->setChecked(true);
+    ventana_->TickEstado();
+    ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
+    const int antes = marcador->colgadas;
+    boton->setChecked(false);
+    EXPECT_EQ(marcador->colgadas, antes + 1);
+    EXPECT_TRUE(sim_->Lista().empty());
+    EXPECT_FALSE(ventana_->EnLlamada());
 }
 
 TEST_F(VentanaPrincipal, ElUsuarioCuelgaDuranteLaLlamada) {

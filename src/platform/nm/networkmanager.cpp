@@ -719,8 +719,8 @@ bool NetworkManager::ActivarLog(const std::string&) {
     return !fs::exists(fs::symlink_status(marca, ec)) && fs::is_directory(o_.spool, ec);
 }
 
-SondeoNetworkManager Sondear(NetworkManager& nm) {
-    SondeoNetworkManager s;
+PresenciaNetworkManager Sondear(NetworkManager& nm) {
+    PresenciaNetworkManager s;
     s.presente = nm.Presente();
     const auto e = nm.Entradas();
     s.con_conexiones = e && !e->empty();

@@ -37,6 +37,7 @@
 #include "platform/nm/textos_nm.h"
 #include "platform/plataforma.h"
 #include "platform/pppd.h"
+#include "platform/sistema.h"
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -182,11 +183,7 @@ private:
     bool sucia_ = true;
 };
 
-// What the system choice needs to know of NetworkManager.
-struct SondeoNetworkManager {
-    bool presente = false;
-    bool con_conexiones = false; // at least one dial-up connection
-};
-SondeoNetworkManager Sondear(NetworkManager& nm);
+// What the system choice needs to know of NetworkManager, from the backend's first reading.
+PresenciaNetworkManager Sondear(NetworkManager& nm);
 
 } // namespace brivalon
