@@ -15,6 +15,9 @@ brivalon_paquetes=(
   # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
   # print, with their positions.
   fonts-dejavu-core poppler-utils
+  # The NetworkManager backend's tests and benchmarks run NetworkManager's and ModemManager's
+  # stand-ins on a bus of their own.
+  dbus-daemon python3-dbusmock
 )
 
 brivalon_instalar_dependencias() {

@@ -171,3 +171,11 @@ def Fallar(self, ruta, razon_dispositivo, razon_activa):
             dev.EmitSignal(_nm.DEVICE_IFACE, 'StateChanged', 'uuu',
                            [dbus.UInt32(120), antes, dbus.UInt32(razon_dispositivo)])
     _terminar(ruta, razon_activa)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='su', out_signature='')
+def Rafaga(self, dispositivo, n):
+    '''n property changes of a device, one signal each (for the benchmarks).'''
+    d = dbusmock.get_object(dispositivo)
+    for i in range(n):
+        d.Set(_nm.DEVICE_IFACE, 'Driver', 'option%d' % (i % 2))
