@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_nm/despachador_prueba.h"
 #include "support/carpeta_temporal.h"
 
 namespace brivalon {
@@ -30,57 +28,12 @@ std::string Leer(const fs::path& p) {
 class Despachador : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(bin_);
         fs::create_directories(spool_);
         fs::permissions(spool_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-        Script(BRIVALON_GANCHO_PRUEBA);
-        // What nmcli answers for the connections of the test, by uuid.
-        std::ofstream(bin_ / "nmcli")
-            << "#!/bin/sh\n"
-               "[ \"$1\" = -g ] && [ \"$3 $4 $5\" = 'connection show uuid' ] || exit 2\n"
-               "case \"$6:$2\" in\n"
-               "  u-gsm:connection.type) echo gsm ;;\n"
-               "  u-wifi:connection.type | u-hotel:connection.type) echo 802-11-wireless ;;\n"
-               "  u-wifi:connection.metered) echo no ;;\n"
-               "  u-hotel:connection.metered) echo yes ;;\n"
-               "  u-bt:connection.type | u-dun:connection.type) echo bluetooth ;;\n"
-               "  u-bt:bluetooth.type) echo panu ;;\n"
-               "  u-dun:bluetooth.type) echo dun ;;\n"
-               "  *:connection.metered) echo unknown ;;\n"
-               "  *) echo \"Error: unknown connection '$6'.\" >&2; exit 10 ;;\n"
-               "esac\n";
-        fs::permissions(bin_ / "nmcli", fs::perms::owner_all);
     }
-
-    // The installed script, with the given program as its hook.
-    void Script(const std::string& gancho) {
-        std::string s = Leer(BRIVALON_DESPACHADOR_NM);
-        const std::string marca = "@BRIVALON_GANCHO_INSTALADO@";
-        ASSERT_NE(s.find(marca), std::string::npos);
-        s.replace(s.find(marca), marca.size(), gancho);
-        std::ofstream(script_, std::ios::trunc) << s;
-        fs::permissions(script_, fs::perms::owner_all);
-    }
-
-    // One run: what NetworkManager's dispatcher gives its scripts.
     int Ejecutar(const std::string& accion, const std::string& id, const std::string& uuid,
                  const std::string& interfaz) {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("PATH", QString::fromStdString(bin_.string()) + ":" + e.value("PATH"));
-        e.insert("BRIVALON_SPOOL_PRUEBA", QString::fromStdString(spool_.string()));
-        e.insert("NM_DISPATCHER_ACTION", QString::fromStdString(accion));
-        e.insert("CONNECTION_ID", QString::fromStdString(id));
-        e.insert("CONNECTION_UUID", QString::fromStdString(uuid));
-        e.insert("DEVICE_IFACE", "ttyUSB0");
-        if (!interfaz.empty()) e.insert("DEVICE_IP_IFACE", QString::fromStdString(interfaz));
-        QProcess p;
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start("/bin/sh", {QString::fromStdString(script_.string()),
-                            QString::fromStdString(interfaz.empty() ? "ttyUSB0" : interfaz),
-                            QString::fromStdString(accion)});
-        if (!p.waitForFinished(20000)) return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return script_.Ejecutar(accion, id, uuid, interfaz);
     }
 
     // Everything the hook has written in the spool folder, file after file.
@@ -100,9 +53,8 @@ protected:
     }
 
     CarpetaTemporal carpeta_;
-    fs::path bin_ = carpeta_ / "bin";
     fs::path spool_ = carpeta_ / "spool";
-    fs::path script_ = carpeta_ / "90-brivalon";
+    prueba::ScriptDespachador script_{carpeta_.Ruta(), spool_};
 };
 
 TEST_F(Despachador, LasConexionesDeLlamadaAbrenYCierranSuSeccion) {
@@ -162,7 +114,7 @@ TEST_F(Despachador, SoloLasConexionesQueSeCobranPorTiempo) {
 }
 
 TEST_F(Despachador, SinElGanchoInstaladoNoHaceNada) {
-    Script((carpeta_ / "no-instalado").string());
+    ASSERT_TRUE(script_.Gancho((carpeta_ / "no-instalado").string()));
     EXPECT_EQ(Ejecutar("up", "Movistar", "u-gsm", "ppp0"), 0);
     EXPECT_EQ(Spool(), "");
 }
