@@ -65,15 +65,17 @@ PaginaFestivos::PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado,
 }
 
 void PaginaFestivos::MostrarFestivos() {
-    if (!FestivosCal_) return;
-    // A null date clears the style of every day.
-    FestivosCal_->setDateTextFormat(QDate(), QTextCharFormat());
-    for (FechaHora f : estado_.ajustes.festivos.Fechas())
-        FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
-    // The seventh weekday carries the holiday style; Saturday looks like any working day, so
-    // that the style stays the only mark of a day off.
-    FestivosCal_->setWeekdayTextFormat(Qt::Sunday, EstiloFestivos());
-    FestivosCal_->setWeekdayTextFormat(Qt::Saturday, FestivosCal_->weekdayTextFormat(Qt::Monday));
+    if (FestivosCal_) {
+        // A null date clears the style of every day.
+        FestivosCal_->setDateTextFormat(QDate(), QTextCharFormat());
+        for (FechaHora f : estado_.ajustes.festivos.Fechas())
+            FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
+        // The seventh weekday carries the holiday style; Saturday looks like any working day,
+        // so that the style stays the only mark of a day off.
+        FestivosCal_->setWeekdayTextFormat(Qt::Sunday, EstiloFestivos());
+        FestivosCal_->setWeekdayTextFormat(Qt::Saturday,
+                                           FestivosCal_->weekdayTextFormat(Qt::Monday));
+    }
 
     const CargaRegion carga = LeerRegion(archivo_region_);
     region_ = carga.region;
@@ -110,13 +112,13 @@ void PaginaFestivos::DiaPulsado(QDate dia) {
 }
 
 void PaginaFestivos::CopiarAnio() {
-    Mostrar(estado_.ajustes.festivos.CopiarAlAnioSiguiente(Hoy().Anio()));
+    MostrarAnadidas(estado_.ajustes.festivos.CopiarAlAnioSiguiente(Hoy().Anio()));
 }
 
 std::vector<FechaHora> PaginaFestivos::AnadirNacionales() {
     const int anio = FestivosCal_ ? FestivosCal_->yearShown() : Hoy().Anio();
     const auto nuevas = estado_.ajustes.festivos.MarcarQueFalten(FestivosNacionales(anio, region_));
-    Mostrar(nuevas);
+    MostrarAnadidas(nuevas);
     return nuevas;
 }
 
@@ -134,7 +136,7 @@ void PaginaFestivos::RegionElegida() {
 }
 
 // Dates just appended to the list: shown with the style, and the change made known.
-void PaginaFestivos::Mostrar(const std::vector<FechaHora>& fechas) {
+void PaginaFestivos::MostrarAnadidas(const std::vector<FechaHora>& fechas) {
     if (fechas.empty()) return;
     if (FestivosCal_)
         for (FechaHora f : fechas) FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());

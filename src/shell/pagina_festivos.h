@@ -55,8 +55,9 @@ public:
     // The region chosen in `cmbRegion`, saved to the region file at once.
     void RegionElegida();
     const Region* RegionActual() const { return region_; }
-    // For each holiday of the current year present when called, the same month and day of the
-    // next year (29 February becomes 1 March) is appended and shown.
+    // For each holiday of the current year present when called, its date in the next year is
+    // appended and shown: the same feast for Holy Thursday, Good Friday and Easter Monday, else
+    // the same month and day (29 February becomes 1 March).
     void CopiarAnio();
     // Every holiday removed, and its day's style cleared.
     void BorrarTodos();
@@ -66,7 +67,7 @@ public:
 private:
     void Cambiado();
 
-    void Mostrar(const std::vector<FechaHora>& fechas);
+    void MostrarAnadidas(const std::vector<FechaHora>& fechas);
 
     EstadoPrincipal& estado_;
     std::filesystem::path archivo_region_;
