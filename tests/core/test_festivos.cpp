@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/archivo.h"
 #include "core/errores.h"
 #include "core/fecha.h"
@@ -379,6 +383,32 @@ TEST(ArchivoRegion, ContenidosEscritosAMano) {
     EXPECT_EQ(carpeta_en_su_lugar.problema, "");
     EXPECT_THROW(GuardarRegion(archivo, &R("Galicia")), ErrorArchivo);
     EXPECT_TRUE(std::filesystem::is_directory(archivo));
+}
+
+// A program killed while it saves the region leaves the old region or the new one, never a
+// damaged file: a child saves two regions in turn until it is killed, at a different point of
+// its loop each round.
+TEST(ArchivoRegion, UnaMuerteAMitadDeGuardarDejaUnaRegionEntera) {
+    prueba::CarpetaTemporal carpeta;
+    const auto archivo = carpeta / kArchivoRegion;
+    const Region* dos[] = {&R("Cataluña"), &R("Castilla-La Mancha")};
+    GuardarRegion(archivo, dos[0]);
+    for (int ronda = 0; ronda < 20; ++ronda) {
+        SCOPED_TRACE(ronda);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            for (unsigned i = 0;; ++i) GuardarRegion(archivo, dos[i % 2]);
+        }
+        // Some rounds before the child's first save, most in the middle of one.
+        ::usleep(static_cast<useconds_t>(ronda * 450));
+        ::kill(hijo, SIGKILL);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        const CargaRegion c = LeerRegion(archivo);
+        EXPECT_EQ(c.problema, "");
+        EXPECT_TRUE(c.region == dos[0] || c.region == dos[1]);
+    }
 }
 
 } // namespace
