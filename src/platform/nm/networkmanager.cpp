@@ -273,8 +273,8 @@ void NetworkManager::PedirActiva(const QString& ruta) {
         if (g != generacion_) return;
         const QDBusMessage r = w->reply();
         if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
-            if (orden_activas_.contains(ruta) || !activas_.contains(ruta))
-                TomarPropiedadesActiva(ruta, Mapa(r.arguments().at(0)));
+            // Not kept once NetworkManager no longer lists it (it ended meanwhile).
+            if (orden_activas_.contains(ruta)) TomarPropiedadesActiva(ruta, Mapa(r.arguments().at(0)));
             return;
         }
         // Gone before it could be read: a dial of ours that ended there failed.
