@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/nm/networkmanager.h"
-#include "support/bus_privado.h"
+#include "platform_nm/nm_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using prueba::BusPrivado;
 
-const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kRaiz = QStringLiteral("/org/freedesktop");
+using prueba::kServicioNm;
 
 // One bus, NetworkManager with a modem, a Wi-Fi card and ten connections, for every benchmark.
 struct Banco {
@@ -30,12 +29,11 @@ struct Banco {
     fs::path despachador = bus.Carpeta() / "dispatcher.d";
 
     QString Mock(const char* metodo, const QList<QVariant>& args) {
-        const QDBusMessage r = bus.Mock(kNm, kRaiz, metodo, args);
-        return r.arguments().isEmpty() ? QString() : r.arguments().at(0).toString();
+        return prueba::Texto(prueba::MockNm(bus, metodo, args));
     }
     bool Preparar() {
         if (!bus.Falta().empty() ||
-            !bus.Arrancar(kNm, std::string(BRIVALON_PLANTILLAS_NM) + "/nm_prueba.py"))
+            !bus.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")))
             return false;
         modem = Mock("AnadirDispositivo", {"ttyUSB0", "ttyUSB0", "option", 8u});
         wifi = Mock("AnadirDispositivo", {"wlan0", "wlan0", "iwlwifi", 2u});
@@ -77,21 +75,8 @@ bool Listo(benchmark::State& estado) {
 }
 
 QString UltimaActiva() {
-    QDBusMessage m = QDBusMessage::createMethodCall(kNm, "/org/freedesktop/NetworkManager",
-                                                    "org.freedesktop.DBus.Properties", "Get");
-    m << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("ActiveConnections");
-    const QDBusMessage r = g_banco->bus.Bus().call(m);
-    const QDBusArgument arg =
-        r.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-    QString ultima;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusObjectPath p;
-        arg >> p;
-        ultima = p.path();
-    }
-    arg.endArray();
-    return ultima;
+    const QStringList a = prueba::ActivasNm(g_banco->bus);
+    return a.isEmpty() ? QString() : a.back();
 }
 
 // Leaves NetworkManager without active connections.
@@ -176,7 +161,7 @@ void BM_NmListaSinNetworkManager(benchmark::State& estado) {
     if (!Listo(estado)) return;
     auto nm = Conectada();
     BusPrivado::Esperar([&] { return nm->Lista().size() == 1; });
-    g_banco->bus.Parar(kNm);
+    g_banco->bus.Parar(kServicioNm);
     BusPrivado::Esperar([&] { return !nm->Presente(); });
     for (auto _ : estado) {
         QCoreApplication::processEvents();
@@ -184,7 +169,7 @@ void BM_NmListaSinNetworkManager(benchmark::State& estado) {
     }
     nm.reset();
     // Back for whatever runs next.
-    g_banco->bus.Arrancar(kNm, std::string(BRIVALON_PLANTILLAS_NM) + "/nm_prueba.py");
+    g_banco->bus.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py"));
 }
 BENCHMARK(BM_NmListaSinNetworkManager)->Unit(benchmark::kMicrosecond);
 

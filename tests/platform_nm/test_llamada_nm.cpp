@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,7 +16,7 @@
 #include "platform/nm/networkmanager.h"
 #include "platform_nm/despachador_prueba.h"
 #include "shell/fmain.h"
-#include "support/bus_privado.h"
+#include "platform_nm/nm_prueba.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -27,14 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using prueba::BusPrivado;
 
-const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kRaizNm = QStringLiteral("/org/freedesktop");
-
 class LlamadaNm : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!bus_.Falta().empty()) GTEST_SKIP() << "Sin bus de prueba: " << bus_.Falta();
-        ASSERT_TRUE(bus_.Arrancar(kNm, std::string(BRIVALON_PLANTILLAS_NM) + "/nm_prueba.py"));
+        ASSERT_TRUE(bus_.Arrancar(prueba::kServicioNm, prueba::PlantillaNm("nm_prueba.py")));
         const QString modem = Nm("AnadirDispositivo", {"ttyUSB0", "ttyUSB0", "option", 8u});
         Nm("AnadirConexion", {modem, "Movistar", "u-gsm", "gsm", 0, ""});
         fs::create_directories(datos_);
@@ -53,28 +48,11 @@ protected:
     }
 
     QString Nm(const char* metodo, const QList<QVariant>& args = {}) {
-        const QDBusMessage r = bus_.Mock(kNm, kRaizNm, metodo, args);
+        const QDBusMessage r = prueba::MockNm(bus_, metodo, args);
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << metodo << ": " << r.errorMessage().toStdString();
-        return r.arguments().isEmpty() ? QString() : r.arguments().at(0).toString();
+        return prueba::Texto(r);
     }
-    QStringList Activas() {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            kNm, "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Get");
-        m << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("ActiveConnections");
-        const QDBusMessage r = bus_.Bus().call(m, QDBus::Block, 10000);
-        QStringList rutas;
-        if (r.type() != QDBusMessage::ReplyMessage) return rutas;
-        const QDBusArgument arg =
-            r.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusObjectPath p;
-            arg >> p;
-            rutas << p.path();
-        }
-        arg.endArray();
-        return rutas;
-    }
+    QStringList Activas() { return prueba::ActivasNm(bus_); }
 
     bool Crear() {
         OpcionesNetworkManager o;

@@ -4,28 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-
 #include <fstream>
 
 #include "platform/nm/networkmanager.h"
-#include "support/bus_privado.h"
+#include "platform_nm/nm_prueba.h"
 
 namespace brivalon {
 namespace {
 
 namespace fs = std::filesystem;
 using prueba::BusPrivado;
+using prueba::kServicioNm;
+using prueba::Texto;
 
-const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kRaizNm = QStringLiteral("/org/freedesktop");
 const QString kMm = QStringLiteral("org.freedesktop.ModemManager1");
 const QString kRaizMm = QStringLiteral("/org/freedesktop/ModemManager1");
-
-std::string Plantilla(const char* nombre) {
-    return std::string(BRIVALON_PLANTILLAS_NM) + "/" + nombre;
-}
 
 TEST(ConexionesDeLlamada, LasQueSeCobranPorTiempoOMarcadasDeUsoMedido) {
     struct Caso {
@@ -57,7 +50,7 @@ class NetworkManagerPrueba : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!bus_.Falta().empty()) GTEST_SKIP() << "Sin bus de prueba: " << bus_.Falta();
-        ASSERT_TRUE(bus_.Arrancar(kNm, Plantilla("nm_prueba.py")));
+        ASSERT_TRUE(bus_.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")));
         Poblar();
         fs::create_directories(spool_);
         fs::create_directories(despachador_);
@@ -72,12 +65,9 @@ protected:
     }
 
     QDBusMessage Nm(const char* metodo, const QList<QVariant>& args = {}) {
-        const QDBusMessage r = bus_.Mock(kNm, kRaizNm, metodo, args);
+        const QDBusMessage r = prueba::MockNm(bus_, metodo, args);
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << metodo << ": " << r.errorMessage().toStdString();
         return r;
-    }
-    static QString Texto(const QDBusMessage& r) {
-        return r.arguments().isEmpty() ? QString() : r.arguments().at(0).toString();
     }
     QString Conexion(const char* id, const char* tipo, int medida = 0, const char* bt = "",
                      const QString& dispositivo = {}) {
@@ -86,24 +76,7 @@ protected:
                                            QString::fromUtf8(id), QStringLiteral("uuid-%1").arg(++uuid),
                                            QString::fromUtf8(tipo), medida, QString::fromUtf8(bt)}));
     }
-    // The active connections NetworkManager has now, in its order.
-    QStringList Activas() {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            kNm, "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Get");
-        m << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("ActiveConnections");
-        const QDBusMessage r = bus_.Bus().call(m, QDBus::Block, 10000);
-        QStringList rutas;
-        if (r.type() != QDBusMessage::ReplyMessage) return rutas;
-        const QDBusArgument arg = r.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusObjectPath p;
-            arg >> p;
-            rutas << p.path();
-        }
-        arg.endArray();
-        return rutas;
-    }
+    QStringList Activas() { return prueba::ActivasNm(bus_); }
 
     std::unique_ptr<NetworkManager> Backend() {
         OpcionesNetworkManager o;
@@ -170,7 +143,7 @@ TEST_F(NetworkManagerPrueba, LasEntradasSonLasConexionesDeLlamadaPorSuId) {
 }
 
 TEST_F(NetworkManagerPrueba, SinConexionesDeLlamadaOSinNetworkManager) {
-    bus_.Mock(kNm, kRaizNm, "Reset");
+    prueba::MockNm(bus_, "Reset");
     Nm("AnadirDispositivo", {"wlan0", "wlan0", "iwlwifi", 2u});
     {
         auto nm = Backend();
@@ -178,7 +151,7 @@ TEST_F(NetworkManagerPrueba, SinConexionesDeLlamadaOSinNetworkManager) {
         EXPECT_TRUE(s.presente);
         EXPECT_FALSE(s.con_conexiones);
     }
-    bus_.Parar(kNm);
+    bus_.Parar(kServicioNm);
     auto nm = Backend();
     EXPECT_FALSE(Sondear(*nm).presente);
     EXPECT_EQ(nm->Entradas(), std::nullopt);
@@ -314,9 +287,9 @@ TEST_F(NetworkManagerPrueba, NetworkManagerSeReiniciaDuranteLaLlamada) {
             return condicion();
         });
     };
-    bus_.Parar(kNm);
+    bus_.Parar(kServicioNm);
     EXPECT_TRUE(esperar([&] { return !nm->Presente(); }));
-    ASSERT_TRUE(bus_.Arrancar(kNm, Plantilla("nm_prueba.py")));
+    ASSERT_TRUE(bus_.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")));
     // Back, but without its connections yet.
     EXPECT_TRUE(esperar([&] { return nm->Presente() && nm->Entradas() && nm->Entradas()->empty(); }));
     Poblar();
@@ -327,7 +300,7 @@ TEST_F(NetworkManagerPrueba, NetworkManagerSeReiniciaDuranteLaLlamada) {
     EXPECT_TRUE(Es(nm->Lista(), "Movistar", kIntStateConectado));
 
     // Away again, and the link goes down with it.
-    bus_.Parar(kNm);
+    bus_.Parar(kServicioNm);
     EXPECT_TRUE(BusPrivado::Esperar([&] { return !nm->Presente(); }));
     EXPECT_TRUE(Es(nm->Lista(), "Movistar", kIntStateConectado));
     fs::remove(sys_ / "class" / "net" / "ppp0");
@@ -344,7 +317,7 @@ TEST_F(NetworkManagerPrueba, LosModemsSonLosDeModemManagerOLosDispositivosDeLasC
         EXPECT_EQ(modems->front().clave, "ttyUSB0");
         EXPECT_EQ(modems->front().modelo, "Módem ttyUSB0 (option)");
     }
-    ASSERT_TRUE(bus_.Arrancar(kMm, Plantilla("mm_prueba.py")));
+    ASSERT_TRUE(bus_.Arrancar(kMm, prueba::PlantillaNm("mm_prueba.py")));
     ASSERT_EQ(bus_.Mock(kMm, kRaizMm, "AnadirModem",
                         {"Huawei", "E173", "ttyUSB0", "/sys/devices/pci0000:00/usb1/1-2"})
                   .type(),

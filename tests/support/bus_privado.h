@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "platform_qt/esperar.h"
 #include "support/carpeta_temporal.h"
 
 namespace brivalon::prueba {
@@ -138,13 +139,7 @@ public:
 
     // Runs the event loop until the condition holds; false after the limit (a broken case).
     static bool Esperar(const std::function<bool()>& condicion, int limite_ms = 10000) {
-        QDeadlineTimer plazo(limite_ms);
-        while (!condicion()) {
-            if (plazo.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
-        return true;
+        return EsperarA(condicion, limite_ms);
     }
 
 private:
