@@ -102,12 +102,19 @@ TEST_F(CliRegistro, LeerLogAddsTheCallsSavesAndDeletesTheLog) {
     r = EjecutarCli(Orden("registro"));
     EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
 
-    // A second pass adds its call after the first.
-    ModemLog(kSeccion);
+    // A second pass adds its new call after the first; the call the register already holds,
+    // met again in a log, is not added twice.
+    std::string otra(kSeccion);
+    for (size_t en; (en = otra.find("12-14-2026 10:")) != std::string::npos;)
+        otra.replace(en, 14, "12-14-2026 11:");
+    ModemLog(std::string(kSeccion) + otra);
     r = EjecutarCli(Orden("leer-log", {"--log", log}));
     ASSERT_EQ(r.codigo, 0) << r.errores;
+    std::string fila_otra(kFila);
+    fila_otra.replace(fila_otra.find("10:00:00"), 8, "11:00:00");
+    EXPECT_EQ(r.salida, std::string(kCabecera) + fila_otra);
     r = EjecutarCli(Orden("registro"));
-    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + kFila);
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + fila_otra);
 }
 
 TEST_F(CliRegistro, LeerLogOfAnOpenSectionFailsWithThreeAndWritesNothing) {
