@@ -7,7 +7,8 @@
 
 namespace brivalon::prueba {
 
-Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada) {
+Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada,
+                   const std::vector<std::string>& entorno) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     const pid_t pid = fork();
@@ -19,6 +20,7 @@ Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entr
         std::vector<char*> argv{const_cast<char*>(BRIVALON_CLI)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        for (const auto& v : entorno) putenv(const_cast<char*>(v.c_str()));
         execv(BRIVALON_CLI, argv.data());
         _exit(127);
     }
@@ -57,6 +59,7 @@ Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entr
     int estado = 0;
     waitpid(pid, &estado, 0);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    s.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     return s;
 }
 
