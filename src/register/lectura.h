@@ -106,6 +106,8 @@ cBono BonoDeTexto(std::string_view texto, const cBono& base);
 std::string TextoDiario(const Log::DiarioPasada& d);
 std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto);
 uint64_t Suma(std::string_view datos);
+// What the user is told of calls kept although their section lacked a part.
+std::string AvisoIncompletas(int n);
 std::unordered_set<std::string> ClavesDe(const Log& log);
 // Removes a finished spool file that is still the one taken; one the folder does not let this
 // user remove is remembered, so that it is never imported again.

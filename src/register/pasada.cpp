@@ -79,6 +79,15 @@ constexpr std::string_view kCabecera = "pasada 1";
 
 } // namespace
 
+std::string AvisoIncompletas(int n) {
+    return std::to_string(n) +
+           (n == 1 ? " llamada del registro del módem estaba incompleta"
+                   : " llamadas del registro del módem estaban incompletas") +
+           " (sin estadísticas, sin la línea de apertura o con la hora de cierre antes de la de "
+           "conexión); se han guardado con 0 KB donde faltaban los bytes y 0 segundos donde la "
+           "hora iba hacia atrás.";
+}
+
 uint64_t Suma(std::string_view datos) {
     uint64_t h = 1469598103934665603ull; // FNV-1a
     for (const unsigned char c : datos) {
@@ -363,14 +372,7 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         return fallar(PasoLog::Fallo::RegistroLleno, std::string(kMensajeLleno));
     paso.danadas = l.danadas + l.sin_cierre + tc.danadas;
     paso.incompletas = tc.incompletas;
-    if (tc.incompletas > 0)
-        paso.avisos.push_back(
-            std::to_string(tc.incompletas) +
-            (tc.incompletas == 1 ? " llamada del registro del módem estaba incompleta"
-                                 : " llamadas del registro del módem estaban incompletas") +
-            " (sin estadísticas, sin la línea de apertura o con la hora de cierre antes de la de "
-            "conexión); se han guardado con 0 KB donde faltaban los bytes y 0 segundos donde la "
-            "hora iba hacia atrás.");
+    if (tc.incompletas > 0) paso.avisos.push_back(AvisoIncompletas(tc.incompletas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
             paso.copia = CopiaFechadaDe(texto, nombre_log_, ArchivoRegistro().parent_path());

@@ -338,6 +338,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     cBono despues = bono;
     std::vector<int64_t> abiertas; // the "in use" stamps of links still up
     bool pendientes = false;
+    int cerradas_aqui = 0; // calls of links that died, told apart
     DiarioPasada& d = t.diario;
     for (const std::string& nombre : *nombres) {
         struct stat st {};
@@ -396,9 +397,11 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                           k + 1 == l.secciones.size() ? cierre : std::nullopt);
         const int danadas = l.danadas + l.sin_cierre;
         paso.danadas += danadas;
-        if (muerta && static_cast<int>(tc.registros.size()) > antes &&
-            tc.incompletas == incompletas)
-            ++tc.incompletas; // closed here: incomplete although its parts were all there
+        if (muerta && static_cast<int>(tc.registros.size()) > antes) {
+            // Closed here: incomplete although its parts were all there.
+            if (tc.incompletas == incompletas) ++tc.incompletas;
+            ++cerradas_aqui;
+        }
         if (danadas > 0 || tc.incompletas > incompletas) {
             try {
                 paso.copia = CopiaFechadaDe(a.texto, a.ruta, datos);
@@ -412,6 +415,8 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     }
     paso.danadas += tc.danadas;
     paso.incompletas = tc.incompletas;
+    if (tc.incompletas > cerradas_aqui)
+        paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
     if (d.archivos.empty()) {
         paso.fallo = pendientes ? PasoLog::Fallo::SeccionAbierta : PasoLog::Fallo::SinLog;
         return;
