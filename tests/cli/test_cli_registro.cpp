@@ -171,6 +171,25 @@ TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
     EXPECT_EQ(r.codigo, 2);
 }
 
+// A log path written into the simulator's state by hand, outside the data folder, is never
+// read or removed: leer-log takes the data folder's own log.
+TEST_F(CliRegistro, LeerLogNeverFollowsTheSimulatorsStateOutsideTheFolder) {
+    EscribirAtomico(datos_ / "Brivalon.cfg", "sistema = simulador\n");
+    CarpetaTemporal fuera;
+    const auto ajeno = fuera / "ajeno.txt";
+    EscribirAtomico(ajeno, kSeccion);
+    EscribirAtomico(datos_ / Simulador::kArchivoEstado,
+                    "linea = libre\nlog = si\nruta_log = " + ajeno.string() + "\n");
+    auto r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_NE(r.errores.find((datos_ / "modemlog.txt").string()), std::string::npos) << r.errores;
+    EXPECT_EQ(LeerArchivo(ajeno), kSeccion);
+    ModemLog(kSeccion);
+    r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(LeerArchivo(ajeno), kSeccion);
+}
+
 TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
     Log log;
     log.NombreSaveLog(datos_ / "RegDat.log");

@@ -11,6 +11,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -608,6 +609,39 @@ TEST_F(SimuladorPrueba, UnEstadoDanadoEsUnaLineaLibre) {
     }
 }
 
+
+// The log is a file of the data folder and nothing else: a path outside it, whether set or
+// written into the state by hand, is never written; a FIFO or a symlink in the log's place
+// makes the dial fail at once (with the state unchanged) instead of hanging or writing through.
+TEST_F(SimuladorPrueba, ElLogNuncaSaleDeLaCarpetaNiSeBloquea) {
+    Configurar("entrada = Casa\nretardo = 0\n");
+    CarpetaTemporal fuera;
+    const auto ajeno = fuera / "ajeno.txt";
+    EscribirAtomico(ajeno, "de otro\n");
+    EXPECT_FALSE(sim_.FijarRutaLog(kModem, ajeno.string()));
+    EXPECT_FALSE(sim_.FijarRutaLog(kModem, (dir_ / ".." / "x.txt").string()));
+    EscribirAtomico(dir_ / Simulador::kArchivoEstado, "linea = libre\nlog = si\nruta_log = " +
+                                                          ajeno.string() + "\n");
+    EXPECT_EQ(sim_.RutaLog(kModem), log_.string());
+    ASSERT_TRUE(sim_.Marcar("Casa").iniciado);
+    EXPECT_TRUE(sim_.Colgar());
+    EXPECT_EQ(LeerArchivo(ajeno), "de otro\n");
+    EXPECT_EQ(Con(LineasLog(), "closed").size(), 1u);
+
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a symlink");
+        std::filesystem::remove(log_);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(log_.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(ajeno, log_);
+        const ResultadoMarcado r = sim_.Marcar("Casa");
+        EXPECT_FALSE(r.iniciado);
+        EXPECT_NE(r.mensaje.find("registro del módem"), std::string::npos) << r.mensaje;
+        Expect(sim_, -1, "");
+        EXPECT_EQ(LeerArchivo(ajeno), "de otro\n");
+    }
+}
 
 // Four processes make 100 one-second calls on the shared simulated line while this one takes
 // the modem log in a loop: what a writer appends after a pass took the log goes into a new log,
