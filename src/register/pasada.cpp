@@ -461,8 +461,11 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
     paso.copia = t.paso.copia;
     paso.avisos.insert(paso.avisos.end(), t.paso.avisos.begin(), t.paso.avisos.end());
     if (!t.hay) {
-        paso.exito = false;
-        paso.fallo = t.paso.fallo;
+        // Calls of a pass cut short, finished here, with nothing new behind them: a success.
+        const bool nada = t.paso.fallo == PasoLog::Fallo::SinLog ||
+                          t.paso.fallo == PasoLog::Fallo::LogVacio;
+        paso.exito = nada && paso.anadidas > 0;
+        paso.fallo = paso.exito ? PasoLog::Fallo::Ninguno : t.paso.fallo;
         paso.problema = t.paso.problema;
         return paso;
     }
