@@ -100,6 +100,10 @@ std::string Sello(FechaHora t) {
     return s;
 }
 
+void Copiar(const colConexion& de, colConexion& a) {
+    for (const cConexion& c : de) a.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+}
+
 // A modem log of n sections as the driver writes them, with a journal item for each.
 std::string ModemLog(int n, colConexion& diario) {
     std::string texto;
@@ -138,8 +142,7 @@ void BM_PasoModemLog(benchmark::State& state) {
         log.NombreLog(archivo);
         cBono bono = ledger;
         colConexion diario;
-        for (const cConexion& c : modelo)
-            diario.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+        Copiar(modelo, diario);
         state.ResumeTiming();
         const PasoLog paso = log.LeerLog(bono, festivos, diario);
         if (!paso.exito || paso.anadidas != n) state.SkipWithError("the pass lost calls");
@@ -176,8 +179,7 @@ void BM_PasadaCompleta(benchmark::State& state) {
         });
         cBono bono = ledger;
         colConexion diario;
-        for (const cConexion& c : modelo)
-            diario.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+        Copiar(modelo, diario);
         state.ResumeTiming();
         const PasoLog paso = log.AnadirLog(bono, festivos, diario);
         if (!paso.exito || paso.anadidas != n) state.SkipWithError("the pass lost calls");

@@ -132,6 +132,9 @@ Tasador::Tasador(const ListaFestivos& festivos) : llamada_(std::make_unique<cLla
 
 Tasador::~Tasador() = default;
 
+Tasacion::Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a)
+    : ya(ClavesDe(log)), diario(&d), asignaciones(a) {}
+
 void Tasador::NotarMes(const SeccionLog& s, const cBono& bono, Tasacion& t) {
     if (s.conexion && t.mes_recarga == 0 && s.conexion->Dia() > bono.DiaFactura())
         t.mes_recarga = s.conexion->Mes();
@@ -210,7 +213,7 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
         static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "", bono_net ? -1 : 0,
         Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
     // A call the register already holds (a pass cut short after saving it) is not charged again.
-    if (t.ya && t.ya->count(Log::Clave(r))) {
+    if (t.ya.count(Log::Clave(r))) {
         bono = antes;
         return;
     }

@@ -45,10 +45,11 @@ LecturaLog LeerSecciones(std::string_view texto);
 
 // What the pricing of sections needs and gives.
 struct Tasacion {
+    Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a);
     // In: the register's calls (their keys), the journal, the assignments.
-    const std::unordered_set<std::string>* ya = nullptr;
-    const colConexion* diario = nullptr;
-    const ListaAsignaciones* asignaciones = nullptr;
+    std::unordered_set<std::string> ya;
+    const colConexion* diario;
+    const ListaAsignaciones* asignaciones;
     // The pass's refill month, kept across the files of one pass.
     int mes_recarga = 0;
     // Out.

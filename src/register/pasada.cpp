@@ -360,12 +360,8 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     // The last section still open: a later pass reads the log again.
     if (l.abierta || !l.termina) return fallar(PasoLog::Fallo::SeccionAbierta);
 
-    const auto ya = ClavesDe(*this);
     Tasador tasador(festivos);
-    Tasacion tc;
-    tc.ya = &ya;
-    tc.diario = &diario;
-    tc.asignaciones = asignaciones_;
+    Tasacion tc(*this, diario, asignaciones_);
     cBono despues = bono;
     for (const SeccionLog& s : l.secciones) tasador.Tasar(s, despues, tc);
     if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)

@@ -329,12 +329,8 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
     const auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
 
-    const auto ya = ClavesDe(*this);
     Tasador tasador(festivos);
-    Tasacion tc;
-    tc.ya = &ya;
-    tc.diario = &diario;
-    tc.asignaciones = asignaciones_;
+    Tasacion tc(*this, diario, asignaciones_);
     cBono despues = bono;
     std::vector<int64_t> abiertas; // the "in use" stamps of links still up
     bool pendientes = false;

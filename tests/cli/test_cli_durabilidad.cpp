@@ -16,6 +16,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/linea_modem.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -27,10 +28,7 @@ using prueba::EjecutarCli;
 using prueba::F;
 
 std::string Linea(FechaHora t, const std::string& texto) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.00 - ", t.Mes(), t.Dia(), t.Anio(),
-                  t.Horas(), t.Minutos(), t.Segs());
-    return s + texto + "\r\n";
+    return prueba::LineaModem(t, texto);
 }
 
 std::string Seccion(FechaHora uso, int minutos) {

@@ -18,6 +18,7 @@
 #include "core/festivos.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/linea_modem.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -26,27 +27,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace prueba;
 
-std::string Linea(FechaHora t, std::string_view texto) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.00 - ", t.Mes(), t.Dia(), t.Anio(),
-                  t.Horas(), t.Minutos(), t.Segs());
-    return s + std::string(texto) + "\r\n";
-}
-
 const FechaHora kUso = F(2026, 12, 14, 10, 0, 0), kConecta = kUso + 30, kCierre = kUso + 330;
 
 std::string EnUso(FechaHora t = kUso) {
-    return Linea(t, "Standard Modem in use.");
+    return LineaModem(t, "Standard Modem in use.");
 }
 std::string Conecta(FechaHora t = kConecta) {
-    return Linea(t, "Recv: CONNECT 28800");
+    return LineaModem(t, "Recv: CONNECT 28800");
 }
 std::string Estadisticas(FechaHora t = kCierre) {
-    return Linea(t, "Session Statistics:") + Linea(t, "               Reads : 4096 bytes") +
-           Linea(t, "               Writes: 2048 bytes");
+    return LineaModem(t, "Session Statistics:") + LineaModem(t, "               Reads : 4096 bytes") +
+           LineaModem(t, "               Writes: 2048 bytes");
 }
 std::string Cierre(FechaHora t = kCierre) {
-    return Linea(t, "Standard Modem closed.");
+    return LineaModem(t, "Standard Modem closed.");
 }
 
 class Pasada : public ::testing::Test {
@@ -109,8 +103,8 @@ TEST_F(Pasada, LasPartesRepetidasOQueFaltanDeUnaSeccion) {
          EnUso() + Conecta() + Conecta(kConecta + 60) + Estadisticas() + Cierre(), "00:05:00", 4, 2,
          false},
         {"Writes: twice and no Reads :",
-         EnUso() + Conecta() + Linea(kCierre, "               Writes: 2048 bytes") +
-             Linea(kCierre, "               Writes: 9999 bytes") + Cierre(),
+         EnUso() + Conecta() + LineaModem(kCierre, "               Writes: 2048 bytes") +
+             LineaModem(kCierre, "               Writes: 9999 bytes") + Cierre(),
          "00:05:00", 0, 2, true},
         {"no statistics", EnUso() + Conecta() + Cierre(), "00:05:00", 0, 0, true},
         {"no in use line", Conecta() + Estadisticas() + Cierre(), "00:05:00", 4, 2, true},

@@ -22,6 +22,7 @@
 #include "core/festivos.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/linea_modem.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -30,27 +31,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace prueba;
 
-std::string Linea(FechaHora t, std::string_view texto) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.00 - ", t.Mes(), t.Dia(), t.Anio(),
-                  t.Horas(), t.Minutos(), t.Segs());
-    return s + std::string(texto) + "\r\n";
-}
-
 const FechaHora kUso = F(2026, 12, 14, 10, 0, 0), kCierre = kUso + 300;
 
 // What the hook writes at link up, and at link down.
 std::string Subida(FechaHora t, long pid, std::string_view entrada = "Casa") {
     const std::string marca = "ttyS0 on ppp0 (pppd " + std::to_string(pid) + ")";
-    std::string s = Linea(t, marca + " in use.");
-    if (!entrada.empty()) s += Linea(t, "Entrada: " + std::string(entrada));
-    return s + Linea(t, "Recv: <cr><lf>CONNECT 33600<cr><lf>");
+    std::string s = LineaModem(t, marca + " in use.");
+    if (!entrada.empty()) s += LineaModem(t, "Entrada: " + std::string(entrada));
+    return s + LineaModem(t, "Recv: <cr><lf>CONNECT 33600<cr><lf>");
 }
 std::string Bajada(FechaHora t, long pid) {
-    return Linea(t, "Hanging up the modem.") + Linea(t, "Session Statistics:") +
-           Linea(t, "               Reads : 10240 bytes") +
-           Linea(t, "               Writes: 5120 bytes") +
-           Linea(t, "ttyS0 on ppp0 (pppd " + std::to_string(pid) + ") closed.");
+    return LineaModem(t, "Hanging up the modem.") + LineaModem(t, "Session Statistics:") +
+           LineaModem(t, "               Reads : 10240 bytes") +
+           LineaModem(t, "               Writes: 5120 bytes") +
+           LineaModem(t, "ttyS0 on ppp0 (pppd " + std::to_string(pid) + ") closed.");
 }
 std::string Nombre(FechaHora t, long pid, const char* iface = "ppp0") {
     char s[64];
@@ -265,7 +259,7 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
         Log log;
         Preparar(log);
         const fs::path f =
-            Escribir(Nombre(kUso, c.pid, c.iface), Subida(kUso, c.pid) + Linea(kUso + 5, "x"));
+            Escribir(Nombre(kUso, c.pid, c.iface), Subida(kUso, c.pid) + LineaModem(kUso + 5, "x"));
         c.vivo();
         if (c.visto) {
             log.EnlacesArriba(kUso + 600);
