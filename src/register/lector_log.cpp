@@ -55,7 +55,15 @@ int32_t Kilobytes(double bytes) {
 LecturaLog LeerSecciones(std::string_view texto) {
     LecturaLog r;
     SeccionLog* s = nullptr; // the section being read; null between sections
+    // The section's last line: its stamp, when readable, is the section's last one.
+    std::string_view ultima;
+    const auto acabar = [&] {
+        if (s && !ultima.empty())
+            if (const auto t = SelloDeLinea(ultima)) s->ultimo = t;
+        ultima = {};
+    };
     const auto empezar = [&](bool con_en_uso) {
+        acabar();
         if (s && !s->cerrada && s->con_conexion) ++r.sin_cierre;
         r.secciones.emplace_back();
         s = &r.secciones.back();
@@ -67,7 +75,6 @@ LecturaLog LeerSecciones(std::string_view texto) {
         std::string_view linea = resto.substr(0, salto);
         resto = salto == std::string_view::npos ? std::string_view() : resto.substr(salto + 1);
         if (!linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
-        const std::optional<FechaHora> sello = SelloDeLinea(linea);
         // The entry's line is known by its prefix after the stamp; what it names is never
         // searched for keywords.
         if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos) {
@@ -79,19 +86,23 @@ LecturaLog LeerSecciones(std::string_view texto) {
             }
         }
         const bool dentro = s && !s->cerrada;
-        if (dentro && sello) s->ultimo = sello;
+        if (dentro) ultima = linea;
         size_t en;
         if (linea.find(Log::kEnUso) != std::string_view::npos) {
+            const auto sello = SelloDeLinea(linea);
             empezar(true);
             s->en_uso = sello;
+            s->ultimo = sello;
+            ultima = linea;
             if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos)
                 s->linea_en_uso = std::string(linea.substr(guion + 3));
-            s->ultimo = sello;
             if (!sello) ++r.danadas; // a new section all the same, without its journal item
         } else if (linea.find(Log::kConectado) != std::string_view::npos) {
+            const auto sello = SelloDeLinea(linea);
             if (!dentro) {
                 empezar(false); // the "in use" line is missing
                 s->ultimo = sello;
+                ultima = linea;
             }
             if (s->con_conexion) continue;
             s->con_conexion = true;
@@ -100,18 +111,19 @@ LecturaLog LeerSecciones(std::string_view texto) {
         } else if ((en = linea.find(Log::kLeidos)) != std::string_view::npos) {
             // A count on a damaged line is not trusted: the call keeps 0 and the log is kept.
             if (!dentro || s->leidos) continue;
-            if (sello)
+            if (SelloDeLinea(linea))
                 s->leidos = NumeroTras(linea, en + Log::kLeidos.size());
             else
                 ++r.danadas;
         } else if ((en = linea.find(Log::kEscritos)) != std::string_view::npos) {
             if (!dentro || s->escritos) continue;
-            if (sello)
+            if (SelloDeLinea(linea))
                 s->escritos = NumeroTras(linea, en + Log::kEscritos.size());
             else
                 ++r.danadas;
         } else if (linea.find(Log::kDesconectado) != std::string_view::npos) {
             // The section ends even when its stamp is damaged; its call then cannot be timed.
+            const auto sello = SelloDeLinea(linea);
             r.termina = true;
             if (!sello) ++r.danadas;
             if (!dentro) continue; // the end of no section: nothing to close
@@ -119,6 +131,7 @@ LecturaLog LeerSecciones(std::string_view texto) {
             s->cierre = sello;
         }
     }
+    acabar();
     r.abierta = s && !s->cerrada;
     return r;
 }
@@ -133,7 +146,9 @@ Tasador::Tasador(const ListaFestivos& festivos) : llamada_(std::make_unique<cLla
 Tasador::~Tasador() = default;
 
 Tasacion::Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a)
-    : ya(ClavesDe(log)), diario(&d), asignaciones(a) {}
+    : ya(ClavesDe(log)), asignaciones(a) {
+    for (const cConexion& c : d) por_sello.emplace(c.fecha().Segundos(), &c);
+}
 
 void Tasador::NotarMes(const SeccionLog& s, const cBono& bono, Tasacion& t) {
     if (s.conexion && t.mes_recarga == 0 && s.conexion->Dia() > bono.DiaFactura())
@@ -150,7 +165,10 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
     // The tariff and discount of the call: its journal item, else the assignment of the entry
     // its section names, else none ("Metropolitana" with bono time).
     std::string tarifa, descuento, conexion;
-    const cConexion* apunte = s.en_uso && t.diario ? t.diario->Buscar(*s.en_uso) : nullptr;
+    const cConexion* apunte = nullptr;
+    if (s.en_uso)
+        if (const auto it = t.por_sello.find(s.en_uso->Segundos()); it != t.por_sello.end())
+            apunte = it->second;
     if (apunte) {
         tarifa = apunte->Tarifa();
         descuento = apunte->Descuento();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct Tasacion {
     Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a);
     // In: the register's calls (their keys), the journal, the assignments.
     std::unordered_set<std::string> ya;
-    const colConexion* diario;
+    std::unordered_map<int64_t, const cConexion*> por_sello; // the journal's first item a stamp
     const ListaAsignaciones* asignaciones;
     // The pass's refill month, kept across the files of one pass.
     int mes_recarga = 0;

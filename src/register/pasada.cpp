@@ -89,11 +89,16 @@ std::string AvisoIncompletas(int n) {
 }
 
 uint64_t Suma(std::string_view datos) {
-    uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (const unsigned char c : datos) {
-        h ^= c;
-        h *= 1099511628211ull;
+    // FNV-1a over 8-byte words, then the last bytes one by one.
+    uint64_t h = 1469598103934665603ull;
+    size_t i = 0;
+    for (; i + 8 <= datos.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, datos.data() + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
     }
+    for (; i < datos.size(); ++i) h = (h ^ static_cast<unsigned char>(datos[i])) * 1099511628211ull;
     return h;
 }
 
@@ -280,10 +285,9 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     // The ledger, charged only when it still is the one the calls were priced from; the
     // journal items of the calls taken.
     if (TextoBono(bono) == d.bono_antes) bono = BonoDeTexto(d.bono_despues, bono);
+    const std::unordered_set<int64_t> quitar(d.quitar.begin(), d.quitar.end());
     for (int i = diario.Count(); i >= 1; --i)
-        if (std::find(d.quitar.begin(), d.quitar.end(), diario.Item(i).fecha().Segundos()) !=
-            d.quitar.end())
-            diario.Remove(i);
+        if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
     if (!guardar) return true;
     if (guardar_ajustes_) {
         try {
