@@ -55,18 +55,30 @@ int MatarEn() {
     return n;
 }
 
-// ".<name>.tmp.<pid>.<n>" and ".<name>.lnk.<pid>.<n>": the temporaries of one target.
-// Those of a process that no longer runs can only be left by a kill; they are removed.
-void BorrarTemporalesHuerfanos(const std::filesystem::path& carpeta, const std::string& nombre) {
+} // namespace
+
+// ".<name>.tmp.<pid>.<n>", ".<name>.lnk.<pid>.<n>" and ".<name>.nuevo.<pid>.<n>": the
+// temporaries of one target. Those of a process that no longer runs can only be left by a
+// kill; they are removed.
+void BorrarTemporalesHuerfanos(const std::filesystem::path& ruta) {
+    std::filesystem::path carpeta = ruta.parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    const std::string nombre = ruta.filename().string();
     DIR* d = ::opendir(carpeta.c_str());
     if (!d) return;
     const std::string prefijo = "." + nombre + ".";
     while (const dirent* e = ::readdir(d)) {
         const std::string_view n(e->d_name);
         if (n.size() <= prefijo.size() + 4 || n.substr(0, prefijo.size()) != prefijo) continue;
-        const std::string_view marca = n.substr(prefijo.size(), 4);
-        if (marca != "tmp." && marca != "lnk.") continue;
-        const std::string_view resto = n.substr(prefijo.size() + 4);
+        std::string_view resto = n.substr(prefijo.size());
+        bool nuestro = false;
+        for (const std::string_view marca : {"tmp.", "lnk.", "nuevo."})
+            if (resto.substr(0, marca.size()) == marca) {
+                resto.remove_prefix(marca.size());
+                nuestro = true;
+                break;
+            }
+        if (!nuestro) continue;
         const size_t punto = resto.find('.');
         if (punto == 0 || punto == std::string_view::npos) continue;
         long pid = 0;
@@ -82,8 +94,6 @@ void BorrarTemporalesHuerfanos(const std::filesystem::path& carpeta, const std::
     }
     ::closedir(d);
 }
-
-} // namespace
 
 void PuntoDeFallo() {
     const int n = ++operaciones;
@@ -175,7 +185,7 @@ static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, c
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
     std::filesystem::path carpeta = ruta.parent_path();
     if (carpeta.empty()) carpeta = ".";
-    BorrarTemporalesHuerfanos(carpeta, ruta.filename().string());
+    BorrarTemporalesHuerfanos(ruta);
     std::filesystem::path temporal;
     int fd = -1;
     for (int intento = 0; intento < 100 && fd < 0; ++intento) {

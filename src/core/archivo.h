@@ -23,6 +23,9 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
 // the file system allows it the copy is a second name for the same data (the writers here
 // never change a file in place, they replace it), else a real copy. Throws ErrorArchivo.
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino);
+// Removes the temporaries of the file's own naming (".<name>.tmp.<pid>.<n>" and the like) left
+// by processes that no longer run; EscribirAtomico does it before each write.
+void BorrarTemporalesHuerfanos(const std::filesystem::path& ruta);
 // Removes the file when it exists; throws ErrorArchivo when it exists and cannot be removed.
 void BorrarArchivo(const std::filesystem::path& ruta);
 // Replaces destino by origen (both in one folder), durably. Throws ErrorArchivo.

@@ -141,6 +141,7 @@ Lectura LeerConfiguracion(std::string_view texto) {
 void CrearSiFalta(const fs::path& ruta, std::string_view texto) {
     std::error_code ec;
     fs::create_directories(ruta.parent_path(), ec);
+    BorrarTemporalesHuerfanos(ruta);
     static std::atomic<unsigned> contador{0};
     const fs::path temporal =
         ruta.parent_path() / ("." + ruta.filename().string() + ".nuevo." +

@@ -539,7 +539,7 @@ void fMain::CargarRegistro() {
         paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
     }
     for (const std::string& aviso : paso.avisos) Avisar(aviso);
-    if (paso.pendiente) Avisar(paso.problema);
+    if (paso.pendiente || paso.fallo == PasoLog::Fallo::Archivo) Avisar(paso.problema);
 }
 
 void fMain::PeriodoActual() {

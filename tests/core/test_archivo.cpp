@@ -175,7 +175,8 @@ TEST_F(Archivo, LosTemporalesDeUnProcesoMatadoSeBorranAlGuardar) {
     ASSERT_EQ(::waitpid(muerto, nullptr, 0), muerto);
     const std::string m = std::to_string(muerto), vivo = std::to_string(::getppid());
     const std::vector<std::string> huerfanos = {".RegDat.log.tmp." + m + ".0",
-                                                ".RegDat.log.lnk." + m + ".7"};
+                                                ".RegDat.log.lnk." + m + ".7",
+                                                ".RegDat.log.nuevo." + m + ".1"};
     const std::vector<std::string> quedan = {".RegDat.log.tmp." + vivo + ".0",
                                              ".Varibles.Dat.tmp." + m + ".0", "RegDat.log.tmp." + m,
                                              ".RegDat.log.tmp.x.0"};

@@ -136,9 +136,10 @@ TEST_F(Pasada, LasPartesRepetidasOQueFaltanDeUnaSeccion) {
     }
 }
 
-// An open section stays open whatever its repeated lines: two CONNECT lines do not end it.
+// An open section stays open whatever its repeated lines: two CONNECT lines with the
+// statistics do not add up to an end.
 TEST_F(Pasada, DosConnectNoCierranUnaSeccion) {
-    const std::string texto = EnUso() + Conecta() + Conecta(kConecta + 5);
+    const std::string texto = EnUso() + Conecta() + Conecta(kConecta + 5) + Estadisticas();
     Escribir(texto);
     diario_.Add(kUso, "Otra", "Ninguno", "Casa");
     const PasoLog paso = log_.AnadirLog(bono_, festivos_, diario_);
