@@ -144,9 +144,14 @@ struct Estado {
     colConexion diario;
 };
 
+// A settings file that cannot be read ends the command before anything is read or written:
+// the bonos, holidays and journal it holds are not known, and nothing may be saved over it.
 CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
     const CargaAjustes c =
         CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
+    if (c.ilegible)
+        throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
+                             " No se ha cambiado nada.");
     if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
     return c;
 }
@@ -195,9 +200,9 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     const std::filesystem::path ruta_log =
         archivo_log ? std::filesystem::path(*archivo_log) : LogDelModem(carpeta);
 
-    Log log = CargarRegistro(carpeta, !prueba);
     Estado e;
     CargarEstado(carpeta, e, !prueba);
+    Log log = CargarRegistro(carpeta, !prueba);
     log.NombreLog(ruta_log);
     const int antes = log.Count();
     const PasoLog paso = prueba ? log.LeerLog(e.bono, e.ajustes.festivos, e.diario)
@@ -230,9 +235,9 @@ int ComandoRecalcular(const std::vector<std::string>& args, std::FILE* salida) {
     SinPosicionales(a);
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
-    Log log = CargarRegistro(carpeta, true);
     Estado e;
     CargarEstado(carpeta, e, true);
+    Log log = CargarRegistro(carpeta, true);
     int sin_cambio;
     try {
         sin_cambio = log.ModificarLog(e.bono, e.ajustes.festivos);

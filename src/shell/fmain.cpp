@@ -368,7 +368,12 @@ bool fMain::Cargar() {
     DiarioConexiones().Clear();
     const CargaAjustes carga =
         CargarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
-    if (!carga.problema.empty())
+    ajustes_intocables_ = carga.ilegible;
+    if (carga.ilegible)
+        Avisar("No se pueden leer los ajustes: " + carga.problema +
+               "\nLas llamadas nuevas se quedan en el registro del módem y se añadirán al "
+               "registro cuando los ajustes se puedan leer.");
+    else if (!carga.problema.empty())
         Avisar(carga.problema + (carga.copia.empty() ? std::string()
                                                      : "\nSe ha guardado una copia en " +
                                                            carga.copia.string() + "."));
@@ -476,7 +481,13 @@ void fMain::CargarEntradas() {
             con0->setEnabled(true);
             con0->disconnect();
         }
-        ajustes_.asignaciones.Vaciar();
+        // Entries that cannot be read are not gone: their tariffs and discounts stay as stored
+        // for when they can be read again.
+        const std::string origen = plataforma_.entradas ? plataforma_.entradas->Origen() : "";
+        if (plataforma_.entradas)
+            Avisar("No se pueden leer las conexiones de acceso telefónico" +
+                   (origen.empty() ? std::string() : " de " + origen) +
+                   ". Se conservan la tarifa y el descuento de cada conexión tal como estaban.");
         return;
     }
     ListaAsignaciones nueva;
@@ -528,8 +539,10 @@ void fMain::CargarRegistro() {
                    "llamadas nuevas se quedan en el registro del módem.");
             return;
         }
+        if (ajustes_intocables_) return;
         paso = log_.AnadirLog(bono_, ajustes_.festivos, DiarioConexiones());
     } else {
+        if (ajustes_intocables_) return;
         paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
     }
     if (paso.exito) GuardarAjustes();
@@ -564,6 +577,13 @@ void fMain::CambioPagina(int actual) {
 }
 
 bool fMain::GuardarAjustes(std::string* problema) {
+    if (ajustes_intocables_) {
+        // The user was told at the load; the file stays as it is.
+        if (problema)
+            *problema = "el archivo de ajustes no se pudo leer al empezar y no se escribe sobre "
+                        "él.";
+        return false;
+    }
     try {
         SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
         return true;
@@ -793,7 +813,7 @@ void fMain::FinDeLlamada() {
     }
     // The call into the register: passes over the modem log, repeated a moment later while
     // its last section is still being written, without holding the window.
-    if (!pasos_ && !registro_intocable_) {
+    if (!pasos_ && !registro_intocable_ && !ajustes_intocables_) {
         pasos_ = std::make_unique<PasosFinLlamada>(Ahora());
         SeguirPasos();
     }

@@ -211,6 +211,9 @@ private:
     std::string problema_carga_; // told once, at the first activation
     bool descargado_ = false;
     bool registro_intocable_ = false; // the register file could not be read: never written
+    // The settings file could not be read: it is never written, and no pass takes calls (their
+    // bonos and journal items are in that file); the calls wait in the modem log.
+    bool ajustes_intocables_ = false;
     bool saliendo_ = false;
     bool bandeja_ = false;
     int pagina_anterior_ = 0;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/archivo.h"
 #include "ejecutar.h"
 #include "platform/simulador.h"
 #include "register/log.h"
+#include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
 
@@ -207,6 +211,63 @@ TEST_F(CliRegistro, AjustesDescribesTheSettings) {
     r = EjecutarCli(Orden("ajustes"));
     EXPECT_EQ(r.codigo, 0) << r.errores;
     EXPECT_EQ(r.errores, "");
+}
+
+// A settings file the user may not read (left owned by root with mode 600 by one run under
+// sudo) holds bonos, holidays and the journal that nobody knows: every command that would read
+// it for the ledger ends with 1 and a message, before writing or deleting anything.
+TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
+    Ajustes a;
+    a.festivos.Marcar(FechaHora::Serial(2026, 12, 8));
+    cBono bono;
+    bono.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    colConexion diario;
+    const auto ajustes = datos_ / "Varibles.Dat";
+    SalvarAjustes(ajustes, a, bono, diario);
+    const auto texto = LeerArchivo(ajustes);
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(9, 0, 0), "00:05:00", "1", 1,
+                   "Metropolitana", "Casa", "", -1, 3, 4);
+    log.SalvarLog();
+    const auto registro = LeerArchivo(datos_ / "RegDat.log");
+    ::chmod(datos_.Ruta().c_str(), 0777);
+    ::chmod(ajustes.c_str(), geteuid() == 0 ? 0600 : 0);
+
+    for (const char* orden : {"leer-log", "recalcular", "ajustes"}) {
+        SCOPED_TRACE(orden);
+        const std::string log_modem = ModemLog(kSeccion);
+        ::chmod(log_modem.c_str(), 0644);
+        std::vector<std::string> resto;
+        if (std::string(orden) == "leer-log") resto = {"--log", log_modem};
+        const auto r = prueba::EjecutarCliSinPrivilegios(Orden(orden, resto));
+        EXPECT_EQ(r.codigo, 1) << r.errores;
+        EXPECT_NE(r.errores.find("No se pueden leer los ajustes"), std::string::npos) << r.errores;
+        EXPECT_NE(r.errores.find("Varibles.Dat"), std::string::npos) << r.errores;
+        EXPECT_EQ(r.salida, "");
+        EXPECT_TRUE(ExisteArchivo(log_modem));
+        EXPECT_EQ(LeerArchivo(datos_ / "RegDat.log"), registro);
+        EXPECT_EQ(LeerArchivo(ajustes), texto);
+    }
+    // Nothing beside the files: no dated copy, no temporary file.
+    int archivos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta())) {
+        (void)e;
+        ++archivos;
+    }
+    EXPECT_EQ(archivos, 4); // Tarifas.Dat, Varibles.Dat, RegDat.log, modemlog.txt
+
+    // Readable again, the same pass takes the call, and the saved file keeps what it held.
+    ::chmod(ajustes.c_str(), 0644);
+    const auto r = EjecutarCli(Orden("leer-log", {"--log", (datos_ / "modemlog.txt").string()}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+    Ajustes leidos;
+    cBono libro;
+    colConexion d;
+    CargarAjustes(ajustes, leidos, libro, d, false);
+    EXPECT_EQ(leidos.festivos.Count(), 1);
+    EXPECT_EQ(libro.Count(), 1);
 }
 
 } // namespace

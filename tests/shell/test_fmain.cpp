@@ -27,6 +27,7 @@
 #include "shell/fmain.h"
 #include "shell/fmini.h"
 #include "support/carpeta_temporal.h"
+#include "support/sin_permiso.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -79,6 +80,25 @@ struct DosModems : FuenteModems {
     std::string RutaLogPorDefecto() const override { return "/tmp/por-defecto.txt"; }
 };
 
+// A source of dial-up entries that cannot be read, as the pppd peers folder is outside the dip
+// group.
+struct EntradasIlegibles : FuenteEntradas {
+    std::optional<std::vector<std::string>> Entradas() override { return std::nullopt; }
+    std::string Origen() const override { return "/etc/ppp/peers"; }
+};
+
+// The settings file with two assignments, one holiday and one bono; its text.
+std::string AjustesGuardados(const std::filesystem::path& archivo) {
+    Ajustes a;
+    a.asignaciones.Anadir({"Casa", "Provincial", "BonoNet"});
+    a.asignaciones.Anadir({"Trabajo", "Metropolitana", "Ninguno"});
+    a.festivos.Marcar(FechaHora::Serial(2026, 12, 8));
+    cBono bono;
+    bono.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    SalvarAjustes(archivo, a, bono, colConexion{});
+    return *LeerArchivo(archivo);
+}
+
 struct Aviso {
     QMessageBox::Icon icono;
     QString titulo, texto;
@@ -106,7 +126,7 @@ protected:
         p.reloj = reloj_;
         p.estado = sim_;
         p.marcador = sim_;
-        p.entradas = sim_;
+        p.entradas = entradas_ ? entradas_ : std::shared_ptr<FuenteEntradas>(sim_);
         p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
         p.sonido = sonido_;
         p.lanzador = lanzador_;
@@ -146,6 +166,7 @@ protected:
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
     std::shared_ptr<Simulador> sim_;
+    std::shared_ptr<FuenteEntradas> entradas_; // the simulator's when not set
     std::shared_ptr<SonidoContado> sonido_ = std::make_shared<SonidoContado>();
     std::shared_ptr<LanzadorApuntado> lanzador_ = std::make_shared<LanzadorApuntado>();
     std::shared_ptr<AutoarranqueApuntado> autoarranque_ = std::make_shared<AutoarranqueApuntado>();
@@ -576,6 +597,64 @@ TEST_F(VentanaPrincipal, LasVentanasDeInformesSeAbrenUnaVezYSeCierranAlDescargar
     ventana_->Descargar();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& w : abiertas) EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// A settings file the user may not read (left owned by root by one run under sudo) is never
+// written over in that session, by any save; the user is told, and the calls wait in the modem
+// log, whose pass needs the file's bonos and journal.
+TEST_F(VentanaPrincipal, AjustesIlegiblesNoSeEscribenNuncaEnLaSesion) {
+    const auto archivo = datos_ / "Varibles.Dat";
+    const std::string texto = AjustesGuardados(archivo);
+    EscribirAtomico(datos_ / "modemlog.txt",
+                    "12-14-2026 09:00:00.10 - Modem simulado in use.\r\n"
+                    "12-14-2026 09:00:01.00 - Recv: CONNECT 52000\r\n"
+                    "12-14-2026 09:05:00.00 -                Reads : 1536 bytes\r\n"
+                    "12-14-2026 09:05:00.00 -                Writes: 2560 bytes\r\n"
+                    "12-14-2026 09:05:00.50 - Modem simulado closed.\r\n");
+    {
+        prueba::SinPermiso sin_permiso(archivo);
+        ASSERT_TRUE(Crear());
+        ventana_->Activar();
+        ASSERT_FALSE(avisos_.empty());
+        EXPECT_NE(avisos_[0].texto.indexOf("No se pueden leer los ajustes"), -1)
+            << avisos_[0].texto.toStdString();
+        EXPECT_NE(avisos_[0].texto.indexOf("Varibles.Dat"), -1);
+        EXPECT_EQ(ventana_->Registro().Count(), 0);
+        EXPECT_TRUE(ExisteArchivo(datos_ / "modemlog.txt"));
+        // Changes that save at once save nothing; neither does a call, nor the unload.
+        Menu(1)->trigger();
+        Conectar();
+        reloj_->Avanzar(60);
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        EXPECT_EQ(ventana_->Registro().Count(), 0);
+        ventana_->Descargar();
+    }
+    EXPECT_EQ(LeerArchivo(archivo), texto);
+    for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta()))
+        EXPECT_EQ(e.path().filename().string().rfind("Varibles", 0) == 0,
+                  e.path().filename() == "Varibles.Dat")
+            << e.path();
+}
+
+// Dial-up entries that cannot be read leave every stored assignment as it was, through the
+// saves of the session; the user is told where the entries would be.
+TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
+    AjustesGuardados(datos_ / "Varibles.Dat");
+    entradas_ = std::make_shared<EntradasIlegibles>();
+    ASSERT_TRUE(Crear());
+    ventana_->Activar();
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_NE(avisos_[0].texto.indexOf("/etc/ppp/peers"), -1) << avisos_[0].texto.toStdString();
+    Menu(1)->trigger(); // always on top: saves the settings
+    ventana_->Descargar();
+    Ajustes guardados;
+    cBono b;
+    colConexion d;
+    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
+    ASSERT_EQ(guardados.asignaciones.Count(), 2);
+    EXPECT_EQ(guardados.asignaciones[0].tarifa, "Provincial");
+    EXPECT_EQ(guardados.asignaciones[0].descuento, "BonoNet");
+    EXPECT_EQ(guardados.asignaciones[1].nombre, "Trabajo");
 }
 
 } // namespace
