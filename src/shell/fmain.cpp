@@ -402,8 +402,12 @@ bool fMain::Cargar() {
     CargarEntradas();
     // 12
     mnu_[4]->setEnabled(false);
-    // 13: the register file and the calls the modem log holds.
+    // 13: the register file and the calls the modem log holds; a tariff table that cannot price
+    // them is told at once.
     CargarRegistro();
+    if (const std::string t = ProblemaArchivoTarifas(opciones_.carpeta / "Tarifas.Dat");
+        !t.empty())
+        Avisar(t);
     // 14: the current billing period.
     PeriodoActual();
     // 15: the grids.
@@ -417,6 +421,7 @@ bool fMain::Cargar() {
     festivos_->MostrarFestivos();
     // 19, 20, 21
     Razon() = kRazonTarifas;
+    TarifasCambiadas(); // the table the register was priced with
     boton_[3]->setChecked(ajustes_.encima);
     AplicarEncima();
     mnu_[1]->setChecked(ajustes_.encima);
@@ -596,6 +601,22 @@ bool fMain::GuardarAjustes(std::string* problema) {
     }
 }
 
+bool fMain::TarifasCambiadas() {
+    const auto ruta = opciones_.carpeta / "Tarifas.Dat";
+    const auto firma = Firma(ruta);
+    if (firma == firma_tarifas_) return false;
+    firma_tarifas_ = firma;
+    std::optional<std::string> datos;
+    try {
+        datos = LeerArchivo(ruta);
+    } catch (const std::exception&) {
+        // Unreadable now: counted as no table.
+    }
+    if (datos == datos_tarifas_) return false;
+    datos_tarifas_ = std::move(datos);
+    return true;
+}
+
 // ---- Activation, close, unload -------------------------------------------------------------
 
 bool fMain::event(QEvent* e) {
@@ -604,6 +625,15 @@ bool fMain::event(QEvent* e) {
 }
 
 void fMain::Activar() {
+    // The tariff editor (or anything else) changed the table: the views show it, and the
+    // register may be repriced. Opening the editor and leaving changes nothing.
+    if (TarifasCambiadas()) {
+        pendiente_refresco_ = true;
+        if (Razon() == kRazonNada)
+            Razon() = kRazonTarifas;
+        else if (Razon() != kRazonTarifas)
+            tarifas_->RellenarVistas();
+    }
     if (!problema_carga_.empty()) {
         const std::string texto = std::move(problema_carga_);
         problema_carga_.clear();
@@ -836,7 +866,10 @@ void fMain::SeguirPasos() {
     if (r == PasosFinLlamada::Resultado::Abandonar && !pasos_->Problema().empty())
         cSysTray1->showMessage(kTitulo, Q(pasos_->Problema()));
     const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
+    const std::string sin_tarifa =
+        hecho ? AvisoSinTarifa(pasos_->UltimoPaso(), opciones_.carpeta / "Tarifas.Dat") : "";
     pasos_.reset();
+    if (!sin_tarifa.empty()) Mensaje(QMessageBox::Warning, kTitulo, Q(sin_tarifa));
     if (hecho) GuardarAjustes();
     RellenaGrid(periodo_ini_, Hoy());
     RefrescarBono();
@@ -1011,7 +1044,6 @@ void fMain::AbrirEscritorio(int programa) {
 void fMain::LanzarEditor() {
     Razon() = kRazonTarifas;
     const auto editor = CarpetaPrograma() / "quorvel";
-    pendiente_refresco_ = true;
     if (!ExisteArchivo(editor)) {
         Mensaje(QMessageBox::Warning, kTitulo,
                 QStringLiteral("No se encuentra el editor de tarifas %1.").arg(Q(editor.string())));

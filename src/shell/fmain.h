@@ -161,6 +161,9 @@ private:
     void PeriodoActual();
     // Saves the settings now; a failure is told at the next activation, or handed back.
     bool GuardarAjustes(std::string* problema = nullptr);
+    // Whether Tarifas.Dat holds other bytes than when the meter last looked (its signature
+    // first, so that an unchanged file is not read); remembers what it holds now.
+    bool TarifasCambiadas();
 
     void InicioDeLlamada();
     void AccionesAlConectar();
@@ -207,6 +210,8 @@ private:
     FechaHora inicio_llamada_;
     bool nueva_conexion_ = false;
     bool pendiente_refresco_ = false;
+    std::optional<FirmaArchivo> firma_tarifas_; // Tarifas.Dat as the meter last saw it
+    std::optional<std::string> datos_tarifas_;
     FechaHora periodo_ini_, periodo_fin_;
     std::string problema_carga_; // told once, at the first activation
     bool descargado_ = false;

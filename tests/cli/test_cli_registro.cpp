@@ -213,6 +213,28 @@ TEST_F(CliRegistro, AjustesDescribesTheSettings) {
     EXPECT_EQ(r.errores, "");
 }
 
+// Without a tariff table the pass still records the call, at cost 0, and says why.
+TEST_F(CliRegistro, LeerLogWithoutATariffFileTellsTheCallsHaveNoCost) {
+    struct Caso {
+        const char* nombre;
+        bool carpeta; // a folder where the file should be
+        const char* dice;
+    } casos[] = {{"sin archivo", false, "No se encuentra el archivo de tarifas"},
+                 {"una carpeta", true, "es una carpeta"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::filesystem::remove_all(datos_ / "Tarifas.Dat");
+        std::filesystem::remove(datos_ / "RegDat.log");
+        if (c.carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        const auto r = EjecutarCli(Orden("leer-log", {"--log", ModemLog(kSeccion)}));
+        ASSERT_EQ(r.codigo, 0) << r.errores;
+        EXPECT_EQ(r.salida, std::string(kCabecera) + "2026-12-14;10:00:00;00:05:00;0;0;;;;0;2;2\n");
+        EXPECT_NE(r.errores.find("Se ha registrado 1 llamada sin coste"), std::string::npos)
+            << r.errores;
+        EXPECT_NE(r.errores.find(c.dice), std::string::npos) << r.errores;
+    }
+}
+
 // A settings file the user may not read (left owned by root with mode 600 by one run under
 // sudo) holds bonos, holidays and the journal that nobody knows: every command that would read
 // it for the ledger ends with 1 and a message, before writing or deleting anything.

@@ -558,10 +558,27 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     EXPECT_EQ(preguntas[0], "Aviso");
     EXPECT_FALSE(ventana_->PendienteRefresco());
 
-    // The tariff editor's launch asks for the views again at the next activation.
+    // The tariff editor's launch asks for the views again at the next activation; opening it
+    // and leaving without a change offers no repricing, a changed table does.
     C<QPushButton>("cmdEditor_0")->click();
     EXPECT_EQ(fMain::Razon(), kRazonTarifas);
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    ventana_->Activar();
+    tab->setCurrentIndex(4);
+    EXPECT_EQ(preguntas.size(), 1u);
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    // Rewritten with the same bytes (the editor saved without a change): nothing to reprice.
+    const std::string tabla = *LeerArchivo(datos_ / "Tarifas.Dat");
+    EscribirAtomico(datos_ / "Tarifas.Dat", tabla);
+    ventana_->Activar();
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo(), prueba::TarifaPlana("Provincial", "3")});
+    ventana_->Activar();
     EXPECT_TRUE(ventana_->PendienteRefresco());
+    EXPECT_EQ(C<QListWidget>("listTarifas")->count(), 2); // the views show the new table
+    tab->setCurrentIndex(0);
+    EXPECT_EQ(preguntas.size(), 2u);
 }
 
 TEST_F(VentanaPrincipal, LasVentanasDeInformesSeAbrenUnaVezYSeCierranAlDescargar) {
@@ -655,6 +672,38 @@ TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
     EXPECT_EQ(guardados.asignaciones[0].tarifa, "Provincial");
     EXPECT_EQ(guardados.asignaciones[0].descuento, "BonoNet");
     EXPECT_EQ(guardados.asignaciones[1].nombre, "Trabajo");
+}
+
+// Without a tariff table (no file, or a folder in its place) the meter says so when it starts,
+// and again when a call it records has no cost for that reason.
+TEST_F(VentanaPrincipal, SinTablaDeTarifasSeAvisa) {
+    struct Caso {
+        const char* nombre;
+        bool carpeta;
+        const char* dice;
+    } casos[] = {{"sin archivo", false, "No se encuentra el archivo de tarifas"},
+                 {"una carpeta", true, "es una carpeta"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ventana_.reset();
+        avisos_.clear();
+        std::filesystem::remove_all(datos_ / "Tarifas.Dat");
+        if (c.carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        ASSERT_TRUE(Crear());
+        ventana_->Activar();
+        ASSERT_FALSE(avisos_.empty());
+        EXPECT_NE(avisos_[0].texto.indexOf(c.dice), -1) << avisos_[0].texto.toStdString();
+        avisos_.clear();
+        Conectar();
+        reloj_->Avanzar(60);
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        ASSERT_GE(ventana_->Registro().Count(), 1);
+        EXPECT_EQ(ventana_->Registro().importe(ventana_->Registro().Count() - 1), "0");
+        ASSERT_EQ(avisos_.size(), 1u);
+        EXPECT_NE(avisos_[0].texto.indexOf("llamada sin coste"), -1)
+            << avisos_[0].texto.toStdString();
+        EXPECT_NE(avisos_[0].texto.indexOf(c.dice), -1);
+    }
 }
 
 } // namespace
