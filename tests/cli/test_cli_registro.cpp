@@ -184,6 +184,31 @@ TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
     EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.bak"));
 }
 
+// Each call with its own tariff: "Provincial" keeps its price and name; a tariff the table no
+// longer holds gives way to "Metropolitana", which the call then names, and the user is told.
+TEST_F(CliRegistro, RecalcularPricesEachCallWithItsOwnTariff) {
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo(), prueba::TarifaPlana("Provincial", "3")});
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    for (const char* tarifa : {"Provincial", "Perdida"})
+        log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00",
+                       "1", 1, tarifa, "Casa", "", -1, 3, 4);
+    log.SalvarLog();
+    auto r = EjecutarCli(Orden("recalcular"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "Recalculadas 2 llamadas.\n");
+    EXPECT_NE(r.errores.find("aviso: 1 llamada se ha recalculado con la tarifa «Metropolitana» "
+                             "porque la tabla de tarifas ya no tiene la tarifa «Perdida»."),
+              std::string::npos)
+        << r.errores;
+    r = EjecutarCli(Orden("registro"));
+    // Five minutes at 3, reduced all day (no bono tariffs in the table): 15.
+    EXPECT_EQ(r.salida, std::string(kCabecera) +
+                            "2026-12-14;10:00:00;00:05:00;15;1;Provincial;Casa;;0;3;4\n"
+                            "2026-12-14;10:00:00;00:05:00;90;0;Metropolitana;Casa;;0;3;4\n");
+}
+
 TEST_F(CliRegistro, RecalcularWithoutTheDefaultTariffFailsAndKeepsTheRegister) {
     prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo("Otra")});
     Log log;
