@@ -150,6 +150,27 @@ int16_t EnteroInicial(std::string_view texto) {
     return static_cast<int16_t>(r);
 }
 
+double LimiteImporte(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && EsBlanco(t[i])) ++i;
+    auto cifra = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    std::string entero;
+    while (cifra(i)) entero += t[i++];
+    if (entero.empty()) return 0.0;
+    // A mark followed by exactly three digits groups them.
+    while (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1) && cifra(i + 2) &&
+           cifra(i + 3) && !cifra(i + 4)) {
+        entero.append(t.substr(i + 1, 3));
+        i += 4;
+    }
+    std::string numero = entero;
+    if (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1)) {
+        numero += '.';
+        for (++i; cifra(i); ++i) numero += t[i];
+    }
+    return RedondeoPar(NumeroInicial(numero));
+}
+
 double LeerImporte(std::string_view texto) {
     if (texto.find(',') == std::string_view::npos) return ImporteInicial(texto);
     std::string t(texto);

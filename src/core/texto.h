@@ -24,6 +24,11 @@ double ImporteInicial(std::string_view texto);
 // of earlier versions on Spanish systems hold ",").
 double LeerImporte(std::string_view texto);
 
+// A money limit in whole currency units, as the settings store it and its box shows it grouped:
+// digits, with "." or "," between groups of three skipped ("1.500" and "1,500" are 1500); any
+// other decimal part is rounded, halves to even ("12,5" gives 12). No number gives 0.
+double LimiteImporte(std::string_view texto);
+
 // Rounds to the nearest integer, halves to the even neighbour.
 double RedondeoPar(double x);
 
