@@ -51,6 +51,16 @@ protected:
         EscribirAtomico(ruta, texto);
         return ruta.string();
     }
+    // A register of one five-minute call a tariff, at 10:00 on Monday 14 December 2026, each
+    // stored with a wrong cost of 1.
+    void GuardarRegistro(std::initializer_list<const char*> tarifas) {
+        Log log;
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        for (const char* tarifa : tarifas)
+            log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00",
+                           "1", 1, tarifa, "Casa", "", -1, 3, 4);
+        log.SalvarLog();
+    }
     CarpetaTemporal datos_;
 };
 
@@ -169,12 +179,8 @@ TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
 }
 
 TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
     // Stored with a wrong cost; the sample tariff gives 90 for five minutes (see kFila).
-    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
-                   "Metropolitana", "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Metropolitana"});
     auto r = EjecutarCli(Orden("recalcular"));
     ASSERT_EQ(r.codigo, 0) << r.errores;
     EXPECT_EQ(r.salida, "Recalculadas 1 llamadas.\n");
@@ -189,12 +195,7 @@ TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
 TEST_F(CliRegistro, RecalcularPricesEachCallWithItsOwnTariff) {
     prueba::EscribirTabla(datos_ / "Tarifas.Dat",
                           {prueba::TarifaEjemplo(), prueba::TarifaPlana("Provincial", "3")});
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
-    for (const char* tarifa : {"Provincial", "Perdida"})
-        log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00",
-                       "1", 1, tarifa, "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Provincial", "Perdida"});
     auto r = EjecutarCli(Orden("recalcular"));
     ASSERT_EQ(r.codigo, 0) << r.errores;
     EXPECT_EQ(r.salida, "Recalculadas 2 llamadas.\n");
@@ -211,11 +212,7 @@ TEST_F(CliRegistro, RecalcularPricesEachCallWithItsOwnTariff) {
 
 TEST_F(CliRegistro, RecalcularWithoutTheDefaultTariffFailsAndKeepsTheRegister) {
     prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo("Otra")});
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
-    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
-                   "Metropolitana", "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Metropolitana"});
     const auto antes = LeerArchivo(datos_ / "RegDat.log");
     const auto r = EjecutarCli(Orden("recalcular"));
     EXPECT_EQ(r.codigo, 1);
@@ -272,11 +269,7 @@ TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
     const auto ajustes = datos_ / "Varibles.Dat";
     SalvarAjustes(ajustes, a, bono, diario);
     const auto texto = LeerArchivo(ajustes);
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
-    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(9, 0, 0), "00:05:00", "1", 1,
-                   "Metropolitana", "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Metropolitana"});
     const auto registro = LeerArchivo(datos_ / "RegDat.log");
     ::chmod(datos_.Ruta().c_str(), 0777);
     ::chmod(ajustes.c_str(), geteuid() == 0 ? 0600 : 0);
