@@ -674,21 +674,26 @@ TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
     EXPECT_EQ(guardados.asignaciones[1].nombre, "Trabajo");
 }
 
-// Without a tariff table (no file, or a folder in its place) the meter says so when it starts,
-// and again when a call it records has no cost for that reason.
+// Without a usable tariff table (no file, a folder in its place, more tariffs than a table
+// holds) the meter says so when it starts, and again when a call it records has no cost for
+// that reason.
 TEST_F(VentanaPrincipal, SinTablaDeTarifasSeAvisa) {
+    enum Archivo { Ninguno, Carpeta, Demasiadas };
     struct Caso {
         const char* nombre;
-        bool carpeta;
+        Archivo archivo;
         const char* dice;
-    } casos[] = {{"sin archivo", false, "No se encuentra el archivo de tarifas"},
-                 {"una carpeta", true, "es una carpeta"}};
+    } casos[] = {{"sin archivo", Ninguno, "No se encuentra el archivo de tarifas"},
+                 {"una carpeta", Carpeta, "es una carpeta"},
+                 {"demasiadas tarifas", Demasiadas, "1 tarifas más de las 32 767"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ventana_.reset();
         avisos_.clear();
         std::filesystem::remove_all(datos_ / "Tarifas.Dat");
-        if (c.carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        if (c.archivo == Carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        if (c.archivo == Demasiadas)
+            prueba::EscribirTablaRepetida(datos_ / "Tarifas.Dat", prueba::TarifaEjemplo(), 32768);
         ASSERT_TRUE(Crear());
         ventana_->Activar();
         ASSERT_FALSE(avisos_.empty());
@@ -698,7 +703,14 @@ TEST_F(VentanaPrincipal, SinTablaDeTarifasSeAvisa) {
         reloj_->Avanzar(60);
         C<QPushButton>("cmdConexion")->setChecked(false);
         ASSERT_GE(ventana_->Registro().Count(), 1);
-        EXPECT_EQ(ventana_->Registro().importe(ventana_->Registro().Count() - 1), "0");
+        const std::string importe = ventana_->Registro().importe(ventana_->Registro().Count() - 1);
+        if (c.archivo == Demasiadas) {
+            // The table's first 32 767 tariffs price the call: nothing more to tell.
+            EXPECT_NE(importe, "0");
+            EXPECT_TRUE(avisos_.empty());
+            continue;
+        }
+        EXPECT_EQ(importe, "0");
         ASSERT_EQ(avisos_.size(), 1u);
         EXPECT_NE(avisos_[0].texto.indexOf("llamada sin coste"), -1)
             << avisos_[0].texto.toStdString();
