@@ -129,7 +129,7 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
         },
         [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon()});
     tarifas_ = new PaginaTarifas(this, *estado_);
-    festivos_ = new PaginaFestivos(this, *estado_);
+    festivos_ = new PaginaFestivos(this, *estado_, opciones_.carpeta / kArchivoRegion);
     configuracion_ = new PaginaConfiguracion(this, *estado_, plataforma_.sonido.get(), &rearmes_);
     descuentos_ = new PaginaDescuentos(this, *estado_);
     descuentos_->en_llamada = [this] { return en_llamada_; };

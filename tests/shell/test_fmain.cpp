@@ -19,6 +19,7 @@
 #include <map>
 
 #include "core/archivo.h"
+#include "core/festivos.h"
 #include "core/reloj.h"
 #include "monitor/fmodem.h"
 #include "platform/instancia_unica.h"
@@ -526,6 +527,7 @@ TEST_F(VentanaPrincipal, DosModemsYElSelector) {
 }
 
 TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
+    GuardarRegion(datos_ / kArchivoRegion, *BuscarRegion("Navarra"));
     ASSERT_TRUE(Crear());
     std::vector<QString> preguntas;
     ventana_->FijarPreguntas([&](QMessageBox::Icon, const QString& titulo, const QString&) {
@@ -551,6 +553,13 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     colConexion d;
     CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
     EXPECT_EQ(guardados.festivos.Count(), 1);
+    // The region of the national holidays is the data folder's, and is saved there.
+    auto* region = C<QComboBox>("cmbRegion");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->currentData().toString(), "Navarra");
+    region->setCurrentIndex(region->findData(QStringLiteral("Galicia")));
+    ASSERT_NE(LeerRegion(datos_ / kArchivoRegion).region, nullptr);
+    EXPECT_EQ(LeerRegion(datos_ / kArchivoRegion).region->nombre, "Galicia");
     auto* tab = C<QTabWidget>("SSTab1");
     tab->setCurrentIndex(4);
     tab->setCurrentIndex(0);
