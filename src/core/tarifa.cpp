@@ -141,7 +141,8 @@ std::string ProblemaArchivoTarifas(const std::filesystem::path& archivo) {
         return std::string("No se puede leer el archivo de tarifas: ") + e.what() + "." +
                sin_coste;
     }
-    if (!datos) return "No se encuentra el archivo de tarifas " + archivo.string() + "." + sin_coste;
+    if (!datos)
+        return "No se encuentra el archivo de tarifas " + archivo.string() + "." + sin_coste;
     const TarifasLeidas t = LeerTarifas(*datos);
     if (t.tarifas.empty())
         return "El archivo de tarifas " + archivo.string() + " no tiene ninguna tarifa." +

@@ -93,7 +93,8 @@ QString EditorTiempo::Texto(int s) {
 }
 
 std::optional<int> EditorTiempo::Leer(const QString& texto) {
-    static const QRegularExpression forma(QStringLiteral("^\\s*(\\d{1,5}):(\\d{1,2}):(\\d{1,2})\\s*$"));
+    static const QRegularExpression forma(
+        QStringLiteral("^\\s*(\\d{1,5}):(\\d{1,2}):(\\d{1,2})\\s*$"));
     const auto m = forma.match(texto);
     if (!m.hasMatch()) return std::nullopt;
     const int h = m.captured(1).toInt(), min = m.captured(2).toInt(), s = m.captured(3).toInt();
@@ -123,9 +124,11 @@ void EditorTiempo::Escrito(const QString& texto) {
 void EditorTiempo::stepBy(int pasos) {
     // The part the cursor is in: hours before the first colon, then minutes, then seconds.
     const QString t = lineEdit()->text();
-    const int colones = static_cast<int>(t.left(lineEdit()->cursorPosition()).count(QLatin1Char(':')));
+    const int colones =
+        static_cast<int>(t.left(lineEdit()->cursorPosition()).count(QLatin1Char(':')));
     const int unidad = colones == 0 ? 3600 : colones == 1 ? 60 : 1;
-    const long long nuevo = static_cast<long long>(segundos_) + static_cast<long long>(pasos) * unidad;
+    const long long nuevo =
+        static_cast<long long>(segundos_) + static_cast<long long>(pasos) * unidad;
     FijarSegundos(static_cast<int>(std::clamp<long long>(nuevo, 0, kMaximo)));
 }
 
@@ -138,7 +141,8 @@ QAbstractSpinBox::StepEnabled EditorTiempo::stepEnabled() const {
 
 QValidator::State EditorTiempo::validate(QString& texto, int&) const {
     if (Leer(texto)) return QValidator::Acceptable;
-    static const QRegularExpression parcial(QStringLiteral("^\\s*\\d{0,5}(:\\d{0,2}(:\\d{0,2})?)?\\s*$"));
+    static const QRegularExpression parcial(
+        QStringLiteral("^\\s*\\d{0,5}(:\\d{0,2}(:\\d{0,2})?)?\\s*$"));
     return parcial.match(texto).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
