@@ -846,6 +846,9 @@ void fMain::FinDeLlamada() {
     if (!pasos_ && !registro_intocable_ && !ajustes_intocables_) {
         pasos_ = std::make_unique<PasosFinLlamada>(Ahora());
         SeguirPasos();
+    } else if (ajustes_intocables_) {
+        cSysTray1->showMessage(kTitulo, QStringLiteral("La llamada se queda en el registro del "
+                                                       "módem: los ajustes no se pueden leer."));
     }
     if (ajustes_.sonido_acabar && plataforma_.sonido)
         plataforma_.sonido->Reproducir(ajustes_.sonido);
