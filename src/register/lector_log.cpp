@@ -203,6 +203,7 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
                 bono_net = llamada.BonoNet();
             } else {
                 // No tariff at all: the call is kept with its time and no cost.
+                if (intento == 0) ++t.sin_tarifa;
                 const int64_t seg = fin - inicio;
                 duracion = cTiempo::TextoDe(
                     static_cast<int32_t>(std::clamp<int64_t>(seg, INT32_MIN, INT32_MAX)));

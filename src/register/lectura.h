@@ -57,6 +57,7 @@ struct Tasacion {
     std::vector<Log::Registro> registros;
     int incompletas = 0;
     int danadas = 0;
+    int sin_tarifa = 0; // calls recorded at cost 0: the table had no tariff for them
 };
 
 // Prices the section's call (when it has one) with the ledger, appending its record; a section

@@ -372,6 +372,7 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         return fallar(PasoLog::Fallo::RegistroLleno, std::string(kMensajeLleno));
     paso.danadas = l.danadas + l.sin_cierre + tc.danadas;
     paso.incompletas = tc.incompletas;
+    paso.sin_tarifa = tc.sin_tarifa;
     if (tc.incompletas > 0) paso.avisos.push_back(AvisoIncompletas(tc.incompletas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
@@ -458,6 +459,7 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
     Toma t = Tomar(bono, festivos, diario, true);
     paso.danadas = t.paso.danadas;
     paso.incompletas = t.paso.incompletas;
+    paso.sin_tarifa = t.paso.sin_tarifa;
     paso.copia = t.paso.copia;
     paso.avisos.insert(paso.avisos.end(), t.paso.avisos.begin(), t.paso.avisos.end());
     if (!t.hay) {

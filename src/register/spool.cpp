@@ -411,6 +411,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     }
     paso.danadas += tc.danadas;
     paso.incompletas = tc.incompletas;
+    paso.sin_tarifa = tc.sin_tarifa;
     if (tc.incompletas > cerradas_aqui)
         paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
     if (d.archivos.empty()) {

@@ -16,5 +16,8 @@ struct Salida {
 // `entorno` holds "NOMBRE=valor" texts added to the child's environment.
 Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada = {},
                    const std::vector<std::string>& entorno = {});
+// The same as the unprivileged user "nobody" when the tests run as root, so that file modes
+// stop it as they stop a user.
+Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args);
 
 } // namespace brivalon::prueba
