@@ -243,15 +243,15 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
         std::string por_que = paso.problema;
         const bool spool = log.EsSpool();
         if (paso.fallo == PasoLog::Fallo::SinLog)
-            por_que = spool ? "No hay ninguna llamada terminada en " + log.NombreLog().string() +
-                                  "."
-                            : "No existe el registro del módem " + log.NombreLog().string() + ".";
+            por_que = spool
+                          ? "No hay ninguna llamada terminada en " + log.NombreLog().string() + "."
+                          : "No existe el registro del módem " + log.NombreLog().string() + ".";
         else if (paso.fallo == PasoLog::Fallo::LogVacio)
             por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
         else if (paso.fallo == PasoLog::Fallo::SeccionAbierta)
-            por_que = spool ? "Las llamadas de " + log.NombreLog().string() +
-                                  " aún no han terminado."
-                            : "La última sesión del registro del módem aún no ha terminado.";
+            por_que = spool
+                          ? "Las llamadas de " + log.NombreLog().string() + " aún no han terminado."
+                          : "La última sesión del registro del módem aún no ha terminado.";
         std::fprintf(stderr, "brivalon-cli: %s No se ha añadido ninguna llamada.\n",
                      por_que.c_str());
         return kPasoFallido;

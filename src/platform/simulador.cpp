@@ -240,8 +240,8 @@ bool RutaLogValida(std::string_view ruta, const std::string& ruta_por_defecto) {
     if (ruta.empty()) return true;
     const fs::path p = fs::path(ruta).lexically_normal();
     return p.is_absolute() && p.has_filename() &&
-           p.parent_path() == fs::path(ruta_por_defecto).parent_path() &&
-           p.filename() != "." && p.filename() != "..";
+           p.parent_path() == fs::path(ruta_por_defecto).parent_path() && p.filename() != "." &&
+           p.filename() != "..";
 }
 
 // The state as stored; what is missing or damaged takes its default, and a call whose data
@@ -278,8 +278,8 @@ EstadoLinea LeerEstado(std::string_view texto, const std::string& ruta_por_defec
         } else if (clave == "ruta_log") {
             // Only a file of the data folder itself: the state is a file anyone with access to
             // the folder can edit, and the log is a file the reader removes.
-            e.ruta_log = RutaLogValida(valor, ruta_por_defecto) ? std::string(valor)
-                                                                 : ruta_por_defecto;
+            e.ruta_log =
+                RutaLogValida(valor, ruta_por_defecto) ? std::string(valor) : ruta_por_defecto;
         } else if (clave == "pendiente_ruta") {
             if (RutaLogValida(valor, ruta_por_defecto)) e.pendiente_ruta = valor;
         } else if (clave == "pendiente") {
@@ -393,8 +393,8 @@ bool Anexar(const Lineas& l) {
     if (l.texto.empty()) return true;
     // Never through a symlink, and never blocking on a FIFO put in the log's place.
     PuntoDeFallo();
-    const int fd = ::open(l.ruta.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const int fd = ::open(
+        l.ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -501,7 +501,8 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
     EstadoLinea antes = guardado;
     if (!antes.pendiente.empty()) {
         std::optional<BloqueoArchivo> otro;
-        if (antes.pendiente_ruta != ruta_por_defecto) otro.emplace(RutaBloqueo(antes.pendiente_ruta));
+        if (antes.pendiente_ruta != ruta_por_defecto)
+            otro.emplace(RutaBloqueo(antes.pendiente_ruta));
         if (!TerminaCon(antes.pendiente_ruta, antes.pendiente))
             Anexar(Lineas{antes.pendiente_ruta, antes.pendiente});
         antes.pendiente.clear();

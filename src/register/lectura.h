@@ -22,24 +22,24 @@ class cLlamada;
 // line) to its "closed" line. Each keyword counts once: the first CONNECT, "Reads :" and
 // "Writes:" lines give the section's values, repeated ones are ignored.
 struct SeccionLog {
-    bool con_en_uso = false;            // it began with an "in use" line
-    std::optional<FechaHora> en_uso;    // that line's stamp, when readable
-    std::string linea_en_uso;           // that line's text after the stamp
-    std::string entrada;                // the "Entrada: " line's name, when there is one
-    bool con_conexion = false;          // a CONNECT line was read
-    std::optional<FechaHora> conexion;  // its stamp, when readable
+    bool con_en_uso = false;           // it began with an "in use" line
+    std::optional<FechaHora> en_uso;   // that line's stamp, when readable
+    std::string linea_en_uso;          // that line's text after the stamp
+    std::string entrada;               // the "Entrada: " line's name, when there is one
+    bool con_conexion = false;         // a CONNECT line was read
+    std::optional<FechaHora> conexion; // its stamp, when readable
     std::optional<double> leidos, escritos;
-    bool cerrada = false;               // a "closed" line ended it
-    std::optional<FechaHora> cierre;    // that line's stamp, when readable
-    std::optional<FechaHora> ultimo;    // the last readable stamp of the section
+    bool cerrada = false;            // a "closed" line ended it
+    std::optional<FechaHora> cierre; // that line's stamp, when readable
+    std::optional<FechaHora> ultimo; // the last readable stamp of the section
 };
 
 struct LecturaLog {
     std::vector<SeccionLog> secciones;
-    int danadas = 0;          // keyword lines whose stamp could not be read
-    int sin_cierre = 0;       // connected sections cut off by a new "in use" line
-    bool termina = false;     // some "closed" line was read
-    bool abierta = false;     // the last section has not ended
+    int danadas = 0;      // keyword lines whose stamp could not be read
+    int sin_cierre = 0;   // connected sections cut off by a new "in use" line
+    bool termina = false; // some "closed" line was read
+    bool abierta = false; // the last section has not ended
 };
 
 LecturaLog LeerSecciones(std::string_view texto);
@@ -99,9 +99,9 @@ struct Log::DiarioPasada {
 };
 
 struct Log::Toma {
-    PasoLog paso;                // danadas, incompletas, avisos; fallo when nothing to take
+    PasoLog paso; // danadas, incompletas, avisos; fallo when nothing to take
     DiarioPasada diario;
-    bool hay = false;            // something was taken
+    bool hay = false; // something was taken
 };
 
 std::string TextoBono(const cBono& b);

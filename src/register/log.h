@@ -248,7 +248,7 @@ private:
     // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
     // them for the caller to undo.
     Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
-                bool para_guardar);
+               bool para_guardar);
     void TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                     const colConexion& diario, bool para_guardar);
     void TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,

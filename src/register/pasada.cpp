@@ -199,8 +199,8 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
             const auto ruta = DeHex(c[1]);
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]), suma = u64(c[5]);
             if (!ruta || !dev || !ino || !largo || !suma) return std::nullopt;
-            d.unico = Log::DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo),
-                                               *suma};
+            d.unico =
+                Log::DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
         } else if (c[0] == "archivo" && c.size() == 5) {
             const auto ruta = DeHex(c[1]);
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]);
@@ -238,8 +238,8 @@ void QuitarUnico(const Log::DiarioPasada::Unico& u) {
         texto.resize(static_cast<size_t>(st.st_size));
         size_t leido = 0;
         while (leido < texto.size()) {
-            const ssize_t n = ::pread(fd, texto.data() + leido, texto.size() - leido,
-                                      static_cast<off_t>(leido));
+            const ssize_t n =
+                ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             leido += static_cast<size_t>(n);
@@ -333,9 +333,9 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR) return fallar(PasoLog::Fallo::SinLog);
             if (errno == ELOOP)
-                return fallar(PasoLog::Fallo::Archivo,
-                              "El registro del módem " + nombre_log_.string() +
-                                  " es un enlace simbólico; no se lee.");
+                return fallar(PasoLog::Fallo::Archivo, "El registro del módem " +
+                                                           nombre_log_.string() +
+                                                           " es un enlace simbólico; no se lee.");
             return fallar(PasoLog::Fallo::Archivo, "No se puede abrir el registro del módem " +
                                                        nombre_log_.string() + ": " +
                                                        std::strerror(errno) + ".");
@@ -464,8 +464,8 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
     paso.avisos.insert(paso.avisos.end(), t.paso.avisos.begin(), t.paso.avisos.end());
     if (!t.hay) {
         // Calls of a pass cut short, finished here, with nothing new behind them: a success.
-        const bool nada = t.paso.fallo == PasoLog::Fallo::SinLog ||
-                          t.paso.fallo == PasoLog::Fallo::LogVacio;
+        const bool nada =
+            t.paso.fallo == PasoLog::Fallo::SinLog || t.paso.fallo == PasoLog::Fallo::LogVacio;
         paso.exito = nada && paso.anadidas > 0;
         paso.fallo = paso.exito ? PasoLog::Fallo::Ninguno : t.paso.fallo;
         paso.problema = t.paso.problema;

@@ -123,8 +123,7 @@ bool EnlaceVivo(const OpcionesSpool& o, const IdEnlace& id) {
     if (id.pid > 0) {
         const std::string stat = LeerPequeno(o.proc / std::to_string(id.pid) / "stat");
         const size_t abre = stat.find('('), cierra = stat.rfind(')');
-        if (abre == std::string::npos || cierra == std::string::npos || cierra < abre)
-            return false;
+        if (abre == std::string::npos || cierra == std::string::npos || cierra < abre) return false;
         if (stat.substr(abre + 1, cierra - abre - 1) != "pppd") return false;
         if (!id.desde) return true;
         // Field 22, the start in clock ticks after boot; the boot's instant is in /proc/stat.
@@ -439,8 +438,7 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido)
-            continue;
+        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
         for (const SeccionLog& s : LeerSecciones(a.texto).secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
     }
@@ -457,11 +455,11 @@ void Log::EnlacesArriba(FechaHora ahora) {
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido)
-            continue;
+        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
         const LecturaLog l = LeerSecciones(a.texto);
         if (!l.abierta) continue;
-        IdEnlace id = EnlaceDeNombre(nombre).value_or(EnlaceDeLinea(l.secciones.back().linea_en_uso));
+        IdEnlace id =
+            EnlaceDeNombre(nombre).value_or(EnlaceDeLinea(l.secciones.back().linea_en_uso));
         if (!id.desde) id.desde = l.secciones.back().en_uso;
         if (EnlaceVivo(spool_, id)) vistos[nombre] = std::to_string(ahora.Segundos());
     }

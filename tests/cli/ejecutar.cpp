@@ -16,8 +16,8 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        if (sin_privilegios && geteuid() == 0 && (setgroups(0, nullptr) != 0 ||
-                                                  setgid(65534) != 0 || setuid(65534) != 0))
+        if (sin_privilegios && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         dup2(in[0], 0);
         dup2(out[1], 1);

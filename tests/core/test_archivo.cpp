@@ -164,7 +164,6 @@ TEST_F(Archivo, SinCarpetaEsUnError) {
     EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"sub"});
 }
 
-
 // A temporary file of the program's own naming left by a process that was killed before its
 // rename is removed at the next save of the same file; one of a process still running (it may
 // be writing it right now) and other files stay.

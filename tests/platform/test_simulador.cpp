@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -609,7 +609,6 @@ TEST_F(SimuladorPrueba, UnEstadoDanadoEsUnaLineaLibre) {
     }
 }
 
-
 // The log is a file of the data folder and nothing else: a path outside it, whether set or
 // written into the state by hand, is never written; a FIFO or a symlink in the log's place
 // makes the dial fail at once (with the state unchanged) instead of hanging or writing through.
@@ -620,8 +619,8 @@ TEST_F(SimuladorPrueba, ElLogNuncaSaleDeLaCarpetaNiSeBloquea) {
     EscribirAtomico(ajeno, "de otro\n");
     EXPECT_FALSE(sim_.FijarRutaLog(kModem, ajeno.string()));
     EXPECT_FALSE(sim_.FijarRutaLog(kModem, (dir_ / ".." / "x.txt").string()));
-    EscribirAtomico(dir_ / Simulador::kArchivoEstado, "linea = libre\nlog = si\nruta_log = " +
-                                                          ajeno.string() + "\n");
+    EscribirAtomico(dir_ / Simulador::kArchivoEstado,
+                    "linea = libre\nlog = si\nruta_log = " + ajeno.string() + "\n");
     EXPECT_EQ(sim_.RutaLog(kModem), log_.string());
     ASSERT_TRUE(sim_.Marcar("Casa").iniciado);
     EXPECT_TRUE(sim_.Colgar());

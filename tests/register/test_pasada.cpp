@@ -8,8 +8,8 @@
 
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "bonos/bono.h"
 #include "core/archivo.h"
@@ -36,7 +36,8 @@ std::string Conecta(FechaHora t = kConecta) {
     return LineaModem(t, "Recv: CONNECT 28800");
 }
 std::string Estadisticas(FechaHora t = kCierre) {
-    return LineaModem(t, "Session Statistics:") + LineaModem(t, "               Reads : 4096 bytes") +
+    return LineaModem(t, "Session Statistics:") +
+           LineaModem(t, "               Reads : 4096 bytes") +
            LineaModem(t, "               Writes: 2048 bytes");
 }
 std::string Cierre(FechaHora t = kCierre) {
@@ -155,9 +156,9 @@ TEST_F(Pasada, DosConnectNoCierranUnaSeccion) {
 // journal stays, and the next pass finishes it: the calls once, the ledger charged once, the
 // journal items removed once, then the log and the pass journal removed.
 TEST_F(Pasada, UnGuardadoFallidoTrasTomarElLogSeTerminaEnLaPasadaSiguiente) {
-    const std::string dos = EnUso() + Conecta() + Estadisticas() + Cierre() +
-                            EnUso(kUso + 3600) + Conecta(kConecta + 3600) +
-                            Estadisticas(kCierre + 3600) + Cierre(kCierre + 3600);
+    const std::string dos = EnUso() + Conecta() + Estadisticas() + Cierre() + EnUso(kUso + 3600) +
+                            Conecta(kConecta + 3600) + Estadisticas(kCierre + 3600) +
+                            Cierre(kCierre + 3600);
     struct Caso {
         const char* que;
         bool registro; // the register cannot be saved, else the settings

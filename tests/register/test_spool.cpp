@@ -8,11 +8,11 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include "bonos/bono.h"
@@ -114,7 +114,7 @@ TEST_F(Spool, UnArchivoTerminadoDaSuLlamadaConLaAsignacionDeSuEntrada) {
         const char* conexion;
         const char* importe;
     } casos[] = {
-        {"Casa", "Otra", "Casa", "30"}, // 5 min at 6
+        {"Casa", "Otra", "Casa", "30"},              // 5 min at 6
         {"closed", "Metropolitana", "closed", "90"}, // no assignment: the default one
         {"CONNECT in use", "Metropolitana", "CONNECT in use", "90"},
         {"", "", "", ""}, // no entry line: the default tariff, recorded as none
@@ -124,8 +124,8 @@ TEST_F(Spool, UnArchivoTerminadoDaSuLlamadaConLaAsignacionDeSuEntrada) {
         fs::remove(datos_ / "RegDat.log");
         Log log;
         Preparar(log);
-        const fs::path f = Escribir(Nombre(kUso, 4242), Subida(kUso, 4242, c.entrada) +
-                                                            Bajada(kCierre, 4242));
+        const fs::path f =
+            Escribir(Nombre(kUso, 4242), Subida(kUso, 4242, c.entrada) + Bajada(kCierre, 4242));
         const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
         ASSERT_TRUE(paso.exito) << paso.problema;
         ASSERT_EQ(log.Count(), 1);
@@ -153,8 +153,7 @@ TEST_F(Spool, LoQueNoEscribioElGanchoSeDejaSinLeerYSeAvisaUnaVez) {
     } casos[] = {
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          "no es un archivo normal"},
-        {"a symlink", [&](const fs::path& p) { fs::create_symlink(fuera, p); },
-         "enlace simbólico"},
+        {"a symlink", [&](const fs::path& p) { fs::create_symlink(fuera, p); }, "enlace simbólico"},
         {"a second name", [&](const fs::path& p) { fs::create_hard_link(fuera, p); },
          "más de un nombre"},
         {"a huge sparse file",
@@ -209,8 +208,8 @@ TEST_F(Spool, UnArchivoOcupadoOUnEnlaceArribaSeDejanParaMasTarde) {
     EXPECT_EQ(log_.DateConexion(), kUso);
 
     // Another call finished beside it, but locked by the hook: left too.
-    const fs::path otra = Escribir(Nombre(kUso + 600, 4343), Subida(kUso + 600, 4343, "") +
-                                                                Bajada(kUso + 900, 4343));
+    const fs::path otra =
+        Escribir(Nombre(kUso + 600, 4343), Subida(kUso + 600, 4343, "") + Bajada(kUso + 900, 4343));
     EXPECT_EQ(log_.DateConexion(), kUso + 600);
     {
         const int fd = ::open(otra.c_str(), O_RDONLY);
@@ -249,8 +248,8 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
          [&] { Proceso(4242, "pppd", TrasArranque(kUso) + 3600); }, true},
         {"a link with no pppd whose interface is gone", 0, "ppp1",
          [&] { fs::create_directory(red_ / "ppp1"); }, [&] { fs::remove(red_ / "ppp1"); }, true},
-        {"never seen up by the meter", 4242, "ppp0", [] {},
-         [&] { fs::remove_all(proc_ / "4242"); }, false},
+        {"never seen up by the meter", 4242, "ppp0", [] {}, [&] { fs::remove_all(proc_ / "4242"); },
+         false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
