@@ -53,8 +53,9 @@ Estado Cargar(const fs::path& datos) {
 
 // A data folder with a tariff table that has the bono tariffs, a 10DIA bono with two hours, a
 // journal with one item per call (half of them on the bono) plus one of a call that never
-// reached the log, and a modem log of eight calls of 1 to 8 minutes.
-void Preparar(const fs::path& datos) {
+// reached the log, and eight calls of 1 to 8 minutes: in a one-file modem log, or as finished
+// files of a spool folder.
+void Preparar(const fs::path& datos, bool spool) {
     prueba::EscribirTabla(datos / "Tarifas.Dat",
                           {prueba::TarifaEjemplo(), prueba::TarifaSinCuota("10DIA"),
                            prueba::TarifaSinCuota("50DIA"), prueba::TarifaSinCuota("10NOCHE"),
@@ -63,67 +64,85 @@ void Preparar(const fs::path& datos) {
     e.bono.DarAlta(0, F(2026, 12, 1));
     e.bono.tiempo(0, "02:00:00");
     std::string log;
+    if (spool) fs::create_directory(datos / "spool");
     for (int k = 0; k < 8; ++k) {
         const FechaHora uso = F(2026, 12, 14, 10, 0) + k * 900;
         e.diario.Add(uso, "Metropolitana", k % 2 ? "BonoNet" : "Ninguno", "Casa");
         log += Seccion(uso, k + 1);
+        if (spool)
+            EscribirAtomico(datos / "spool" /
+                                ("enlace-2026121410" + std::to_string(10 + k) + "00-ppp0-" +
+                                 std::to_string(100 + k) + ".log"),
+                            Seccion(uso, k + 1));
     }
     e.diario.Add(F(2026, 12, 14, 9, 0), "Metropolitana", "BonoNet", "Nunca");
     SalvarAjustes(datos / "Varibles.Dat", e.ajustes, e.bono, e.diario);
-    EscribirAtomico(datos / "modemlog.txt", log);
+    if (!spool) EscribirAtomico(datos / "modemlog.txt", log);
 }
 
-std::vector<std::string> LeerLog(const fs::path& datos) {
-    return {"leer-log", "--datos", datos.string(), "--log", (datos / "modemlog.txt").string()};
+std::vector<std::string> LeerLog(const fs::path& datos, bool spool) {
+    return {"leer-log", "--datos", datos.string(), "--log",
+            (datos / (spool ? "spool" : "modemlog.txt")).string()};
 }
 
 std::string Matar(int n) {
     return "BRIVALON_MATAR_EN=" + std::to_string(n);
 }
 
+bool SinLog(const fs::path& datos) {
+    return !ExisteArchivo(datos / "modemlog.txt") &&
+           (!fs::exists(datos / "spool") || fs::is_empty(datos / "spool"));
+}
+
 TEST(Durabilidad, LeerLogMatadoEnCadaOperacionDaCadaLlamadaUnaVez) {
-    // What an uninterrupted pass leaves.
-    CarpetaTemporal ref;
-    Preparar(ref.Ruta());
-    const auto r = EjecutarCli(LeerLog(ref.Ruta()));
-    ASSERT_EQ(r.codigo, 0) << r.errores;
-    const std::string registro = LeerArchivo(ref / "RegDat.log").value_or("");
-    ASSERT_EQ(registro.size(), 8 * kBytesLlamada);
-    const Estado esperado = Cargar(ref.Ruta());
-    ASSERT_EQ(esperado.diario.Count(), 0);
-    // The four bono calls (2, 4, 6 and 8 minutes) were charged: 20 minutes of the two hours.
-    ASSERT_EQ(esperado.bono.tiempo(0), "01:40:00");
+    for (const bool spool : {false, true}) {
+        SCOPED_TRACE(spool ? "spool folder" : "one-file log");
+        // The spool's files count only when root's, as the hook's are.
+        if (spool && ::geteuid() != 0) continue;
+        // What an uninterrupted pass leaves.
+        CarpetaTemporal ref;
+        Preparar(ref.Ruta(), spool);
+        const auto r = EjecutarCli(LeerLog(ref.Ruta(), spool));
+        ASSERT_EQ(r.codigo, 0) << r.errores;
+        const std::string registro = LeerArchivo(ref / "RegDat.log").value_or("");
+        ASSERT_EQ(registro.size(), 8 * kBytesLlamada);
+        const Estado esperado = Cargar(ref.Ruta());
+        ASSERT_EQ(esperado.diario.Count(), 0);
+        // The four bono calls (2, 4, 6 and 8 minutes) were charged: 20 minutes of two hours.
+        ASSERT_EQ(esperado.bono.tiempo(0), "01:40:00");
+        ASSERT_TRUE(SinLog(ref.Ruta()));
 
-    int matadas = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE("killed at operation " + std::to_string(n));
-        CarpetaTemporal dir;
-        Preparar(dir.Ruta());
-        const auto primera = EjecutarCli(LeerLog(dir.Ruta()), {}, {Matar(n)});
-        if (primera.senal != SIGKILL) {
-            ASSERT_EQ(primera.codigo, 0) << primera.errores;
-            break; // the pass has fewer operations than n
+        int matadas = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("killed at operation " + std::to_string(n));
+            CarpetaTemporal dir;
+            Preparar(dir.Ruta(), spool);
+            const auto primera = EjecutarCli(LeerLog(dir.Ruta(), spool), {}, {Matar(n)});
+            if (primera.senal != SIGKILL) {
+                ASSERT_EQ(primera.codigo, 0) << primera.errores;
+                break; // the pass has fewer operations than n
+            }
+            ++matadas;
+            // The next pass is killed at the same operation of its own, then one runs to its
+            // end.
+            EjecutarCli(LeerLog(dir.Ruta(), spool), {}, {Matar(n)});
+            const auto tercera = EjecutarCli(LeerLog(dir.Ruta(), spool));
+            EXPECT_TRUE(tercera.codigo == 0 || tercera.codigo == 3) << tercera.errores;
+
+            EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
+            const Estado e = Cargar(dir.Ruta());
+            EXPECT_EQ(e.bono.tiempo(0), esperado.bono.tiempo(0));
+            EXPECT_EQ(e.diario.Count(), 0);
+            EXPECT_TRUE(SinLog(dir.Ruta()));
+            EXPECT_FALSE(ExisteArchivo(dir / Log::kArchivoPasada));
+            // One more pass finds nothing and changes nothing.
+            EXPECT_EQ(EjecutarCli(LeerLog(dir.Ruta(), spool)).codigo, 3);
+            EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
+            if (::testing::Test::HasFailure()) return;
         }
-        ++matadas;
-        // The next pass is killed at the same operation of its own, then one runs to its end.
-        const auto segunda = EjecutarCli(LeerLog(dir.Ruta()), {}, {Matar(n)});
-        const auto tercera = EjecutarCli(LeerLog(dir.Ruta()));
-        EXPECT_TRUE(tercera.codigo == 0 || tercera.codigo == 3) << tercera.errores;
-        (void)segunda;
-
-        EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
-        const Estado e = Cargar(dir.Ruta());
-        EXPECT_EQ(e.bono.tiempo(0), esperado.bono.tiempo(0));
-        EXPECT_EQ(e.diario.Count(), 0);
-        EXPECT_FALSE(ExisteArchivo(dir / "modemlog.txt"));
-        EXPECT_FALSE(ExisteArchivo(dir / Log::kArchivoPasada));
-        // One more pass finds nothing and changes nothing.
-        EXPECT_EQ(EjecutarCli(LeerLog(dir.Ruta())).codigo, 3);
-        EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
-        if (::testing::Test::HasFailure()) break;
+        // Every step of the pass was a place to die: register, backup, settings, journal, log.
+        EXPECT_GT(matadas, 15);
     }
-    // Every step of the pass was a place to die: register, backup, settings, journal, log.
-    EXPECT_GT(matadas, 15);
 }
 
 // A simulated dial and hang-up killed between or inside their writes: the line and the modem
