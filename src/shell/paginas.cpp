@@ -640,8 +640,9 @@ QWidget* PaginaConfiguracion() {
 
     auto* Frame5 = Marco(p, "Frame5", QStringLiteral("Avisos"));
     auto* hora3 = Hora(Frame5, "hora3");
-    auto* tiempo1 = Hora(Frame5, "tiempo1");
-    auto* tiempo2 = Hora(Frame5, "tiempo2");
+    // The time limit and the bono threshold are durations, not times of day.
+    auto* tiempo1 = Nuevo<EditorTiempo>(Frame5, "tiempo1");
+    auto* tiempo2 = Nuevo<EditorTiempo>(Frame5, "tiempo2");
     auto* txtImporte = Nuevo<QLineEdit>(Frame5, "txtImporte");
     txtImporte->setAlignment(Qt::AlignRight);
     txtImporte->setMaximumWidth(90);
