@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/nm/networkmanager.h"
 #include "platform_nm/nm_prueba.h"
+#include "support/linea_modem.h"
 
 namespace brivalon {
 namespace {
@@ -49,11 +51,21 @@ struct Banco {
         fs::create_directories(spool);
         fs::create_directories(sys / "class" / "net" / "ppp0");
         fs::create_directories(despachador);
-        // A spool folder with the files of other links.
-        for (int i = 0; i < 20; ++i)
+        // A spool folder with 20 finished calls of other links not yet taken by the meter.
+        for (int i = 0; i < 20; ++i) {
+            const FechaHora t = FechaHora::Crear(2026, 12, 18, 9, 0, 10 + i);
+            const std::string enlace = "modem on ppp" + std::to_string(i + 1) + " (pppd 0) ";
             std::ofstream(spool / ("enlace-202612180900" + std::to_string(10 + i) + "-ppp" +
                                    std::to_string(i + 1) + "-0.log"))
-                << "x";
+                << prueba::LineaModem(t, enlace + "in use.")
+                << prueba::LineaModem(t, "Entrada: Orange")
+                << prueba::LineaModem(t, "Recv: <cr><lf>CONNECT 460800<cr><lf>")
+                << prueba::LineaModem(t + 60, "Hanging up the modem.")
+                << prueba::LineaModem(t + 60, "Session Statistics:")
+                << prueba::LineaModem(t + 60, "               Reads : 1000 bytes")
+                << prueba::LineaModem(t + 60, "               Writes: 500 bytes")
+                << prueba::LineaModem(t + 60, enlace + "closed.");
+        }
         return true;
     }
     std::unique_ptr<NetworkManager> Backend() {
@@ -62,6 +74,7 @@ struct Banco {
         o.spool = spool;
         o.sys = sys;
         o.despachador = despachador;
+        o.dueno_spool = ::geteuid();
         return std::make_unique<NetworkManager>(o);
     }
 };
@@ -114,7 +127,7 @@ void BM_NmListaEsperandoAlDespachador(benchmark::State& estado) {
     if (!Listo(estado)) return;
     std::ofstream(g_banco->despachador / kNombreDespachadorNm) << "#!/bin/sh\n";
     auto nm = Conectada();
-    // Its file never comes: every tick looks through the spool folder of 20 files.
+    // Its line never comes: every tick reads the spool folder's 20 files.
     for (auto _ : estado) {
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(nm->Lista());

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 #include "core/conexion.h"
 #include "core/reloj.h"
 #include "platform/instancia_unica.h"
@@ -34,6 +36,7 @@ protected:
         Nm("AnadirConexion", {modem, "Movistar", "u-gsm", "gsm", 0, ""});
         fs::create_directories(datos_);
         fs::create_directories(despachador_);
+        std::ofstream(despachador_ / kNombreDespachadorNm) << "#!/bin/sh\n";
         fs::create_directories(spool_);
         fs::permissions(spool_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
         prueba::EscribirTabla(datos_ / "Tarifas.Dat",
@@ -59,6 +62,7 @@ protected:
         o.bus = bus_.Direccion();
         o.spool = spool_;
         o.despachador = despachador_;
+        o.dueno_spool = ::geteuid(); // the hook's stand-in is this user
         auto nm = std::make_shared<NetworkManager>(o);
         Plataforma p;
         p.reloj = reloj_;
@@ -116,8 +120,14 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     C<QPushButton>("cmdConexion")->setChecked(true); // "Conectar"
     ASSERT_TRUE(Ticks([&] { return ventana_->Monitor() == EstadoMonitor::Marcando; }));
     ASSERT_EQ(Activas().size(), 1);
-    // NetworkManager activates the link and runs its dispatcher.
+    // NetworkManager activates the link, then runs its dispatcher: the call is connected once
+    // the hook has written its section.
     Nm("Conectar", {Activas().front(), "ppp0"});
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        ventana_->TickEstado();
+    }
+    EXPECT_FALSE(ventana_->EnLlamada());
     ASSERT_EQ(script_.Ejecutar("up", "Movistar", "u-gsm", "ppp0"), 0);
     ASSERT_TRUE(Ticks([&] { return ventana_->EnLlamada(); }));
     EXPECT_EQ(ventana_->Monitor(), EstadoMonitor::Conectado);
@@ -129,13 +139,29 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(C<QLabel>("lTiempo")->text()).hasMatch())
         << C<QLabel>("lTiempo")->text().toStdString();
 
-    // "Desconectar": NetworkManager deactivates it and runs its dispatcher.
+    // "Desconectar": NetworkManager deactivates it and runs its dispatcher. The tick right
+    // after the release, before NetworkManager has taken the link down, starts no new call.
     C<QPushButton>("cmdConexion")->setChecked(false);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    ventana_->TickEstado();
     EXPECT_FALSE(ventana_->EnLlamada());
     ASSERT_TRUE(BusPrivado::Esperar([&] { return Activas().isEmpty(); }));
     ASSERT_EQ(script_.Ejecutar("pre-down", "Movistar", "u-gsm", "ppp0"), 0);
     ASSERT_EQ(script_.Ejecutar("down", "Movistar", "u-gsm", "ppp0"), 0);
     ASSERT_TRUE(Ticks([&] { return ventana_->Monitor() == EstadoMonitor::Desconectado; }));
+
+    // The register takes the call from the spool folder; the reader imports only root's files.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "El lector solo importa archivos del spool que sean de root: ejecute las "
+                        "pruebas como root para ver la llamada en el registro.";
+    ASSERT_TRUE(BusPrivado::Esperar([&] {
+        if (ventana_->PasosPendientes()) ventana_->SeguirPasos();
+        return !ventana_->PasosPendientes();
+    }));
+    ASSERT_EQ(ventana_->Registro().Count(), 1);
+    EXPECT_EQ(ventana_->Registro().Tarifa(0), "Movil");
+    EXPECT_EQ(ventana_->Registro().Conexion(0), "Movistar");
+    EXPECT_EQ(DiarioConexiones().Count(), 0);
 }
 
 } // namespace

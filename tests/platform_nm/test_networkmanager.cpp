@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/nm/networkmanager.h"
 #include "platform_nm/nm_prueba.h"
+#include "support/linea_modem.h"
 
 namespace brivalon {
 namespace {
@@ -85,6 +87,7 @@ protected:
         o.sys = sys_;
         o.despachador = despachador_;
         o.reloj = reloj_;
+        o.dueno_spool = ::geteuid(); // the hook's stand-in is this user
         return std::make_unique<NetworkManager>(o);
     }
 
@@ -161,8 +164,8 @@ TEST_F(NetworkManagerPrueba, SinConexionesDeLlamadaOSinNetworkManager) {
 }
 
 // The dial goes through "Marcando..." to "Conectado"; with the dispatcher installed, it is
-// connected only once the dispatcher's file for its link is in the spool folder (the meter
-// stamps the call with it), or when that file is overdue.
+// connected only once the spool folder shows a link in use since the dial began (the meter
+// stamps the call with it), or when that is overdue.
 TEST_F(NetworkManagerPrueba, UnaMarcacionActivaYLuegoConecta) {
     enum class Gancho { NoInstalado, EscribeSuArchivo, NoEscribe };
     for (const Gancho g : {Gancho::NoInstalado, Gancho::EscribeSuArchivo, Gancho::NoEscribe}) {
@@ -188,13 +191,16 @@ TEST_F(NetworkManagerPrueba, UnaMarcacionActivaYLuegoConecta) {
             EXPECT_EQ(l[0].IntState, kIntStateConectado);
         } else {
             EXPECT_EQ(l[0].IntState, kIntStateMarcando);
-            // Another link's file, or this link's from before the dial, does not count.
-            std::ofstream(spool_ / "enlace-20261218100002-ppp1-0.log") << "x";
-            std::ofstream(spool_ / "enlace-20261218093000-ppp0-0.log") << "x";
+            // A call from before the dial, still in the spool, does not count.
+            const FechaHora antes = FechaHora::Crear(2026, 12, 18, 9, 30, 0);
+            std::ofstream(spool_ / "enlace-20261218093000-ppp0-0.log")
+                << prueba::LineaModem(antes, "modem on ppp0 (pppd 0) in use.")
+                << prueba::LineaModem(antes + 60, "modem on ppp0 (pppd 0) closed.");
             reloj_->Avanzar(1);
             EXPECT_EQ(nm->Lista()[0].IntState, kIntStateMarcando);
             if (g == Gancho::EscribeSuArchivo)
-                std::ofstream(spool_ / "enlace-20261218100003-ppp0-0.log") << "x";
+                std::ofstream(spool_ / "enlace-20261218100003-ppp0-0.log") << prueba::LineaModem(
+                    FechaHora::Crear(2026, 12, 18, 10, 0, 3), "modem on ppp0 (pppd 0) in use.");
             else
                 reloj_->Avanzar(15);
             l = nm->Lista();
@@ -223,6 +229,8 @@ TEST_F(NetworkManagerPrueba, ColgarYCancelarDesactivanSoloLaConexionDeLlamada) {
             ASSERT_TRUE(EsperarEstado(*nm, "Movistar", kIntStateConectado));
         }
         nm->ColgarTodas();
+        // Gone from the status at once, while NetworkManager takes it down.
+        EXPECT_TRUE(nm->Lista().empty());
         EXPECT_TRUE(BusPrivado::Esperar([&] { return nm->Lista().empty() && Activas().size() == 1; }));
         EXPECT_EQ(Activas(), QStringList{wifi});
         EXPECT_EQ(nm->RechazoPendiente(), "");

@@ -40,7 +40,7 @@ const QString kIfModemMm = QStringLiteral("org.freedesktop.ModemManager1.Modem")
 
 // The reply of a dial may wait for the user to answer polkit's password prompt.
 constexpr int kEsperaActivacionMs = 120000;
-// The dispatcher's file may carry a stamp a little before the meter first saw the dial.
+// The hook's "in use" line may carry a stamp a little before the meter first saw the dial.
 constexpr int64_t kHolguraSello = 5;
 
 using MapaInterfaces = QMap<QString, QVariantMap>;
@@ -118,6 +118,10 @@ bool EsObjetoDe(const QString& ruta, const char* carpeta) {
 
 NetworkManager::NetworkManager(OpcionesNetworkManager opciones, QObject* parent)
     : QObject(parent), o_(std::move(opciones)), bus_(AbrirBus(o_.bus, nombre_bus_)) {
+    spool_.NombreLog(o_.spool);
+    OpcionesSpool spool;
+    spool.dueno = o_.dueno_spool;
+    spool_.Spool(spool);
     Conectar();
     Recargar(true);
 }
@@ -469,28 +473,8 @@ bool NetworkManager::GanchoEscribe() const {
            !fs::exists(fs::symlink_status(o_.spool / kArchivoSinLogPppd, ec));
 }
 
-bool NetworkManager::ArchivoDelEnlace(const std::string& interfaz, FechaHora desde) const {
-    // "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
-    if (interfaz.empty()) return false;
-    std::error_code ec;
-    for (fs::directory_iterator it(o_.spool, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        constexpr std::string_view kPrefijo = "enlace-";
-        if (n.size() < 7 + 14 + 1 + interfaz.size() + 1 + 1 + 4 || n.rfind(kPrefijo, 0) != 0 ||
-            n.substr(n.size() - 4) != ".log")
-            continue;
-        const std::string sello = n.substr(7, 14);
-        if (!std::all_of(sello.begin(), sello.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const size_t guion = n.rfind('-');
-        if (n.compare(21, 1, "-") != 0 || guion <= 22 || n.substr(22, guion - 22) != interfaz)
-            continue;
-        const auto num = [&](size_t i, size_t k) { return std::atoi(sello.substr(i, k).c_str()); };
-        const FechaHora f =
-            FechaHora::Crear(num(0, 4), num(4, 2), num(6, 2), num(8, 2), num(10, 2), num(12, 2));
-        if (f >= desde - kHolguraSello) return true;
-    }
-    return false;
+bool NetworkManager::GanchoEscribio(FechaHora desde) const {
+    return spool_.DateConexion() >= desde - kHolguraSello;
 }
 
 bool NetworkManager::InterfazExiste(const std::string& interfaz) const {
@@ -509,7 +493,7 @@ void NetworkManager::Reconstruir() {
         if (!orden.contains(r)) orden << r;
     for (const QString& ruta : orden) {
         const auto it = activas_.find(ruta);
-        if (it == activas_.end() || !DeLlamada(*it)) continue;
+        if (it == activas_.end() || it->colgada || !DeLlamada(*it)) continue;
         const bool conectada = it->estado == kActivaActivada && !it->esperando_gancho;
         if (it->estado != kActivaActivando && it->estado != kActivaActivada) continue;
         ConexionActiva c;
@@ -527,7 +511,7 @@ std::vector<ConexionActiva> NetworkManager::Lista() {
         std::vector<ConexionActiva> r;
         for (const QString& ruta : orden_activas_) {
             const auto it = activas_.find(ruta);
-            if (it == activas_.end() || !it->vista_activada || !DeLlamada(*it) ||
+            if (it == activas_.end() || !it->vista_activada || it->colgada || !DeLlamada(*it) ||
                 !InterfazExiste(InterfazDe(*it)))
                 continue;
             r.push_back({kTextoConectado, it->id, kIntStateConectado});
@@ -538,7 +522,7 @@ std::vector<ConexionActiva> NetworkManager::Lista() {
         if (!a.esperando_gancho) continue;
         const FechaHora ahora = Ahora();
         if (ahora - a.espera_desde >= o_.espera_gancho ||
-            ArchivoDelEnlace(InterfazDe(a), a.desde_marcando.value_or(a.espera_desde))) {
+            GanchoEscribio(a.desde_marcando.value_or(a.espera_desde))) {
             a.esperando_gancho = false;
             sucia_ = true;
         }
@@ -628,9 +612,11 @@ void NetworkManager::Desactivar(const QString& activa) {
 void NetworkManager::ColgarTodas() {
     // Dials whose reply has not come yet are hung up when it comes.
     for (Pedida& d : pedidas_) d.cancelada = true;
-    for (auto it = activas_.cbegin(); it != activas_.cend(); ++it) {
+    for (auto it = activas_.begin(); it != activas_.end(); ++it) {
         if (!DeLlamada(*it)) continue;
         if (it->estado != kActivaActivando && it->estado != kActivaActivada) continue;
+        it->colgada = true;
+        sucia_ = true;
         Desactivar(it.key());
     }
 }

@@ -16,8 +16,8 @@
 // - Modems: ModemManager's modems when it runs, else the devices of the dial-up connections.
 // - The modem log: the spool folder of per-link files that the dispatcher script writes
 //   through the root hook. As with pppd, an activated connection is reported connected once the
-//   dispatcher has written its link's file (the meter stamps the call with it), or after a
-//   bounded wait.
+//   spool shows a link in use since the dial began (the meter stamps the call with the newest
+//   such line), or after a bounded wait.
 //
 // While NetworkManager is away from the bus (restarting), and after it comes back until it shows
 // them again, the connections last seen activated stay as long as their interface exists; the
@@ -38,6 +38,7 @@
 #include "platform/plataforma.h"
 #include "platform/pppd.h"
 #include "platform/sistema.h"
+#include "register/log.h"
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -59,6 +60,8 @@ struct OpcionesNetworkManager {
     // How long an activated connection waits for the dispatcher's file before it is reported
     // connected all the same (seconds).
     int64_t espera_gancho = 15;
+    // The owner of the spool files that count (the hook's user, root).
+    unsigned dueno_spool = 0;
     // The limit of each call made while the backend starts and when the modems are listed.
     int espera_ms = 5000;
 };
@@ -123,6 +126,9 @@ private:
         bool esperando_gancho = false;
         FechaHora espera_desde;
         bool vista_activada = false;
+        // Hung up by the meter: no longer shown while NetworkManager takes it down, so that
+        // the tick after a hang-up does not see the call still up.
+        bool colgada = false;
         uint32_t razon = 0;             // why it ended, once it did
         uint32_t razon_dispositivo = 0; // why its device failed, when it did
     };
@@ -157,12 +163,14 @@ private:
     bool DeLlamada(const Activa& a) const;
     std::string InterfazDe(const Activa& a) const;
     bool GanchoEscribe() const;
-    bool ArchivoDelEnlace(const std::string& interfaz, FechaHora desde) const;
+    // Whether the spool shows a link in use since that moment.
+    bool GanchoEscribio(FechaHora desde) const;
     bool InterfazExiste(const std::string& interfaz) const;
     void Reconstruir();
     FechaHora Ahora() const;
 
     OpcionesNetworkManager o_;
+    Log spool_; // the spool folder, read as the meter reads it
     QString nombre_bus_;
     QDBusConnection bus_;
     QDBusServiceWatcher* vigia_ = nullptr;
