@@ -162,6 +162,15 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     EXPECT_EQ(ventana_->Registro().Tarifa(0), "Movil");
     EXPECT_EQ(ventana_->Registro().Conexion(0), "Movistar");
     EXPECT_EQ(DiarioConexiones().Count(), 0);
+
+    // A call made while the meter is not running is recorded at its next start.
+    ventana_->Descargar();
+    ventana_.reset();
+    ASSERT_EQ(script_.Ejecutar("up", "Movistar", "u-gsm", "ppp1"), 0);
+    ASSERT_EQ(script_.Ejecutar("pre-down", "Movistar", "u-gsm", "ppp1"), 0);
+    ASSERT_TRUE(Crear());
+    ASSERT_EQ(ventana_->Registro().Count(), 2);
+    EXPECT_EQ(ventana_->Registro().Tarifa(0), "Movil");
 }
 
 } // namespace
