@@ -34,8 +34,7 @@ struct Banco {
         return prueba::Texto(prueba::MockNm(bus, metodo, args));
     }
     bool Preparar() {
-        if (!bus.Falta().empty() ||
-            !bus.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")))
+        if (!bus.Falta().empty() || !bus.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")))
             return false;
         modem = Mock("AnadirDispositivo", {"ttyUSB0", "ttyUSB0", "option", 8u});
         wifi = Mock("AnadirDispositivo", {"wlan0", "wlan0", "iwlwifi", 2u});

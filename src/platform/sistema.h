@@ -16,8 +16,8 @@
 namespace brivalon {
 
 enum class TipoSistema {
-    Simulador, // the built-in simulator: a virtual modem and virtual dial-up entries
-    Pppd,      // dial-up with pppd: its peers, pon and poff, and the modem-log hook
+    Simulador,      // the built-in simulator: a virtual modem and virtual dial-up entries
+    Pppd,           // dial-up with pppd: its peers, pon and poff, and the modem-log hook
     NetworkManager, // NetworkManager's dial-up connections over D-Bus, and its dispatcher
 };
 

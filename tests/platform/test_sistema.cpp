@@ -139,10 +139,10 @@ TEST(ElegirSistema, NetworkManagerCuandoCorreYTieneConexionesDeLlamada) {
         {"sistema = marciano\n", true, con, TipoSistema::NetworkManager, true, true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.archivo ? c.archivo : "(none)") + " pppd=" +
-                     std::to_string(c.hay_pppd) + " nm=" +
-                     (c.nm ? std::to_string(c.nm->presente) + std::to_string(c.nm->con_conexiones)
-                           : "?"));
+        SCOPED_TRACE(
+            std::string(c.archivo ? c.archivo : "(none)") + " pppd=" + std::to_string(c.hay_pppd) +
+            " nm=" +
+            (c.nm ? std::to_string(c.nm->presente) + std::to_string(c.nm->con_conexiones) : "?"));
         CarpetaTemporal carpeta;
         if (c.archivo) EscribirAtomico(carpeta / kArchivoSistema, c.archivo);
         int preguntas = 0;

@@ -30,8 +30,8 @@ inline QString Texto(const QDBusMessage& r) {
 
 // The active connections NetworkManager has now, in its order.
 inline QStringList ActivasNm(BusPrivado& bus) {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        kServicioNm, "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage m = QDBusMessage::createMethodCall(kServicioNm, "/org/freedesktop/NetworkManager",
+                                                    "org.freedesktop.DBus.Properties", "Get");
     m << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("ActiveConnections");
     const QDBusMessage r = bus.Bus().call(m, QDBus::Block, 10000);
     QStringList rutas;

@@ -29,7 +29,8 @@ class Despachador : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(spool_);
-        fs::permissions(spool_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        fs::permissions(spool_,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
     int Ejecutar(const std::string& accion, const std::string& id, const std::string& uuid,
                  const std::string& interfaz) {

@@ -17,8 +17,8 @@
 #include "platform/instancia_unica.h"
 #include "platform/nm/networkmanager.h"
 #include "platform_nm/despachador_prueba.h"
-#include "shell/fmain.h"
 #include "platform_nm/nm_prueba.h"
+#include "shell/fmain.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -38,7 +38,8 @@ protected:
         fs::create_directories(despachador_);
         std::ofstream(despachador_ / kNombreDespachadorNm) << "#!/bin/sh\n";
         fs::create_directories(spool_);
-        fs::permissions(spool_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+        fs::permissions(spool_,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
         prueba::EscribirTabla(datos_ / "Tarifas.Dat",
                               {prueba::TarifaEjemplo(), prueba::TarifaEjemplo("10DIA"),
                                prueba::TarifaEjemplo("50DIA"), prueba::TarifaEjemplo("10NOCHE"),
@@ -52,7 +53,8 @@ protected:
 
     QString Nm(const char* metodo, const QList<QVariant>& args = {}) {
         const QDBusMessage r = prueba::MockNm(bus_, metodo, args);
-        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << metodo << ": " << r.errorMessage().toStdString();
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage)
+            << metodo << ": " << r.errorMessage().toStdString();
         return prueba::Texto(r);
     }
     QStringList Activas() { return prueba::ActivasNm(bus_); }
@@ -136,7 +138,8 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     ASSERT_EQ(DiarioConexiones().Count(), 1);
     // The live meter runs while it is activated.
     ventana_->TickActual();
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(C<QLabel>("lTiempo")->text()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(C<QLabel>("lTiempo")->text()).hasMatch())
         << C<QLabel>("lTiempo")->text().toStdString();
 
     // "Desconectar": NetworkManager deactivates it and runs its dispatcher. The tick right

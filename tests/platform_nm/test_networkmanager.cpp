@@ -42,8 +42,8 @@ TEST(ConexionesDeLlamada, LasQueSeCobranPorTiempoOMarcadasDeUsoMedido) {
         {{"m", "vpn", 4, "", false}, false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.a.tipo + " medida=" + std::to_string(c.a.medida) + " bt=" +
-                     c.a.tipo_bluetooth + " pppoe=" + std::to_string(c.a.con_pppoe));
+        SCOPED_TRACE(c.a.tipo + " medida=" + std::to_string(c.a.medida) +
+                     " bt=" + c.a.tipo_bluetooth + " pppoe=" + std::to_string(c.a.con_pppoe));
         EXPECT_EQ(ConexionDeLlamada(c.a), c.de_llamada);
     }
 }
@@ -68,15 +68,17 @@ protected:
 
     QDBusMessage Nm(const char* metodo, const QList<QVariant>& args = {}) {
         const QDBusMessage r = prueba::MockNm(bus_, metodo, args);
-        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << metodo << ": " << r.errorMessage().toStdString();
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage)
+            << metodo << ": " << r.errorMessage().toStdString();
         return r;
     }
     QString Conexion(const char* id, const char* tipo, int medida = 0, const char* bt = "",
                      const QString& dispositivo = {}) {
         static int uuid = 0;
-        return Texto(Nm("AnadirConexion", {dispositivo.isNull() ? modem_ : dispositivo,
-                                           QString::fromUtf8(id), QStringLiteral("uuid-%1").arg(++uuid),
-                                           QString::fromUtf8(tipo), medida, QString::fromUtf8(bt)}));
+        return Texto(
+            Nm("AnadirConexion", {dispositivo.isNull() ? modem_ : dispositivo,
+                                  QString::fromUtf8(id), QStringLiteral("uuid-%1").arg(++uuid),
+                                  QString::fromUtf8(tipo), medida, QString::fromUtf8(bt)}));
     }
     QStringList Activas() { return prueba::ActivasNm(bus_); }
 
@@ -91,7 +93,8 @@ protected:
         return std::make_unique<NetworkManager>(o);
     }
 
-    static bool Es(const std::vector<ConexionActiva>& lista, const std::string& entrada, int estado) {
+    static bool Es(const std::vector<ConexionActiva>& lista, const std::string& entrada,
+                   int estado) {
         return lista.size() == 1 && lista[0].EntryName == entrada && lista[0].IntState == estado &&
                lista[0].StrState == (estado == kIntStateConectado ? "Conectado" : "Marcando...");
     }
@@ -128,8 +131,8 @@ TEST_F(NetworkManagerPrueba, LasEntradasSonLasConexionesDeLlamadaPorSuId) {
     Conexion("Vecino", "802-11-wireless", 3, "", wifi_);
     auto nm = Backend();
     ASSERT_TRUE(nm->Presente());
-    const std::vector<std::string> esperadas = {"ADSL casa", "Hotel", "Movistar", "Móvil por Bluetooth",
-                                                "Orange"};
+    const std::vector<std::string> esperadas = {"ADSL casa", "Hotel", "Movistar",
+                                                "Móvil por Bluetooth", "Orange"};
     EXPECT_EQ(nm->Entradas(), esperadas);
     const PresenciaNetworkManager s = Sondear(*nm);
     EXPECT_TRUE(s.presente && s.con_conexiones);
@@ -171,7 +174,8 @@ TEST_F(NetworkManagerPrueba, UnaMarcacionActivaYLuegoConecta) {
     for (const Gancho g : {Gancho::NoInstalado, Gancho::EscribeSuArchivo, Gancho::NoEscribe}) {
         SCOPED_TRACE(static_cast<int>(g));
         fs::remove(despachador_ / kNombreDespachadorNm);
-        if (g != Gancho::NoInstalado) std::ofstream(despachador_ / kNombreDespachadorNm) << "#!/bin/sh\n";
+        if (g != Gancho::NoInstalado)
+            std::ofstream(despachador_ / kNombreDespachadorNm) << "#!/bin/sh\n";
         reloj_->Fijar(FechaHora::Crear(2026, 12, 18, 10, 0, 0));
         auto nm = Backend();
         const QString activa = MarcarYEsperar(*nm, "Movistar");
@@ -231,7 +235,8 @@ TEST_F(NetworkManagerPrueba, ColgarYCancelarDesactivanSoloLaConexionDeLlamada) {
         nm->ColgarTodas();
         // Gone from the status at once, while NetworkManager takes it down.
         EXPECT_TRUE(nm->Lista().empty());
-        EXPECT_TRUE(BusPrivado::Esperar([&] { return nm->Lista().empty() && Activas().size() == 1; }));
+        EXPECT_TRUE(
+            BusPrivado::Esperar([&] { return nm->Lista().empty() && Activas().size() == 1; }));
         EXPECT_EQ(Activas(), QStringList{wifi});
         EXPECT_EQ(nm->RechazoPendiente(), "");
         Nm("Fallar", {wifi, 0u, 2u});
@@ -240,8 +245,8 @@ TEST_F(NetworkManagerPrueba, ColgarYCancelarDesactivanSoloLaConexionDeLlamada) {
 
 TEST_F(NetworkManagerPrueba, UnaMarcacionRechazadaSeDiceEnCastellanoUnaVez) {
     struct Caso {
-        const char* error;                     // refused at once with this D-Bus error
-        bool sin_dispositivo;                  // the connection has no device
+        const char* error;                        // refused at once with this D-Bus error
+        bool sin_dispositivo;                     // the connection has no device
         uint32_t razon_dispositivo, razon_activa; // else failed after trying
         const char* texto;
     };
@@ -254,8 +259,8 @@ TEST_F(NetworkManagerPrueba, UnaMarcacionRechazadaSeDiceEnCastellanoUnaVez) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
-        const QString conexion = c.sin_dispositivo ? Conexion("Lejos", "gsm", 0, "", QString(""))
-                                                   : movistar_;
+        const QString conexion =
+            c.sin_dispositivo ? Conexion("Lejos", "gsm", 0, "", QString("")) : movistar_;
         const std::string entrada = c.sin_dispositivo ? "Lejos" : "Movistar";
         Nm("Rechazar", {conexion, QString::fromUtf8(c.error)});
         auto nm = Backend();
@@ -291,7 +296,8 @@ TEST_F(NetworkManagerPrueba, NetworkManagerSeReiniciaDuranteLaLlamada) {
     bool siempre_conectada = true;
     const auto esperar = [&](const std::function<bool()>& condicion) {
         return BusPrivado::Esperar([&] {
-            siempre_conectada = siempre_conectada && Es(nm->Lista(), "Movistar", kIntStateConectado);
+            siempre_conectada =
+                siempre_conectada && Es(nm->Lista(), "Movistar", kIntStateConectado);
             return condicion();
         });
     };
@@ -299,7 +305,8 @@ TEST_F(NetworkManagerPrueba, NetworkManagerSeReiniciaDuranteLaLlamada) {
     EXPECT_TRUE(esperar([&] { return !nm->Presente(); }));
     ASSERT_TRUE(bus_.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")));
     // Back, but without its connections yet.
-    EXPECT_TRUE(esperar([&] { return nm->Presente() && nm->Entradas() && nm->Entradas()->empty(); }));
+    EXPECT_TRUE(
+        esperar([&] { return nm->Presente() && nm->Entradas() && nm->Entradas()->empty(); }));
     Poblar();
     const QString activa = Texto(Nm("Activada", {movistar_}));
     Nm("Conectar", {activa, "ppp0"});

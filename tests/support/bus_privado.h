@@ -46,7 +46,8 @@ public:
         const std::string socket = (carpeta_ / "bus").string();
         direccion_ = "unix:path=" + socket;
         std::ofstream(carpeta_ / "bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration "
+               "1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                "<busconfig>\n  <type>session</type>\n  <listen>"
             << direccion_
@@ -56,8 +57,9 @@ public:
                "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
                "  </policy>\n</busconfig>\n";
         daemon_.setProgram(daemon);
-        daemon_.setArguments({"--nofork", "--nosyslog",
-                              "--config-file=" + QString::fromStdString((carpeta_ / "bus.conf").string())});
+        daemon_.setArguments(
+            {"--nofork", "--nosyslog",
+             "--config-file=" + QString::fromStdString((carpeta_ / "bus.conf").string())});
         daemon_.setStandardOutputFile(QProcess::nullDevice());
         daemon_.setStandardErrorFile(QProcess::nullDevice());
         daemon_.start();
@@ -70,8 +72,8 @@ public:
         QDeadlineTimer plazo(10000);
         while (!plazo.hasExpired()) {
             if (std::filesystem::exists(socket)) {
-                bus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-                    QString::fromStdString(direccion_), nombre_));
+                bus_ = std::make_unique<QDBusConnection>(
+                    QDBusConnection::connectToBus(QString::fromStdString(direccion_), nombre_));
                 if (bus_->isConnected()) return;
                 QDBusConnection::disconnectFromBus(nombre_);
                 bus_.reset();
@@ -115,13 +117,15 @@ public:
         p->start(python_, {"-m", "dbusmock", "--template", QString::fromStdString(plantilla)});
         if (!p->waitForStarted(10000)) return false;
         return Esperar([&] {
-            const auto r = bus_->interface()->isServiceRegistered(servicio);
-            return r.isValid() && r.value();
-        }) || (Parar(*p), false);
+                   const auto r = bus_->interface()->isServiceRegistered(servicio);
+                   return r.isValid() && r.value();
+               }) ||
+               (Parar(*p), false);
     }
     // Stops the service at once (a crash, as far as the bus sees it).
     void Parar(const QString& servicio) {
-        if (auto it = servicios_.find(servicio); it != servicios_.end() && it->second) Parar(*it->second);
+        if (auto it = servicios_.find(servicio); it != servicios_.end() && it->second)
+            Parar(*it->second);
         Esperar([&] {
             const auto r = bus_->interface()->isServiceRegistered(servicio);
             return r.isValid() && !r.value();

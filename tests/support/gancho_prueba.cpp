@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
           "CONNECT_TIME", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
     const ResultadoGancho r =
-        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada, carpeta,
-                       entorno, std::time(nullptr));
+        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada, carpeta, entorno,
+                       std::time(nullptr));
     if (!r.problema.empty()) {
         std::fprintf(stderr, "gancho_prueba: %s.\n", r.problema.c_str());
         return 1;

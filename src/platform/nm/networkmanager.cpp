@@ -136,8 +136,8 @@ FechaHora NetworkManager::Ahora() const {
 
 void NetworkManager::Conectar() {
     if (!bus_.isConnected()) return;
-    vigia_ = new QDBusServiceWatcher(kServicio, bus_, QDBusServiceWatcher::WatchForOwnerChange,
-                                     this);
+    vigia_ =
+        new QDBusServiceWatcher(kServicio, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(vigia_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             &NetworkManager::AlCambiarDueno);
     const auto enlazar = [this](const QString& ruta, const QString& interfaz, const char* senal,
@@ -196,7 +196,7 @@ void NetworkManager::TomarObjetos(const QDBusMessage& respuesta, unsigned genera
     // link NetworkManager does not show (yet) after a restart stays while its interface does.
     const QHash<QString, Activa> antes = activas_;
     for (auto it = antes.cbegin(); it != antes.cend(); ++it)
-        if (!objetos.contains(QDBusObjectPath(it.key())) && it->vista_activada &&
+        if (!objetos.contains(QDBusObjectPath(it.key())) && it->vista_activada && !it->colgada &&
             it->estado == kActivaActivada && DeLlamada(*it) && !InterfazDe(*it).empty())
             supervivientes_.push_back({it->id, InterfazDe(*it)});
     conexiones_.clear();
@@ -207,24 +207,27 @@ void NetworkManager::TomarObjetos(const QDBusMessage& respuesta, unsigned genera
     for (auto it = objetos.cbegin(); it != objetos.cend(); ++it) {
         const QString ruta = it.key().path();
         const MapaInterfaces& ifs = it.value();
-        if (ifs.contains(kIfDispositivo)) TomarPropiedadesDispositivo(ruta, ifs.value(kIfDispositivo));
+        if (ifs.contains(kIfDispositivo))
+            TomarPropiedadesDispositivo(ruta, ifs.value(kIfDispositivo));
         if (ifs.contains(kIfConexion)) ajustes << ruta;
     }
     for (auto it = objetos.cbegin(); it != objetos.cend(); ++it) {
         const QString ruta = it.key().path();
         const MapaInterfaces& ifs = it.value();
-        if (ifs.contains(kIfGestor)) TomarPropiedadesGestor(ifs.value(kIfGestor));
-        if (ifs.contains(kIfActiva)) {
-            if (antes.contains(ruta)) activas_.insert(ruta, antes.value(ruta));
-            TomarPropiedadesActiva(ruta, ifs.value(kIfActiva));
-        }
+        if (!ifs.contains(kIfActiva)) continue;
+        if (antes.contains(ruta)) activas_.insert(ruta, antes.value(ruta));
+        TomarPropiedadesActiva(ruta, ifs.value(kIfActiva));
     }
+    // The manager's order last: every active connection it names is known by now.
+    for (auto it = objetos.cbegin(); it != objetos.cend(); ++it)
+        if (it.value().contains(kIfGestor)) TomarPropiedadesGestor(it.value().value(kIfGestor));
     for (const QString& ruta : ajustes) PedirAjustes(ruta, generacion, esperar);
     sucia_ = true;
 }
 
 void NetworkManager::PedirAjustes(const QString& ruta, unsigned generacion, bool esperar) {
-    const QDBusMessage m = QDBusMessage::createMethodCall(kServicio, ruta, kIfConexion, "GetSettings");
+    const QDBusMessage m =
+        QDBusMessage::createMethodCall(kServicio, ruta, kIfConexion, "GetSettings");
     if (esperar) {
         TomarAjustes(ruta, bus_.call(m, QDBus::Block, o_.espera_ms));
         return;
@@ -272,32 +275,37 @@ void NetworkManager::PedirActiva(const QString& ruta) {
                            << kIfActiva;
     const unsigned g = generacion_;
     auto* w = new QDBusPendingCallWatcher(bus_.asyncCall(m, o_.espera_ms), this);
-    connect(w, &QDBusPendingCallWatcher::finished, this, [this, ruta, g](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (g != generacion_) return;
-        const QDBusMessage r = w->reply();
-        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
-            // Not kept once NetworkManager no longer lists it (it ended meanwhile).
-            if (orden_activas_.contains(ruta)) TomarPropiedadesActiva(ruta, Mapa(r.arguments().at(0)));
-            return;
-        }
-        // Gone before it could be read: a dial of ours that ended there failed.
-        if (!activas_.contains(ruta)) {
-            Activa a;
-            ActivaTerminada(ruta, a, 0);
-        }
-    });
+    connect(w, &QDBusPendingCallWatcher::finished, this,
+            [this, ruta, g](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                if (g != generacion_) return;
+                const QDBusMessage r = w->reply();
+                if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
+                    // Not kept once NetworkManager no longer lists it (it ended meanwhile).
+                    if (orden_activas_.contains(ruta))
+                        TomarPropiedadesActiva(ruta, Mapa(r.arguments().at(0)));
+                    return;
+                }
+                // Gone before it could be read: a dial of ours that ended there failed.
+                if (!activas_.contains(ruta)) {
+                    Activa a;
+                    ActivaTerminada(ruta, a, 0);
+                }
+            });
 }
 
 void NetworkManager::TomarPropiedadesActiva(const QString& ruta, const QVariantMap& p) {
     Activa& a = activas_[ruta];
-    if (p.contains(QStringLiteral("Connection"))) a.conexion = Ruta(p.value(QStringLiteral("Connection")));
+    if (p.contains(QStringLiteral("Connection")))
+        a.conexion = Ruta(p.value(QStringLiteral("Connection")));
     if (p.contains(QStringLiteral("Id"))) a.id = S(p.value(QStringLiteral("Id")).toString());
     if (p.contains(QStringLiteral("Type"))) a.tipo = S(p.value(QStringLiteral("Type")).toString());
-    if (p.contains(QStringLiteral("Devices"))) a.dispositivos = Rutas(p.value(QStringLiteral("Devices")));
+    if (p.contains(QStringLiteral("Devices")))
+        a.dispositivos = Rutas(p.value(QStringLiteral("Devices")));
     // A dial of ours is known by its connection until NetworkManager's reply names it.
     for (Pedida& d : pedidas_)
-        if (d.activa.isEmpty() && !a.conexion.isEmpty() && d.conexion == a.conexion) d.activa = ruta;
+        if (d.activa.isEmpty() && !a.conexion.isEmpty() && d.conexion == a.conexion)
+            d.activa = ruta;
     if (p.contains(QStringLiteral("State")))
         CambioEstadoActiva(ruta, p.value(QStringLiteral("State")).toUInt(), 0, false);
     sucia_ = true;
@@ -305,11 +313,14 @@ void NetworkManager::TomarPropiedadesActiva(const QString& ruta, const QVariantM
 
 void NetworkManager::TomarPropiedadesDispositivo(const QString& ruta, const QVariantMap& p) {
     Dispositivo& d = dispositivos_[ruta];
-    if (p.contains(QStringLiteral("Interface"))) d.interfaz = S(p.value(QStringLiteral("Interface")).toString());
+    if (p.contains(QStringLiteral("Interface")))
+        d.interfaz = S(p.value(QStringLiteral("Interface")).toString());
     if (p.contains(QStringLiteral("IpInterface")))
         d.interfaz_ip = S(p.value(QStringLiteral("IpInterface")).toString());
-    if (p.contains(QStringLiteral("Driver"))) d.controlador = S(p.value(QStringLiteral("Driver")).toString());
-    if (p.contains(QStringLiteral("DeviceType"))) d.tipo = p.value(QStringLiteral("DeviceType")).toUInt();
+    if (p.contains(QStringLiteral("Driver")))
+        d.controlador = S(p.value(QStringLiteral("Driver")).toString());
+    if (p.contains(QStringLiteral("DeviceType")))
+        d.tipo = p.value(QStringLiteral("DeviceType")).toUInt();
     if (p.contains(QStringLiteral("AvailableConnections")))
         d.disponibles = Rutas(p.value(QStringLiteral("AvailableConnections")));
     if (p.contains(QStringLiteral("StateReason"))) {
@@ -362,8 +373,10 @@ void NetworkManager::AlCambiarDueno(const QString&, const QString&, const QStrin
     pedidas_.clear();
     presente_ = !ahora.isEmpty();
     sucia_ = true;
-    if (presente_) Recargar(false);
-    else ++generacion_;
+    if (presente_)
+        Recargar(false);
+    else
+        ++generacion_;
 }
 
 void NetworkManager::AlCambiarPropiedades(const QDBusMessage& m) {
@@ -401,7 +414,8 @@ void NetworkManager::AlAnadirseObjeto(const QDBusMessage& m) {
     const MapaInterfaces ifs = MapaDeMapas(args.at(1));
     if (ifs.contains(kIfDispositivo)) TomarPropiedadesDispositivo(ruta, ifs.value(kIfDispositivo));
     if (ifs.contains(kIfActiva)) TomarPropiedadesActiva(ruta, ifs.value(kIfActiva));
-    if (ifs.contains(kIfConexion) && !conexiones_.contains(ruta)) PedirAjustes(ruta, generacion_, false);
+    if (ifs.contains(kIfConexion) && !conexiones_.contains(ruta))
+        PedirAjustes(ruta, generacion_, false);
 }
 
 void NetworkManager::AlQuitarseObjeto(const QDBusMessage& m) {
@@ -560,43 +574,43 @@ ResultadoMarcado NetworkManager::Marcar(const std::string& entrada) {
         r.mensaje = "La conexión «" + entrada + "» no existe en NetworkManager.";
         return r;
     }
-    QDBusMessage m = QDBusMessage::createMethodCall(kServicio, kGestor, kIfGestor,
-                                                    "ActivateConnection")
-                     << QVariant::fromValue(QDBusObjectPath(ruta))
-                     << QVariant::fromValue(QDBusObjectPath("/"))
-                     << QVariant::fromValue(QDBusObjectPath("/"));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(kServicio, kGestor, kIfGestor, "ActivateConnection")
+        << QVariant::fromValue(QDBusObjectPath(ruta)) << QVariant::fromValue(QDBusObjectPath("/"))
+        << QVariant::fromValue(QDBusObjectPath("/"));
     m.setInteractiveAuthorizationAllowed(true);
     static uint64_t siguiente = 0;
     const uint64_t numero = ++siguiente;
     pedidas_.push_back({numero, entrada, ruta, {}, false});
     auto* w = new QDBusPendingCallWatcher(bus_.asyncCall(m, kEsperaActivacionMs), this);
-    connect(w, &QDBusPendingCallWatcher::finished, this, [this, numero](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const auto d = std::find_if(pedidas_.begin(), pedidas_.end(),
-                                    [&](const Pedida& p) { return p.numero == numero; });
-        if (d == pedidas_.end()) return;
-        const QDBusMessage r = w->reply();
-        if (r.type() == QDBusMessage::ErrorMessage) {
-            if (!d->cancelada)
-                rechazos_.push_back(MensajeErrorActivacion(d->entrada, S(r.errorName()),
-                                                           S(r.errorMessage())));
-            pedidas_.erase(d);
-            return;
-        }
-        const QString activa = r.arguments().isEmpty() ? QString() : Ruta(r.arguments().at(0));
-        if (d->cancelada) {
-            pedidas_.erase(d);
-            if (!activa.isEmpty()) Desactivar(activa);
-            return;
-        }
-        d->activa = activa;
-        const auto a = activas_.find(activa);
-        if (a == activas_.end()) {
-            PedirActiva(activa);
-        } else if (a->vista_activada) {
-            pedidas_.erase(d);
-        }
-    });
+    connect(
+        w, &QDBusPendingCallWatcher::finished, this, [this, numero](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const auto d = std::find_if(pedidas_.begin(), pedidas_.end(),
+                                        [&](const Pedida& p) { return p.numero == numero; });
+            if (d == pedidas_.end()) return;
+            const QDBusMessage r = w->reply();
+            if (r.type() == QDBusMessage::ErrorMessage) {
+                if (!d->cancelada)
+                    rechazos_.push_back(
+                        MensajeErrorActivacion(d->entrada, S(r.errorName()), S(r.errorMessage())));
+                pedidas_.erase(d);
+                return;
+            }
+            const QString activa = r.arguments().isEmpty() ? QString() : Ruta(r.arguments().at(0));
+            if (d->cancelada) {
+                pedidas_.erase(d);
+                if (!activa.isEmpty()) Desactivar(activa);
+                return;
+            }
+            d->activa = activa;
+            const auto a = activas_.find(activa);
+            if (a == activas_.end()) {
+                PedirActiva(activa);
+            } else if (a->vista_activada) {
+                pedidas_.erase(d);
+            }
+        });
     r.iniciado = true;
     return r;
 }
@@ -653,7 +667,8 @@ std::optional<std::vector<Modem>> NetworkManager::Modems() {
             for (auto it = objetos.cbegin(); it != objetos.cend(); ++it) {
                 if (!it->contains(kIfModemMm)) continue;
                 const QVariantMap p = it->value(kIfModemMm);
-                const QString fabricante = p.value(QStringLiteral("Manufacturer")).toString().trimmed();
+                const QString fabricante =
+                    p.value(QStringLiteral("Manufacturer")).toString().trimmed();
                 const QString modelo = p.value(QStringLiteral("Model")).toString().trimmed();
                 const QString puerto = p.value(QStringLiteral("PrimaryPort")).toString();
                 QString texto = modelo.startsWith(fabricante) ? modelo : fabricante + " " + modelo;

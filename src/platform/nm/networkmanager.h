@@ -142,7 +142,7 @@ private:
         uint64_t numero = 0;
         std::string entrada;
         QString conexion; // the settings connection's path
-        QString activa; // the active connection's path, once NetworkManager answered
+        QString activa;   // the active connection's path, once NetworkManager answered
         bool cancelada = false;
     };
 

@@ -11,9 +11,9 @@ namespace brivalon {
 
 // The parts of a connection's settings that decide whether it is billed by time.
 struct AjustesConexionNm {
-    std::string id;             // connection.id: the entry's name
-    std::string tipo;           // connection.type: "gsm", "cdma", "pppoe", "bluetooth", ...
-    int medida = 0;             // connection.metered: 0 unknown, 1 yes, 2 no, 3 guess yes, 4 guess no
+    std::string id;   // connection.id: the entry's name
+    std::string tipo; // connection.type: "gsm", "cdma", "pppoe", "bluetooth", ...
+    int medida = 0;   // connection.metered: 0 unknown, 1 yes, 2 no, 3 guess yes, 4 guess no
     std::string tipo_bluetooth; // bluetooth.type: "dun", "panu", "nap"
     bool con_pppoe = false;     // has a "pppoe" setting (older PPPoE connections are ethernet)
 };
