@@ -68,13 +68,7 @@ struct Banco {
         return true;
     }
     std::unique_ptr<NetworkManager> Backend() {
-        OpcionesNetworkManager o;
-        o.bus = bus.Direccion();
-        o.spool = spool;
-        o.sys = sys;
-        o.despachador = despachador;
-        o.dueno_spool = ::geteuid();
-        return std::make_unique<NetworkManager>(o);
+        return std::make_unique<NetworkManager>(prueba::OpcionesNmPrueba(bus));
     }
 };
 

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <string>
+#include <unistd.h>
 
+#include "platform/nm/networkmanager.h"
 #include "support/bus_privado.h"
 
 namespace brivalon::prueba {
@@ -18,6 +20,17 @@ inline const QString kRaizNm = QStringLiteral("/org/freedesktop");
 
 inline std::string PlantillaNm(const char* nombre) {
     return std::string(BRIVALON_PLANTILLAS_NM) + "/" + nombre;
+}
+
+// The backend on the test's bus, with its folders in the bus's folder: spool, sys, dispatcher.d.
+inline OpcionesNetworkManager OpcionesNmPrueba(BusPrivado& bus) {
+    OpcionesNetworkManager o;
+    o.bus = bus.Direccion();
+    o.spool = bus.Carpeta() / "spool";
+    o.sys = bus.Carpeta() / "sys";
+    o.despachador = bus.Carpeta() / "dispatcher.d";
+    o.dueno_spool = ::geteuid(); // the hook's stand-in is this user
+    return o;
 }
 
 // A Mock method of the stand-in; its first return value as text.

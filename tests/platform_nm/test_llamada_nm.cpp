@@ -60,12 +60,7 @@ protected:
     QStringList Activas() { return prueba::ActivasNm(bus_); }
 
     bool Crear() {
-        OpcionesNetworkManager o;
-        o.bus = bus_.Direccion();
-        o.spool = spool_;
-        o.despachador = despachador_;
-        o.dueno_spool = ::geteuid(); // the hook's stand-in is this user
-        auto nm = std::make_shared<NetworkManager>(o);
+        auto nm = std::make_shared<NetworkManager>(prueba::OpcionesNmPrueba(bus_));
         Plataforma p;
         p.reloj = reloj_;
         p.estado = nm;

@@ -83,13 +83,8 @@ protected:
     QStringList Activas() { return prueba::ActivasNm(bus_); }
 
     std::unique_ptr<NetworkManager> Backend() {
-        OpcionesNetworkManager o;
-        o.bus = bus_.Direccion();
-        o.spool = spool_;
-        o.sys = sys_;
-        o.despachador = despachador_;
+        OpcionesNetworkManager o = prueba::OpcionesNmPrueba(bus_);
         o.reloj = reloj_;
-        o.dueno_spool = ::geteuid(); // the hook's stand-in is this user
         return std::make_unique<NetworkManager>(o);
     }
 
