@@ -6,6 +6,7 @@
 // the system themselves; tests give them a simulator and a clock they move by hand.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,6 +212,9 @@ public:
     // True when no other instance holds the guard; this one holds it from then until it is
     // destroyed. A crashed instance does not keep holding it.
     virtual bool Adquirir() = 0;
+    // Where the running instance listens for a second start's request (a local socket in the
+    // guard's own private folder); empty when there is no such place.
+    virtual std::filesystem::path Canal() const { return {}; }
 };
 
 // ---- The whole

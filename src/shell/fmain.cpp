@@ -77,13 +77,6 @@ void ColorTexto(QLabel* l, int paleta) {
     l->setPalette(p);
 }
 
-// The program's own windows (the main window, dialogs, the mini window), not menus or tips.
-bool EsVentanaPrograma(QWidget* w) {
-    if (!w->isWindow() || qobject_cast<QMenu*>(w)) return false;
-    const Qt::WindowType tipo = w->windowType();
-    return tipo == Qt::Window || tipo == Qt::Dialog || tipo == Qt::Tool;
-}
-
 } // namespace
 
 int16_t& fMain::Razon() {
@@ -106,7 +99,6 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     setObjectName("fMain");
     setWindowTitle(kTitulo);
     setWindowIcon(IconoPrograma());
-    bandeja_ = opciones_.bandeja.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -232,6 +224,12 @@ void fMain::CrearBarra() {
     Toolbar1 = addToolBar(QStringLiteral("Barra"));
     Toolbar1->setObjectName("Toolbar1");
     Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    // Only the meter's popup opens on the toolbar (the event filter shows it), and nothing can
+    // hide the toolbar, which holds commands found nowhere else.
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->toggleViewAction()->setEnabled(false);
+    Toolbar1->toggleViewAction()->setVisible(false);
     Toolbar1->installEventFilter(this);
     struct Boton {
         const char* tooltip;
@@ -294,6 +292,70 @@ void fMain::CrearBandeja() {
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::DoubleClick) RestaurarDesdeBandeja();
             });
+}
+
+QMenu* fMain::createPopupMenu() {
+    // Qt's own menu of toolbars would hide the toolbar.
+    return nullptr;
+}
+
+bool fMain::HayBandeja() const {
+    return opciones_.bandeja.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+bool fMain::EsVentanaPropia(QWidget* w) const {
+    if (!w || !w->isWindow() || qobject_cast<QMenu*>(w)) return false;
+    const Qt::WindowType tipo = w->windowType();
+    if (tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Tool) return false;
+    // Qt's own helper windows (the notification-area icon's on XEmbed trays) have no parent and
+    // are no dialog: they are never hidden with the meter's windows.
+    return w == this || w == mini_.data() || w == acerca_.data() || w->parentWidget() ||
+           qobject_cast<QDialog*>(w);
+}
+
+void fMain::Ocultar(QWidget* w) {
+    if (w == this && !HayBandeja()) {
+        // No notification area to come back from: the window stays on the task bar.
+        showMinimized();
+    } else {
+        w->hide();
+    }
+    ocultas_.emplace_back(w);
+}
+
+void fMain::MostrarOcultas() {
+    auto ocultas = std::move(ocultas_);
+    ocultas_.clear();
+    for (const QPointer<QWidget>& w : ocultas)
+        if (w && w != this && !(w == mini_.data() && ModoMini())) {
+            w->showNormal();
+            w->show();
+        }
+    showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void fMain::VigilarBandeja() {
+    // A notification area that appears after the start (or comes back after a restart of the
+    // panel) gets the icon.
+    const bool hay = HayBandeja();
+    if (hay && !bandeja_vista_ && cSysTray1) {
+        cSysTray1->hide();
+        cSysTray1->show();
+    }
+    bandeja_vista_ = hay;
+}
+
+void fMain::TraerAlFrente() {
+    if (ModoMini() && mini_) {
+        mini_->show();
+        mini_->raise();
+        mini_->activateWindow();
+        return;
+    }
+    RestaurarDesdeBandeja();
 }
 
 QString fMain::TextoBandeja() const {
@@ -374,8 +436,10 @@ bool fMain::Cargar() {
                                                            carga.copia.string() + "."));
     // 5: alerts armed.
     rearmes_.Armar();
-    // 6: the icon and its tip.
-    if (bandeja_) cSysTray1->show();
+    // 6: the icon and its tip. Shown even where no notification area is there yet, so that
+    // one that appears later gets it.
+    cSysTray1->show();
+    bandeja_vista_ = HayBandeja();
     cSysTray1->setToolTip(Q(TipDesconectado(S(kTitulo))));
     // 7: the register.
     log_ = Log();
@@ -622,30 +686,21 @@ void fMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // Closing from the title bar only hides the program to the notification area.
+    // Closing from the title bar only hides the program to the notification area (without
+    // one, the main window is minimised and the others stay).
     e->ignore();
-    const auto ventanas = QApplication::topLevelWidgets();
-    for (QWidget* w : ventanas) {
-        if (!w->isVisible() || !EsVentanaPrograma(w)) continue;
+    const bool bandeja = HayBandeja();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !EsVentanaPropia(w)) continue;
         if (w == mini_.data() && ModoMini()) continue;
-        if (!bandeja_) {
-            // No notification area to come back from: keep the window on the task bar.
-            if (w == this) showMinimized();
-            continue;
-        }
-        w->hide();
+        if (!bandeja && w != this) continue;
+        Ocultar(w);
     }
-    if (bandeja_) cSysTray1->show();
+    cSysTray1->show();
 }
 
 void fMain::RestaurarDesdeBandeja() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!EsVentanaPrograma(w) || (w == mini_.data() && ModoMini())) continue;
-        w->showNormal();
-        w->show();
-    }
-    raise();
-    activateWindow();
+    MostrarOcultas();
 }
 
 void fMain::Descargar() {
@@ -656,7 +711,7 @@ void fMain::Descargar() {
     tmHora->stop();
     tmPasos->stop();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && EsVentanaPrograma(w)) w->close();
+        if (w != this && EsVentanaPropia(w)) w->close();
     try {
         if (!registro_intocable_) log_.SalvarLog();
     } catch (const std::exception& e) {
@@ -864,6 +919,7 @@ void fMain::TickActual() {
 }
 
 void fMain::TickHora() {
+    VigilarBandeja();
     const FechaHora ahora = Ahora();
     const RelojAvisos::Paso p = reloj_avisos_.Tick(ahora, ajustes_.aviso_hora, ajustes_.hora_aviso,
                                                    ajustes_.mes_recarga, bono_);
@@ -889,18 +945,12 @@ void fMain::CambioMini() {
         ModoMini() = true;
         MostrarMini();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != mini_.data() && w->isVisible() && EsVentanaPrograma(w)) w->hide();
+            if (w != mini_.data() && w->isVisible() && EsVentanaPropia(w)) Ocultar(w);
         mnu_[0]->setText(kVentanaNormal);
     } else {
         ModoMini() = false;
         if (mini_) mini_->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (EsVentanaPrograma(w) && w != mini_.data()) {
-                w->showNormal();
-                w->show();
-            }
-        raise();
-        activateWindow();
+        MostrarOcultas();
         mnu_[0]->setText(kMiniVentana);
     }
 }
@@ -910,7 +960,14 @@ void fMain::MostrarMini() {
         mini_ = new fMini();
         mini_->setAttribute(Qt::WA_DeleteOnClose);
         connect(mini_, &fMini::menuPedido, this, &fMain::MostrarMenu);
-        connect(mini_, &fMini::cerrado, this, [] { ModoMini() = false; });
+        connect(mini_, &fMini::cerrado, this, [this] {
+            ModoMini() = false;
+            // Without a notification area the main window must come back with it.
+            if (!HayBandeja() && (!isVisible() || isMinimized())) {
+                MostrarOcultas();
+                mnu_[0]->setText(kMiniVentana);
+            }
+        });
         connect(mini_, &fMini::activada, this,
                 [this](bool activa) { mnu_[1]->setEnabled(!activa); });
     }
@@ -921,7 +978,7 @@ void fMain::MostrarMini() {
 void fMain::EntrarMiniSoloMain() {
     MostrarMini();
     ModoMini() = true;
-    hide();
+    if (isVisible() && !isMinimized()) Ocultar(this);
     mnu_[0]->setText(kVentanaNormal);
 }
 

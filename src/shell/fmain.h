@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bonos/bono.h"
 #include "core/conexion.h"
@@ -98,6 +99,8 @@ public:
     void CambioConexion(bool pulsado);
     // Double click on the notification-area icon: every window back, the main one in front.
     void RestaurarDesdeBandeja();
+    // A second start's request: the meter's window (the mini window in its mode) to the front.
+    void TraerAlFrente();
     // Dials the entry selected in listaConexiones.
     void MarcarSeleccionada();
 
@@ -140,6 +143,8 @@ public:
     void RellenaGrid(FechaHora desde, FechaHora hasta);
     int FilasGrid() const;
 
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -150,6 +155,17 @@ private:
     template <class T> T* C(const char* nombre) const;
     void Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
 
+    // Whether the desktop has a notification area now (a panel may come and go).
+    bool HayBandeja() const;
+    // The meter's own windows: the main window, the mini window, the About box, dialogs and
+    // windows opened from the main window; never Qt's helper windows such as the tray icon's.
+    bool EsVentanaPropia(QWidget* w) const;
+    // Hides one of the meter's windows (minimises the main one where there is no notification
+    // area) and remembers it for MostrarOcultas.
+    void Ocultar(QWidget* w);
+    // Every window Ocultar hid back on screen, the main one in front.
+    void MostrarOcultas();
+    void VigilarBandeja();
     void CrearMenus();
     void CrearBarra();
     void CrearBandeja();
@@ -212,7 +228,8 @@ private:
     bool descargado_ = false;
     bool registro_intocable_ = false; // the register file could not be read: never written
     bool saliendo_ = false;
-    bool bandeja_ = false;
+    bool bandeja_vista_ = false; // a notification area was there at the last look
+    std::vector<QPointer<QWidget>> ocultas_;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
     std::unique_ptr<PasosFinLlamada> pasos_;

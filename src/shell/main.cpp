@@ -1,4 +1,4 @@
-// brivalon: the meter. One instance per user; the About box as splash while the main window
+// brivalon: the meter. One instance per user (a second start brings the first to the front); the About box as splash while the main window
 // loads; the main window then lives until the program is ended from its menu or toolbar, the
 // desktop session ends, or the process is asked to stop (SIGTERM, SIGHUP, SIGINT), and every
 // one of those ends saves the register and the settings.
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/qt/canal_instancia.h"
 #include "platform/qt/impresora_qt.h"
 #include "platform/qt/lanzador_qt.h"
 #include "platform/qt/sonido_qt.h"
@@ -85,8 +86,13 @@ int main(int argc, char** argv) {
     plataforma.impresora = std::make_shared<ImpresoraQt>();
     UsarReloj(plataforma.reloj.get());
 
-    // A second instance ends at once, without a window or a message.
-    if (plataforma.instancia && !plataforma.instancia->Adquirir()) return 0;
+    // A second start brings the running meter's window to the front and ends.
+    const QString canal =
+        plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
+    if (plataforma.instancia && !plataforma.instancia->Adquirir()) {
+        CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
+        return 0;
+    }
 
     auto* splash = new fAbout(plataforma.lanzador.get());
     splash->ModoSplash();
@@ -105,6 +111,11 @@ int main(int argc, char** argv) {
     }
     ventana.show();
     delete splash;
+    CanalInstancia puerta(canal);
+    QObject::connect(&puerta, &CanalInstancia::pedido, &ventana, [&ventana](const QString& p) {
+        if (p == CanalInstancia::kMostrar) ventana.TraerAlFrente();
+    });
+    puerta.Escuchar();
 
     // Signals and the session's end unload the main window like the end-the-program commands.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_senales) == 0) {

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
+#include <QSystemTrayIcon>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -116,7 +119,7 @@ protected:
         o.carpeta = datos_.Ruta();
         o.pagina_autor = "https://ejemplo.invalid/";
         o.temporizadores = false;
-        o.bandeja = true;
+        o.bandeja = bandeja_;
         o.carpeta_programa = datos_.Ruta();
         ventana_ = std::make_unique<fMain>(p, o);
         ventana_->FijarMensajes([this](QMessageBox::Icon i, const QString& t, const QString& x) {
@@ -142,6 +145,7 @@ protected:
     }
 
     int fallo_ = 0;
+    bool bandeja_ = true; // whether the desktop has a notification area
     CarpetaTemporal datos_;
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
@@ -410,6 +414,87 @@ TEST_F(VentanaPrincipal, CerrarALaBandejaYVolver) {
     EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.log"));
     EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
     EXPECT_FALSE(ventana_->isVisible());
+}
+
+// Every way of putting the meter away leaves something to come back through: the icon where
+// there is a notification area (the window that stands for it, like Qt's own on XEmbed trays, is
+// never hidden), the minimised main window where there is none.
+TEST_F(VentanaPrincipal, SiempreQuedaAlgoAlAlcance) {
+    enum Camino { CierreTitulo, MenuMini, BotonMini, MiniAlConectar };
+    struct Caso {
+        const char* nombre;
+        Camino camino;
+        bool bandeja;
+        bool principal_oculta; // hidden (true) or minimised on the task bar (false)
+    };
+    const Caso kCasos[] = {
+        {"cierre con bandeja", CierreTitulo, true, true},
+        {"cierre sin bandeja", CierreTitulo, false, false},
+        {"&MiniVentana con bandeja", MenuMini, true, true},
+        {"&MiniVentana sin bandeja", MenuMini, false, false},
+        {"boton mini con bandeja", BotonMini, true, true},
+        {"boton mini sin bandeja", BotonMini, false, false},
+        {"mini al conectar sin bandeja", MiniAlConectar, false, false},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        bandeja_ = c.bandeja;
+        ASSERT_TRUE(Crear());
+        ventana_->show();
+        QWidget ajena; // a parentless helper window of Qt's, not one of the meter's
+        ajena.show();
+        switch (c.camino) {
+        case CierreTitulo: ventana_->close(); break;
+        case MenuMini: Menu(0)->trigger(); break;
+        case BotonMini: Boton(5)->trigger(); break;
+        case MiniAlConectar:
+            ventana_->Configuracion().mini_ventana = true;
+            Conectar();
+            break;
+        }
+        EXPECT_TRUE(ajena.isVisible());
+        EXPECT_TRUE(ventana_->findChild<QSystemTrayIcon*>("cSysTray1")->isVisible());
+        if (c.principal_oculta) {
+            EXPECT_FALSE(ventana_->isVisible());
+        } else {
+            EXPECT_TRUE(ventana_->isVisible());
+            EXPECT_TRUE(ventana_->isMinimized());
+        }
+        if (c.camino != CierreTitulo) {
+            ASSERT_TRUE(ventana_->Mini());
+            // The mini window's "X": without a notification area the main window comes back.
+            ventana_->Mini()->findChild<QPushButton*>("cmdCerrar")->click();
+            EXPECT_EQ(ventana_->isVisible() && !ventana_->isMinimized(), !c.bandeja);
+        }
+        // A second start brings the main window to the front, whatever hid it.
+        ventana_->TraerAlFrente();
+        EXPECT_TRUE(ventana_->isVisible());
+        EXPECT_FALSE(ventana_->isMinimized());
+        ventana_.reset();
+        fMain::ModoMini() = false;
+    }
+}
+
+// Only the meter's popup opens on the toolbar: Qt's menu of toolbars, whose one item hides the
+// toolbar and with it the commands found nowhere else, never does, and the toolbar stays.
+TEST_F(VentanaPrincipal, LaBarraSoloAbreElMenuDelMedidor) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    auto* barra = C<QToolBar>("Toolbar1");
+    const QPoint dentro(barra->width() - 5, barra->height() / 2);
+    QMouseEvent pulsacion(QEvent::MouseButtonPress, dentro, barra->mapToGlobal(dentro),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &pulsacion);
+    QContextMenuEvent contexto(QContextMenuEvent::Mouse, dentro, barra->mapToGlobal(dentro));
+    QApplication::sendEvent(barra, &contexto);
+    std::vector<QString> menus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) menus.push_back(w->objectName());
+    EXPECT_EQ(menus, std::vector<QString>{"mnuOne"});
+    EXPECT_EQ(ventana_->createPopupMenu(), nullptr);
+    EXPECT_FALSE(barra->toggleViewAction()->isEnabled());
+    ventana_->MenuEmergente()->hide();
+    EXPECT_TRUE(barra->isVisible());
 }
 
 TEST_F(VentanaPrincipal, SegundaInstancia) {
