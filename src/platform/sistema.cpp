@@ -25,6 +25,8 @@ OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argume
         const std::string& a = argumentos[i];
         if (a == "--simulador" && con_simulador) {
             o.simulador = true;
+        } else if (a == "--encima" && !con_simulador) {
+            o.encima = true;
         } else if (a == "--ayuda" || a == "--help" || a == "-h") {
             o.ayuda = true;
         } else if (a == "--datos" || a.rfind("--datos=", 0) == 0) {

@@ -23,6 +23,7 @@ enum class TipoSistema {
 struct OpcionesPrograma {
     std::optional<std::filesystem::path> datos;
     bool simulador = false;
+    bool encima = false; // the tariff editor: its windows stay on top (as the meter's do)
     bool ayuda = false;
     std::string error; // Spanish, when the arguments could not be understood
 };

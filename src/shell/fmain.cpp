@@ -44,6 +44,7 @@
 #include "shell/pagina_festivos.h"
 #include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
+#include "shell/ventanas_propias.h"
 #include "tools/farchivo.h"
 #include "tools/ffiltro.h"
 #include "tools/fgrafico.h"
@@ -111,6 +112,9 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     CrearBarra();
     CrearBandeja();
     ConectarControles();
+    ventanas_ = new VentanasPropias(
+        this, [this](QWidget* w) { return EsVentanaPropia(w); },
+        [this] { return ajustes_.encima; });
 
     estado_ = std::make_unique<EstadoPrincipal>(EstadoPrincipal{
         ajustes_, bono_, log_, llamada_, pendiente_refresco_, periodo_ini_, periodo_fin_,
@@ -998,13 +1002,16 @@ void fMain::CambioEncima(bool desde_menu, bool pulsado) {
 void fMain::AplicarEncima() {
     const bool visible = isVisible();
     const bool tiene = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (tiene == ajustes_.encima) return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, ajustes_.encima);
-    if (visible) {
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (tiene != ajustes_.encima) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, ajustes_.encima);
+        if (visible) {
+            setAttribute(Qt::WA_ShowWithoutActivating, true);
+            show();
+            setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
     }
+    // The meter's other windows go with it, so that none opens under it.
+    ventanas_->Aplicar();
 }
 
 std::filesystem::path fMain::CarpetaPrograma() const {
@@ -1054,8 +1061,11 @@ void fMain::LanzarEditor() {
                 QStringLiteral("No se encuentra el editor de tarifas %1.").arg(Q(editor.string())));
         return;
     }
-    IniciarPrograma(Q(editor.string()), {"--datos", Q(opciones_.carpeta.string())},
-                    EstadoVentana::Normal, true, "el editor de tarifas");
+    QStringList args{"--datos", Q(opciones_.carpeta.string())};
+    // Above the meter when the meter stays on top.
+    if (ajustes_.encima) args << "--encima";
+    IniciarPrograma(Q(editor.string()), args, EstadoVentana::Normal, true,
+                    "el editor de tarifas");
 }
 
 void fMain::AbrirInternet() {

@@ -48,6 +48,7 @@ class fFiltro;
 class fGrafico;
 class fImprimir;
 class fProgramas;
+class VentanasPropias;
 struct EstadoPrincipal;
 
 // What the activation handler does at the main window's next activation.
@@ -230,6 +231,7 @@ private:
     bool saliendo_ = false;
     bool bandeja_vista_ = false; // a notification area was there at the last look
     std::vector<QPointer<QWidget>> ocultas_;
+    VentanasPropias* ventanas_ = nullptr;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
     std::unique_ptr<PasosFinLlamada> pasos_;

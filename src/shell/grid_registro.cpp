@@ -275,6 +275,7 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     totales_.coste = coste;
     totales_.coste_texto = std::to_string(coste);
     modelo_->Fijar(std::move(posiciones), std::move(costes));
+    AjustarColumnas(C<QTableView>("Grid1"));
     // 5: the totals below the grid.
     Texto("Label4", std::to_string(totales_.llamadas));
     Texto("Label2", totales_.duracion);

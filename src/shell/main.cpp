@@ -26,6 +26,7 @@
 #include "shell/fmain.h"
 #include "shell/iconos.h"
 #include "shell/metadatos.h"
+#include "shell/ventanas_propias.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <Qt>
 
 class QTabWidget;
+class QTableView;
 
 namespace brivalon {
 
@@ -22,6 +23,11 @@ template <class T> T* Control(QWidget* raiz, const char* nombre) {
     if (raiz == nullptr) return nullptr;
     return raiz->findChild<T*>(QString::fromUtf8(nombre));
 }
+
+// Widens the grid's columns to their content (the rows on screen and the header, in the grid's
+// own font); a column the user has resized keeps the width the user gave it. Run after every
+// fill.
+void AjustarColumnas(QTableView* t);
 
 // Screen width of a design measure in twips (15 twips to the pixel), rounded.
 constexpr int Pixeles(int twips) {

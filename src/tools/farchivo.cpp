@@ -18,6 +18,7 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/reloj.h"
+#include "shell/paginas.h"
 
 namespace brivalon {
 
@@ -471,6 +472,7 @@ void fArchivo::Siguiente() {
                 FilasVista(vista_, estado_.ajustes.con_impuestos, estado_.ajustes.impuestos));
             lPeriodo_->setText(Q(PeriodoVista(vista_)));
             Ir(3, Picture7_, "Paso 3 de 3");
+            AjustarColumnas(Grid1_);
             cmdFinalizar_->setEnabled(true);
             cmdSiguiente_->setEnabled(false);
         } else if (paso_ == 2) {
