@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QSystemTrayIcon>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 
 #include "core/archivo.h"
@@ -29,6 +32,7 @@
 #include "shell/controles.h"
 #include "shell/fmain.h"
 #include "shell/fmini.h"
+#include "shell/ventanas_propias.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
 
@@ -495,6 +499,71 @@ TEST_F(VentanaPrincipal, LaBarraSoloAbreElMenuDelMedidor) {
     EXPECT_FALSE(barra->toggleViewAction()->isEnabled());
     ventana_->MenuEmergente()->hide();
     EXPECT_TRUE(barra->isVisible());
+}
+
+// While the meter stays on top its own windows (choosers, editors, the report windows, message
+// boxes) open above it, not under it where they would block it unseen; and each closes with
+// Escape.
+TEST_F(VentanaPrincipal, SiempreVisibleSusVentanasEncimaYEscape) {
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(fMain&)> abrir;
+    };
+    const auto ventana_de = [](const char* clase) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(clase)) return w;
+        return nullptr;
+    };
+    const Caso kCasos[] = {
+        {"periodos", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdPeriodo")->click();
+             return ventana_de("brivalon::fPer");
+         }},
+        {"bono", [&](fMain& v) {
+             v.Bono().DarAlta(0, FechaHora::Serial(2026, 12, 1));
+             v.findChild<QPushButton*>("cmdModificar")->click();
+             return ventana_de("brivalon::fBono");
+         }},
+        {"filtro", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdFiltro")->click();
+             return ventana_de("brivalon::fFiltro");
+         }},
+        {"periodos del filtro", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdFiltro")->click();
+             ventana_de("brivalon::fFiltro")->findChild<QPushButton*>("cmdPeriodos")->click();
+             return ventana_de("brivalon::fPer");
+         }},
+        {"imprimir", [&](fMain& v) {
+             v.findChild<QAction*>("Toolbar1_7")->trigger();
+             return ventana_de("brivalon::fImprimir");
+         }},
+        {"mensaje", [&](fMain& v) {
+             auto* caja = new QMessageBox(QMessageBox::Warning, "Brivalon", "Aviso",
+                                          QMessageBox::Ok, &v);
+             caja->setAttribute(Qt::WA_DeleteOnClose);
+             caja->show();
+             return caja;
+         }},
+    };
+    for (const bool encima : {true, false}) {
+        for (const Caso& c : kCasos) {
+            SCOPED_TRACE(std::string(c.nombre) + (encima ? ", siempre visible" : ""));
+            ASSERT_TRUE(Crear());
+            ventana_->show();
+            // The choice is kept in the settings from one case to the next.
+            if (ventana_->Configuracion().encima != encima) Boton(3)->trigger();
+            QPointer<QWidget> w = c.abrir(*ventana_);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(VentanasPropias::Encima(w), encima);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(),
+                            Qt::Key_Escape);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w.isNull() || !w->isVisible());
+            ventana_.reset();
+        }
+    }
 }
 
 TEST_F(VentanaPrincipal, SegundaInstancia) {

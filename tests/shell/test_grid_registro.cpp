@@ -481,3 +481,34 @@ TEST_F(GridRegistroTest, RenewRepricesOrTellsWhyNot) {
 
 } // namespace
 } // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// Every cell is readable in the grid's own font: no date, time or name is cut; a column the user
+// narrowed stays as the user left it when the grid is filled again.
+TEST_F(GridRegistroTest, LasColumnasCabenSuContenido) {
+    Anadir(log, {F(2026, 12, 18, 19, 6, 33), "00:12:34", "1234.56", 0, 0, "Metropolitana",
+                 "Línea del trabajo"});
+    Muestra();
+    tab.resize(900, 500);
+    tab.show();
+    grid->RellenaGrid(CriteriosGrid::Rango(F(2026, 12, 1), F(2026, 12, 31)));
+    auto* g = tab.findChild<QTableView*>("Grid1");
+    ASSERT_TRUE(g);
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        for (int f = 0; f < g->model()->rowCount(); ++f) {
+            const QString texto = Celda(f, c);
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(texto));
+        }
+    g->setColumnWidth(5, 40); // the user's own width, narrower than "Reducida"
+    const int fecha = g->columnWidth(0);
+    grid->RellenaGrid(CriteriosGrid::Rango(F(2026, 12, 1), F(2026, 12, 31)));
+    EXPECT_EQ(g->columnWidth(5), 40);
+    EXPECT_EQ(g->columnWidth(0), fecha);
+}
+
+} // namespace
+} // namespace brivalon
