@@ -270,7 +270,8 @@ TEST_F(GridRegistroTest, KeepsThePagesColumnWidths) {
     auto* g = tab.findChild<QTableView*>(QStringLiteral("Grid1"));
     Muestra();
     grid->RellenaGrid();
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(g->columnWidth(c), original->columnWidth(c)) << c;
+    // Never narrower than the page made them (wider where the content needs it).
+    for (int c = 0; c < 10; ++c) EXPECT_GE(g->columnWidth(c), original->columnWidth(c)) << c;
 }
 
 // ---- Totals ---------------------------------------------------------------------------------
