@@ -152,8 +152,9 @@ public:
 class Autoarranque {
 public:
     virtual ~Autoarranque() = default;
-    // Makes the executable start when the user logs in.
-    virtual bool Fijar(const std::string& ejecutable) = 0;
+    // Makes the executable start, with the arguments, when the user logs in.
+    virtual bool Fijar(const std::string& ejecutable,
+                       const std::vector<std::string>& argumentos = {}) = 0;
     // Removes that entry; true also when there was none.
     virtual bool Quitar() = 0;
     // The executable the entry starts; nullopt when there is no entry.

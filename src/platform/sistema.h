@@ -42,6 +42,9 @@ inline constexpr const char* kPaginaAutorPorDefecto = "https://brivalon.example/
 struct EleccionSistema {
     TipoSistema tipo = TipoSistema::Simulador;
     std::string pagina_autor = kPaginaAutorPorDefecto;
+    // `sesion = no`: a data folder (a demo's, a test's) that never touches the user's login, so
+    // the start-at-login option writes and removes no entry.
+    bool sesion = true;
     std::string problema; // Spanish, when the setting file could not be used as it stands
 };
 // `pppd_instalado` says whether this system has pppd (PppdInstalado() unless a test says).

@@ -455,9 +455,10 @@ bool fMain::Cargar() {
     // 9: the modem's log switch.
     AplicarLogModem();
     // 10: start at login, as the option says.
-    if (plataforma_.autoarranque) {
+    if (plataforma_.autoarranque && opciones_.sesion) {
         if (ajustes_.autoarranque)
-            plataforma_.autoarranque->Fijar(S(QCoreApplication::applicationFilePath()));
+            plataforma_.autoarranque->Fijar(S(QCoreApplication::applicationFilePath()),
+                                            opciones_.argumentos);
         else
             plataforma_.autoarranque->Quitar();
     }
@@ -477,6 +478,12 @@ bool fMain::Cargar() {
     TickHora();
     // 18: the settings in the controls, the holidays in the calendar.
     configuracion_->MostrarAjustes();
+    if (!opciones_.sesion)
+        if (auto* c = C<QCheckBox>("Check7")) {
+            c->setEnabled(false);
+            c->setToolTip("Esta carpeta de datos no se carga al iniciar la sesión "
+                          "(«sesion = no» en Brivalon.cfg).");
+        }
     festivos_->MostrarFestivos();
     // 19, 20, 21
     Razon() = kRazonTarifas;

@@ -70,6 +70,12 @@ public:
         // Whether the desktop has a notification area; without one, closing minimises instead
         // of hiding (a hidden meter could not be brought back). Unset: ask Qt.
         std::optional<bool> bandeja;
+        // The arguments the meter was started with that the start-at-login entry must repeat
+        // (the data folder, the simulator).
+        std::vector<std::string> argumentos;
+        // False for a data folder that must not touch the user's login (a demo's): the
+        // start-at-login option then writes and removes nothing.
+        bool sesion = true;
         // Where the tariff editor and the help are looked for; unset: beside the program.
         std::optional<std::filesystem::path> carpeta_programa;
     };

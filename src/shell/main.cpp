@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
     fMain::Opciones o;
     o.carpeta = carpeta;
     o.pagina_autor = sistema.pagina_autor;
+    o.sesion = sistema.sesion;
+    // The start at login repeats the choices of this start.
+    if (opciones.datos) o.argumentos = {"--datos", std::filesystem::absolute(carpeta, ec).string()};
+    if (opciones.simulador) o.argumentos.push_back("--simulador");
     fMain ventana(plataforma, o);
     if (!sistema.problema.empty()) ventana.Avisar(sistema.problema);
     if (!ventana.Cargar()) {

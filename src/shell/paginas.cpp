@@ -637,7 +637,7 @@ QWidget* PaginaConfiguracion() {
 
     auto* Frame4 = Marco(p, "Frame4", QStringLiteral("Opciones"));
     auto* opciones = new QGridLayout(Frame4);
-    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar Windows.")), 0,
+    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar la sesión.")), 0,
                         0);
     opciones->addWidget(Casilla(Frame4, "Check8", QStringLiteral("Cambio de color segun tarifa.")),
                         1, 0);

@@ -76,8 +76,24 @@ TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
     e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_NE(e.problema.find("«marciano»"), std::string::npos) << e.problema;
 
-    // --simulador does not even look at the file.
+    // --simulador takes only the page and the login choice from the file, and says nothing
+    // about the rest.
     EXPECT_TRUE(ElegirSistema(true, carpeta.Ruta(), false).problema.empty());
+
+    // A demo's folder never touches the user's login.
+    struct Caso {
+        const char* texto;
+        bool sesion;
+    };
+    for (const Caso c : {Caso{"", true}, Caso{"sesion = no\n", false},
+                         Caso{"sesion = si\n", true}, Caso{"sesion=no\nsistema = simulador\n", false}})
+        for (const bool simulador : {false, true}) {
+            SCOPED_TRACE(std::string(c.texto) + (simulador ? " --simulador" : ""));
+            EscribirAtomico(carpeta / kArchivoSistema, c.texto);
+            e = ElegirSistema(simulador, carpeta.Ruta(), false);
+            EXPECT_EQ(e.sesion, c.sesion);
+            EXPECT_TRUE(e.problema.empty()) << e.problema;
+        }
 }
 
 TEST(ElegirSistema, PppdPorDefectoCuandoEstaInstalado) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include "monitor/fmodem.h"
 #include "platform/instancia_unica.h"
 #include "platform/simulador.h"
+#include "settings/ajustes.h"
 #include "shell/controles.h"
 #include "shell/fmain.h"
 #include "shell/fmini.h"
@@ -59,8 +61,10 @@ struct LanzadorApuntado : Lanzador {
 
 struct AutoarranqueApuntado : Autoarranque {
     std::optional<std::string> valor;
-    bool Fijar(const std::string& e) override {
+    std::vector<std::string> argumentos;
+    bool Fijar(const std::string& e, const std::vector<std::string>& a) override {
         valor = e;
+        argumentos = a;
         return true;
     }
     bool Quitar() override {
@@ -124,6 +128,8 @@ protected:
         o.pagina_autor = "https://ejemplo.invalid/";
         o.temporizadores = false;
         o.bandeja = bandeja_;
+        o.argumentos = argumentos_;
+        o.sesion = sesion_;
         o.carpeta_programa = datos_.Ruta();
         ventana_ = std::make_unique<fMain>(p, o);
         ventana_->FijarMensajes([this](QMessageBox::Icon i, const QString& t, const QString& x) {
@@ -150,6 +156,8 @@ protected:
 
     int fallo_ = 0;
     bool bandeja_ = true; // whether the desktop has a notification area
+    std::vector<std::string> argumentos_;
+    bool sesion_ = true;
     CarpetaTemporal datos_;
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
@@ -563,6 +571,46 @@ TEST_F(VentanaPrincipal, SiempreVisibleSusVentanasEncimaYEscape) {
             EXPECT_TRUE(w.isNull() || !w->isVisible());
             ventana_.reset();
         }
+    }
+}
+
+// The start-at-login entry starts the meter as this start did; a data folder that must not
+// touch the login (a demo's) leaves whatever entry there is, and says why its option is off.
+TEST_F(VentanaPrincipal, ElInicioDeSesionRepiteElArranqueOSeDejaEnPaz) {
+    struct Caso {
+        const char* nombre;
+        bool sesion;
+        bool opcion;
+        std::optional<std::string> esperado;
+    };
+    const Caso kCasos[] = {
+        {"opcion puesta", true, true, "programa"},
+        {"opcion quitada", true, false, std::nullopt},
+        {"carpeta de demostracion, opcion puesta", false, true, "/otra/entrada"},
+        {"carpeta de demostracion, opcion quitada", false, false, "/otra/entrada"},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        sesion_ = c.sesion;
+        argumentos_ = {"--datos", datos_.Ruta().string(), "--simulador"};
+        autoarranque_->valor = "/otra/entrada";
+        autoarranque_->argumentos.clear();
+        {
+            Ajustes a;
+            cBono b;
+            a.autoarranque = c.opcion;
+            colConexion d;
+            SalvarAjustes(datos_ / "Varibles.Dat", a, b, d);
+        }
+        ASSERT_TRUE(Crear());
+        if (c.esperado && *c.esperado == "programa") {
+            EXPECT_EQ(autoarranque_->valor, QCoreApplication::applicationFilePath().toStdString());
+            EXPECT_EQ(autoarranque_->argumentos, argumentos_);
+        } else {
+            EXPECT_EQ(autoarranque_->valor, c.esperado);
+        }
+        EXPECT_EQ(C<QCheckBox>("Check7")->isEnabled(), c.sesion);
+        ventana_.reset();
     }
 }
 
