@@ -96,6 +96,9 @@ private:
     // Runs the archive writer; false (after a message) when nothing could be written.
     bool Archivar();
     // The file chooser page of the recover action (step 3).
+    // Asks before the register is replaced by a recovered copy of that many calls, saying how
+    // many of its calls are in no copy, and keeps it as a dated copy. False when it stays.
+    bool SustituirRegistro(int llamadas_copia);
     void IrAElegirCopia();
     void PeriodoLabels(bool todos);
     void ListarDir1();

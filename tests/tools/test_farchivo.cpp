@@ -295,6 +295,7 @@ TEST_F(FArchivoTest, RecoverSavingFirstKeepsCallsThenReplacesThem) {
     Anadir(otra, F(2026, 10, 3), "r1");
     Anadir(otra, F(2026, 11, 20), "r2");
     EscribirCopia("Otra.CPR", otra);
+    respuesta = true; // replacing the register, saved as it is, is confirmed
     Abrir();
     Accion(1);
     Click("cmdSiguiente");
@@ -338,6 +339,7 @@ TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
 
 TEST_F(FArchivoTest, RecoverCopyWithoutCallsShowsTodayToToday) {
     EscribirCopia("Vacia.CPR", Log());
+    respuesta = true;
     Abrir();
     Accion(1);
     Click("cmdSiguiente");
@@ -350,6 +352,64 @@ TEST_F(FArchivoTest, RecoverCopyWithoutCallsShowsTodayToToday) {
     EXPECT_EQ(fin, F(2026, 12, 20));
     ASSERT_EQ(rellenos.size(), 1u);
     EXPECT_EQ(rellenos[0].desde, F(2026, 12, 20));
+}
+
+// Replacing the register by a copy asks first, saying how many of its calls are in no copy; a
+// "No" changes nothing, a "Sí" keeps the replaced register as a dated copy that can be recovered.
+TEST_F(FArchivoTest, ReplacingTheRegisterAsksAndKeepsItAsADatedCopy) {
+    for (const bool si : {false, true}) {
+        SCOPED_TRACE(si ? "Sí" : "No");
+        fs::remove_all(CarpetaCopias());
+        log.BorrarLog();
+        Anadir(log, F(2026, 10, 3), "oct");
+        Anadir(log, F(2026, 11, 20), "nov");
+        Anadir(log, F(2026, 12, 18), "dic");
+        // October's call is in an indexed copy already; November's and December's in none.
+        Log octubre;
+        Anadir(octubre, F(2026, 10, 3), "oct");
+        EscribirCopia("Octubre.CPR", octubre);
+        Log otra;
+        Anadir(otra, F(2026, 1, 5), "r1");
+        EscribirCopia("Otra.CPR", otra);
+        SalvarIndice(CarpetaCopias(), {{"Octubre.CPR", "octubre"}, {"Otra.CPR", "otra"}});
+        preguntas.clear();
+        respuesta = si;
+        Abrir();
+        Accion(1);
+        Click("cmdSiguiente");
+        C<QRadioButton>("Option3")->click();
+        Click("cmdSiguiente");
+        w->ElegirArchivo("Otra.CPR");
+        Click("cmdFinalizar");
+        ASSERT_EQ(preguntas.size(), 1u);
+        const QString& texto = preguntas[0].texto;
+        EXPECT_TRUE(texto.contains("2 llamadas del registro no están en ninguna copia"))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("«Otra.CPR»")) << texto.toStdString();
+        std::vector<std::string> sustituidas;
+        for (const auto& e : fs::directory_iterator(CarpetaCopias()))
+            if (e.path().filename().string().rfind("Sustituido", 0) == 0)
+                sustituidas.push_back(e.path().filename().string());
+        if (!si) {
+            EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
+            EXPECT_TRUE(sustituidas.empty());
+            EXPECT_TRUE(rellenos.empty());
+            EXPECT_EQ(paginas0, 0);
+            continue;
+        }
+        EXPECT_EQ(Conexiones(), std::vector<std::string>{"r1"});
+        ASSERT_EQ(sustituidas.size(), 1u);
+        EXPECT_EQ(sustituidas[0], "Sustituido20261220-120000.CPR");
+        Log guardada;
+        ASSERT_TRUE(RecuperarCopia(CarpetaCopias(), sustituidas[0], guardada).completa);
+        EXPECT_EQ(guardada.Count(), 3);
+        const auto indice = CargarIndice(CarpetaCopias());
+        ASSERT_EQ(indice.size(), 3u);
+        EXPECT_EQ(indice[2].nombre, sustituidas[0]);
+        EXPECT_EQ(indice[2].descripcion, "Registro sustituido el 20/12/2026 12:00:00");
+        // Now every call of the register is in a copy.
+        EXPECT_EQ(LlamadasSinCopia(guardada, CarpetaCopias(), indice), 0);
+    }
 }
 
 TEST_F(FArchivoTest, ViewFillsTheGridAndLeavesTheRegister) {
@@ -388,6 +448,8 @@ TEST_F(FArchivoTest, DeleteRemovesTheFileAndKeepsItsEntry) {
     Click("cmdSiguiente");
     w->ElegirArchivo("Copia002.CPR");
     Click("cmdSiguiente");
+    // The confirmation names the copy it deletes.
+    EXPECT_TRUE(C<QLabel>("Label10")->text().contains("«Copia002.CPR»"));
     C<QRadioButton>("Option5")->click();
     Click("cmdFinalizar");
     EXPECT_FALSE(fs::exists(CarpetaCopias() / "Copia002.CPR"));
