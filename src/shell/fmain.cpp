@@ -688,6 +688,8 @@ void fMain::Activar() {
     default:
         break;
     }
+    // Every save of the tariff editor shows at the next activation, not only the first.
+    if (Razon() != kRazonTarifas && tarifas_->VistasAnticuadas()) tarifas_->RellenarVistas();
     Razon() = kRazonNada;
 }
 

@@ -614,6 +614,30 @@ TEST_F(VentanaPrincipal, ElInicioDeSesionRepiteElArranqueOSeDejaEnPaz) {
     }
 }
 
+// Each save of the tariff editor, however many while it stays open, shows in the tariff views at
+// the meter's next activation.
+TEST_F(VentanaPrincipal, CadaGuardadoDelEditorSeVeAlActivar) {
+    ASSERT_TRUE(Crear());
+    ventana_->Activar();
+    auto* lista = C<QListWidget>("listTarifas");
+    ASSERT_EQ(lista->count(), 1);
+    C<QPushButton>("cmdEditor_0")->click();
+    cLlamada tabla(datos_ / "Tarifas.Dat");
+    tabla.Load();
+    for (const char* nueva : {"Provincial", "Nacional", "Internacional"}) {
+        SCOPED_TRACE(nueva);
+        prueba::Anadir(tabla, prueba::TarifaEjemplo(nueva));
+        tabla.Save();
+        ventana_->Activar();
+        ASSERT_EQ(lista->count(), tabla.Count());
+        EXPECT_EQ(lista->item(lista->count() - 1)->text(), nueva);
+    }
+    // Nothing changed: the views (and the user's selection in them) stay.
+    lista->setCurrentRow(1);
+    ventana_->Activar();
+    EXPECT_EQ(lista->currentRow(), 1);
+}
+
 TEST_F(VentanaPrincipal, SegundaInstancia) {
     InstanciaUnicaArchivo otra(datos_ / "brivalon.lock");
     ASSERT_TRUE(otra.Adquirir());
