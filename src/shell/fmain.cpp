@@ -545,10 +545,11 @@ void fMain::CargarEntradas() {
     }
     QAction* con0 = acciones.isEmpty() ? nullptr : acciones[0];
     const auto entradas = plataforma_.entradas ? plataforma_.entradas->Entradas() : std::nullopt;
-    if (!entradas) {
+    if (!entradas || entradas->empty()) {
+        // Said, and not offered as something to click.
         if (con0) {
             con0->setText("No hay conexiones disponibles.");
-            con0->setEnabled(true);
+            con0->setEnabled(false);
             con0->disconnect();
         }
         ajustes_.asignaciones.Vaciar();

@@ -638,6 +638,50 @@ TEST_F(VentanaPrincipal, CadaGuardadoDelEditorSeVeAlActivar) {
     EXPECT_EQ(lista->currentRow(), 1);
 }
 
+// A call the meter finds already connected (up before it started, or dialled with no delay)
+// shows its state, entry and tariff for the whole call, as a dialled one does.
+TEST_F(VentanaPrincipal, LlamadaYaConectadaMuestraSuEstado) {
+    for (const bool al_arrancar : {true, false}) {
+        SCOPED_TRACE(al_arrancar ? "ya conectada al arrancar" : "sin retardo");
+        EscribirAtomico(datos_ / "Simulador.cfg", "entrada = Casa\nretardo = 0\nfallo = 0\n");
+        if (al_arrancar) {
+            Simulador otro(datos_.Ruta(), reloj_);
+            ASSERT_TRUE(otro.Marcar("Casa").iniciado);
+        }
+        ASSERT_TRUE(Crear());
+        ventana_->TickEstado();
+        if (!al_arrancar) {
+            C<QListWidget>("listaConexiones")->setCurrentRow(0);
+            C<QPushButton>("cmdConexion")->setChecked(true);
+            ventana_->TickEstado();
+        }
+        ASSERT_TRUE(ventana_->EnLlamada());
+        for (int tick = 0; tick < 2; ++tick) {
+            for (const char* nombre : {"lConectado", "lTarifa2", "lMsgEstado"})
+                EXPECT_FALSE(C<QLabel>(nombre)->isHidden()) << nombre;
+            EXPECT_TRUE(C<QListWidget>("listaConexiones")->isHidden());
+            EXPECT_EQ(C<QLabel>("lConectado")->text(), "Casa");
+            EXPECT_EQ(C<QLabel>("lTarifa2")->text(), "Metropolitana");
+            EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), "Conectado");
+            reloj_->Avanzar(1);
+            ventana_->TickEstado();
+        }
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        ventana_->TickEstado();
+        ventana_.reset();
+    }
+}
+
+// With no dial-up entries the popup's "Conectar con" says so and offers nothing to click.
+TEST_F(VentanaPrincipal, SinEntradasElMenuLoDice) {
+    EscribirAtomico(datos_ / "Simulador.cfg", "retardo = 5\n");
+    ASSERT_TRUE(Crear());
+    auto* con0 = ventana_->findChild<QAction*>("mnuCon_0");
+    ASSERT_TRUE(con0);
+    EXPECT_EQ(con0->text(), "No hay conexiones disponibles.");
+    EXPECT_FALSE(con0->isEnabled());
+}
+
 TEST_F(VentanaPrincipal, SegundaInstancia) {
     InstanciaUnicaArchivo otra(datos_ / "brivalon.lock");
     ASSERT_TRUE(otra.Adquirir());
