@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "bonos/bono.h"
 #include "core/llamada.h"
@@ -34,6 +36,9 @@ struct EstadoPrincipal {
     // The activation reason the main window acts on at its next activation (1 bono accepted,
     // 2 period chooser closed, 3 tariff views).
     int16_t& razon;
+    // The days the register grid's rows were chosen from (its range label), once it has been
+    // filled: the printed report names these, not the billing period.
+    std::optional<std::pair<FechaHora, FechaHora>> dias_grid = std::nullopt;
 };
 
 } // namespace brivalon

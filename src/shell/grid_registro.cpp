@@ -249,9 +249,19 @@ GridRegistro::GridRegistro(QWidget* ventana, EstadoPrincipal& estado)
 }
 
 void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
+    criterios_ = criterios;
     const Log& log = estado_.log;
     // 1: the range label.
     Texto("lPeriodo2", TextoRangoGrid(log, criterios, Hoy()));
+    {
+        const FechaHora hoy = Hoy();
+        const FechaHora desde =
+            Dado(criterios.desde) ? *criterios.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
+        const FechaHora hasta = Dado(criterios.hasta) ? *criterios.hasta : hoy;
+        estado_.dias_grid = std::pair{desde.Fecha(), hasta.Fecha()};
+    }
+    // The day kinds of the filter know the holidays as they stand now.
+    estado_.llamada.Festivos(estado_.ajustes.festivos.ConHueco());
     // 2 to 4: the calls that pass, with their cost column, and the totals.
     const bool con_impuestos = estado_.ajustes.con_impuestos;
     const float impuestos = estado_.ajustes.impuestos;
@@ -326,6 +336,8 @@ void GridRegistro::Recalcular() {
     }
     // The ledger now holds what the repriced register used.
     if (estado_.guardar) estado_.guardar();
+    // The rows, their cost column and the totals, all from the repriced calls.
+    RellenaGrid(criterios_);
 }
 
 } // namespace brivalon

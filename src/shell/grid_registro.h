@@ -141,6 +141,7 @@ private:
     EstadoPrincipal& estado_;
     ModeloGridRegistro* modelo_ = nullptr;
     TotalesGrid totales_;
+    CriteriosGrid criterios_; // the last fill's, for the refill after repricing
 };
 
 // The busy pointer: the first call saves the widget's pointer and shows the hourglass, the next

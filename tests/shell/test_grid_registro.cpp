@@ -415,6 +415,25 @@ TEST_F(GridRegistroTest, YesRepricesTheRegister) {
     EXPECT_EQ(log.Bono(0), 0); // an empty ledger has no bono time
     EXPECT_EQ(guardados, 1);   // the ledger the repricing left is saved
     EXPECT_TRUE(mensajes.empty());
+    // The grid shows the repriced call: its cost column and the totals below agree with it.
+    EXPECT_EQ(Celda(0, 3), "90");
+    EXPECT_EQ(Celda(0, 5), "Normal");
+    EXPECT_EQ(Etiqueta("lGastoReg"), "90 ");
+}
+
+// The filter's "Festivo" day kind knows the settings' holidays from the first fill, not only
+// once a call has given them to the tariff object.
+TEST_F(GridRegistroTest, FilterKnowsTheHolidaysWithoutACall) {
+    Muestra();
+    ajustes.festivos = ListaFestivos(std::vector<FechaHora>{F(2026, 12, 8)});
+    CriteriosGrid festivo;
+    festivo.dia = 2;
+    grid->RellenaGrid(festivo);
+    EXPECT_EQ(grid->Modelo()->Posiciones(), (std::vector<int>{2, 3}));
+    // The report names the days the rows were chosen from.
+    ASSERT_TRUE(estado.dias_grid.has_value());
+    EXPECT_EQ(estado.dias_grid->first, F(2026, 12, 7));
+    EXPECT_EQ(estado.dias_grid->second, F(2026, 12, 20));
 }
 
 // The "Llamada" page shows the totals of the last fill, whatever its criteria, and the current
@@ -473,10 +492,10 @@ TEST_F(GridRegistroTest, RenewRepricesOrTellsWhyNot) {
             EXPECT_TRUE(mensajes[0].texto.contains("recalcular"));
         }
         EXPECT_EQ(guardados, caso.guardados);
-        // The pointer is back, and the grid's totals wait for the next fill.
+        // The pointer is back, and the grid's totals are those of the calls as they now stand.
         EXPECT_FALSE(PunteroOcupado());
         EXPECT_NE(tab.cursor().shape(), Qt::WaitCursor);
-        EXPECT_EQ(Etiqueta("lGastoReg"), "999 ");
+        EXPECT_EQ(Etiqueta("lGastoReg"), QString::fromStdString(caso.importe + " "));
     }
 }
 

@@ -331,6 +331,28 @@ TEST_F(FImprimirTest, NingunaCasilla) {
 
 // The tariffs are read from the file at each print: a tariff written after the dialog opened
 // and after a first print shows in the next one.
+// The report's period line names the days the grid's rows come from (all calls, a filter's);
+// the billing period only while the grid has not been filled.
+TEST_F(FImprimirTest, ElPeriodoEsElDeLasFilas) {
+    Marcar(true, false);
+    struct Caso {
+        const char* nombre;
+        std::optional<std::pair<FechaHora, FechaHora>> dias;
+        const char* linea;
+    };
+    const Caso kCasos[] = {
+        {"sin llenar", std::nullopt, "Periodo desde el 01/12/2026 hasta el 31/01/2027"},
+        {"todas las llamadas", std::pair{F(2026, 3, 4), F(2026, 12, 20)},
+         "Periodo desde el 04/03/2026 hasta el 20/12/2026"},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        estado.dias_grid = c.dias;
+        EXPECT_NE(ventana->Informe().Texto().find(c.linea), std::string::npos)
+            << ventana->Informe().Texto();
+    }
+}
+
 TEST_F(FImprimirTest, TarifasReleidasEnCadaImpresion) {
     Marcar(false, true);
     EXPECT_NE(ventana->Informe().Texto().find("Bono 10 Dia"), std::string::npos);
