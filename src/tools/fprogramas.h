@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QDir>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +26,13 @@ extern const QString kFiltroProgramas;
 // A filter of description|pattern pairs in the form of Qt's file dialogs: one entry per pair,
 // "description (pattern pattern...)", the patterns split at ";" (entries joined by ";;").
 QString FiltroDialogo(const QString& pares);
+// The "Añadir" dialog's choices: first the programs of this system (executable files, with or
+// without an extension, as Linux programs are), then the Windows-era pairs of kFiltroProgramas,
+// then every file.
+extern const QString kFiltroEjecutables;
+QStringList FiltrosProgramas();
+// What the dialog lists under one of those choices: executables only for the first.
+QDir::Filters EntradasDe(const QString& filtro);
 
 class fProgramas : public QWidget {
     Q_OBJECT
