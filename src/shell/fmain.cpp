@@ -20,8 +20,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QWindow>
 
@@ -158,6 +160,7 @@ fMain::~fMain() {
     delete filtro_.data();
     delete programas_.data();
     delete archivo_.data();
+    delete ayuda_.data();
     delete tarifas_;
     delete festivos_;
     delete configuracion_;
@@ -1107,9 +1110,23 @@ void fMain::AbrirAyuda() {
             break;
         }
     }
-    if (ayuda.empty() || !plataforma_.lanzador ||
-        !plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+    if (ayuda.empty()) {
         Mensaje(QMessageBox::Warning, kTitulo, "No se encuentra la ayuda del programa.");
+        return;
+    }
+    if (plataforma_.lanzador && plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+        return;
+    // No desktop handler opened it: the help is HTML, shown in a window of the meter's own.
+    Ventana(ayuda_, [this, &ayuda] {
+        auto* v = new QTextBrowser(this);
+        v->setWindowFlag(Qt::Window);
+        v->setObjectName("fAyuda");
+        v->setWindowTitle(QStringLiteral("Ayuda de Brivalon"));
+        v->setOpenExternalLinks(true);
+        v->resize(720, 560);
+        v->setSource(QUrl::fromLocalFile(Q((ayuda / "Main.htm").string())));
+        return v;
+    });
 }
 
 // The report and maintenance windows: modeless, one of each at a time, brought to the front

@@ -32,6 +32,7 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTextBrowser;
 class QTimer;
 class QToolBar;
 
@@ -264,6 +265,7 @@ private:
     QPointer<fFiltro> filtro_;
     QPointer<fProgramas> programas_;
     QPointer<fArchivo> archivo_;
+    QPointer<QTextBrowser> ayuda_; // the help, where no desktop handler shows it
 
     // The pages' controllers, over the state the window owns.
     std::unique_ptr<EstadoPrincipal> estado_;

@@ -4,9 +4,11 @@
 // one of those ends saves the register and the settings.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -99,7 +101,17 @@ int main(int argc, char** argv) {
     splash->ModoSplash();
     splash->setAttribute(Qt::WA_ShowWithoutActivating);
     splash->show();
-    QApplication::processEvents();
+    // Painted before the load holds the event loop: the window system must have mapped it
+    // first (a moment, bounded here so that a window system that never says so cannot hold
+    // the start).
+    {
+        QDeadlineTimer plazo(1000);
+        while (!plazo.hasExpired() &&
+               !(splash->windowHandle() && splash->windowHandle()->isExposed()))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        splash->repaint();
+        QApplication::processEvents();
+    }
 
     fMain::Opciones o;
     o.carpeta = carpeta;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextBrowser>
 #include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QSystemTrayIcon>
@@ -56,7 +57,8 @@ struct LanzadorApuntado : Lanzador {
         return p != "no-existe";
     }
     bool AbrirUrl(const std::string&) override { return true; }
-    bool AbrirAyuda(const std::string&, const std::string&) override { return true; }
+    bool AbrirAyuda(const std::string&, const std::string&) override { return ayuda; }
+    bool ayuda = true; // whether the desktop has a handler that shows the help
 };
 
 struct AutoarranqueApuntado : Autoarranque {
@@ -680,6 +682,28 @@ TEST_F(VentanaPrincipal, SinEntradasElMenuLoDice) {
     ASSERT_TRUE(con0);
     EXPECT_EQ(con0->text(), "No hay conexiones disponibles.");
     EXPECT_FALSE(con0->isEnabled());
+}
+
+// Where no desktop handler shows the help, the meter shows it in a window of its own instead of
+// saying it cannot find it.
+TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
+    ASSERT_TRUE(Crear());
+    lanzador_->ayuda = false;
+    Boton(15)->trigger();
+    EXPECT_TRUE(avisos_.empty());
+    QTextBrowser* ayuda = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fAyuda") ayuda = qobject_cast<QTextBrowser*>(w);
+    ASSERT_TRUE(ayuda);
+    EXPECT_TRUE(ayuda->isVisible());
+    EXPECT_TRUE(ayuda->source().toLocalFile().endsWith("Main.htm"));
+    EXPECT_FALSE(ayuda->toPlainText().trimmed().isEmpty());
+    // With a handler, the handler shows it and no window opens.
+    delete ayuda;
+    lanzador_->ayuda = true;
+    Boton(15)->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "fAyuda");
+    EXPECT_TRUE(avisos_.empty());
 }
 
 TEST_F(VentanaPrincipal, SegundaInstancia) {
