@@ -290,6 +290,11 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     Texto("Label4", std::to_string(totales_.llamadas));
     Texto("Label2", totales_.duracion);
     Texto("lGastoReg", FormatoMiles(static_cast<double>(coste)) + " ");
+    // The "Llamada" page on screen shows the fill at once (a call just ended), not at the next
+    // change of page.
+    const auto* tab = qobject_cast<const QTabWidget*>(ventana_);
+    if (!tab) tab = C<QTabWidget>("SSTab1");
+    if (tab && tab->currentIndex() == 0) TotalesLlamada();
 }
 
 void GridRegistro::CambioPagina(int anterior, int actual) {
@@ -300,13 +305,16 @@ void GridRegistro::CambioPagina(int anterior, int actual) {
         if (si) Recalcular();
     }
     if (actual == 0) {
-        Texto("lPeriodo",
-              estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
-        Texto("lTiempoPer", totales_.duracion);
-        Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
-        Texto("lLlamadas", std::to_string(totales_.llamadas));
+        TotalesLlamada();
         if (refrescar_bono) refrescar_bono();
     }
+}
+
+void GridRegistro::TotalesLlamada() {
+    Texto("lPeriodo", estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
+    Texto("lTiempoPer", totales_.duracion);
+    Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
+    Texto("lLlamadas", std::to_string(totales_.llamadas));
 }
 
 void GridRegistro::Renovar() {

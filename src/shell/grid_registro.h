@@ -134,6 +134,8 @@ public:
 private:
     // ModificarLog with the ledger and the holidays; a failure is told to the user.
     void Recalcular();
+    // The "Llamada" page's period and the last fill's totals.
+    void TotalesLlamada();
     template <class T> T* C(const char* nombre) const;
     void Texto(const char* etiqueta, const std::string& texto) const;
 

@@ -452,10 +452,13 @@ TEST_F(GridRegistroTest, CallPageShowsTheLastFillsTotals) {
     EXPECT_EQ(refrescos_bono, 1);
     EXPECT_TRUE(preguntas.empty()); // nothing pending
 
-    // Another page leaves them alone.
+    // A fill while the page shows (a call has just ended) shows at once.
     grid->RellenaGrid();
+    EXPECT_EQ(Etiqueta("lLlamadas"), "5");
+    // A fill while another page shows leaves them for the next visit.
     Pagina(2);
-    EXPECT_EQ(Etiqueta("lLlamadas"), "2");
+    grid->RellenaGrid(reducidas);
+    EXPECT_EQ(Etiqueta("lLlamadas"), "5");
     EXPECT_EQ(refrescos_bono, 1);
 }
 
