@@ -537,10 +537,9 @@ std::vector<FilaVista> FilasVista(const Log& log, bool con_impuestos, float impu
     filas.reserve(static_cast<size_t>(log.Count()));
     for (int i = 0; i < log.Count(); ++i) {
         std::string coste;
+        // Every row alike, the first too, as the register grid shows its costs.
         if (con_impuestos)
             coste = std::to_string(CosteGrid(NumeroInicial(log.importe(i)), true, impuestos));
-        else if (i == 0)
-            coste = log.importe(i);
         else
             coste = std::to_string(CosteGrid(LeerImporte(log.importe(i)), false, 0));
         filas.push_back({log.Dia(i).TextoFecha(), log.Hora(i).TextoHora(), log.Duracion(i),

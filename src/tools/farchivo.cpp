@@ -233,6 +233,10 @@ void fArchivo::Construir() {
     // Choose a copy.
     Picture6_ = Panel(this, "Picture6");
     Poner(Picture6_, Rotulo(Picture6_, "Label6", "Seleccione un archivo:"));
+    // Which folder the lists show.
+    lCarpeta2_ = Rotulo(Picture6_, "lCarpeta2", "");
+    lCarpeta2_->setWordWrap(true);
+    Poner(Picture6_, lCarpeta2_);
     Dir2_ = Lista(Picture6_, "Dir2");
     Poner(Picture6_, Dir2_);
     connect(Dir2_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
@@ -355,6 +359,8 @@ void fArchivo::ListarDir2() {
     Dir2_->clear();
     File1_->clear();
     Dir2_->setToolTip(QString::fromStdString(carpeta2_.string()));
+    lCarpeta2_->setText(
+        QStringLiteral("Carpeta: %1").arg(QString::fromStdString(carpeta2_.string())));
     const QDir dir(QString::fromStdString(carpeta2_.string()));
     if (carpeta2_.has_parent_path() && carpeta2_.parent_path() != carpeta2_)
         Dir2_->addItem(QStringLiteral(".."));

@@ -122,6 +122,7 @@ private:
     QWidget *Picture2_ = nullptr, *Picture3_ = nullptr, *Picture4_ = nullptr, *Picture5_ = nullptr,
             *Picture6_ = nullptr, *Picture7_ = nullptr, *Picture8_ = nullptr, *Picture9_ = nullptr;
     QListWidget *lAccion_ = nullptr, *Dir1_ = nullptr, *Dir2_ = nullptr, *File1_ = nullptr;
+    QLabel* lCarpeta2_ = nullptr; // the folder Dir2 and File1 list
     QRadioButton *Option1_ = nullptr, *Option2_ = nullptr, *Option3_ = nullptr, *Option4_ = nullptr,
                  *Option5_ = nullptr, *Option6_ = nullptr, *Option7_ = nullptr, *Option8_ = nullptr;
     QLabel *lDesde_ = nullptr, *lHasta_ = nullptr, *lPeriodo_ = nullptr;

@@ -488,11 +488,11 @@ TEST(CopiasVista, RowsAndCostColumn) {
 
     const auto sin = FilasVista(log, false, 16);
     ASSERT_EQ(sin.size(), 4u);
-    EXPECT_EQ(sin[0], (FilaVista{"07/12/2026", "09:05:00", "00:04:59", "10.5", "Metropolitana",
+    EXPECT_EQ(sin[0], (FilaVista{"07/12/2026", "09:05:00", "00:04:59", "10", "Metropolitana",
                                  "Normal", "Si", "Casa", "12", "3"}));
     EXPECT_EQ(sin[1], (FilaVista{"08/12/2026", "22:00:00", "00:01:00", "10", "Provincial",
                                  "Reducida", "No", "Trabajo", "4", "5"}));
-    // The first row shows the amount as stored, the others rounded halves to even.
+    // Every row, the first too, rounded halves to even.
     EXPECT_EQ(sin[2][3], "12");
     EXPECT_EQ(sin[3][3], "20");
 

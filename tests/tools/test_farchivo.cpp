@@ -428,8 +428,9 @@ TEST_F(FArchivoTest, ViewFillsTheGridAndLeavesTheRegister) {
     EXPECT_EQ(C<QLabel>("lPeriodo")->text(), "05/01/2026 - 09/01/2026");
     auto* m = C<QTableView>("Grid1")->model();
     ASSERT_EQ(m->rowCount(), 2);
-    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10.5"); // first row: as stored
-    EXPECT_EQ(m->data(m->index(1, 3)).toString(), "10");   // later rows: halves to even
+    // Every row's cost as the register grid shows it, halves to even, the first row too.
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10");
+    EXPECT_EQ(m->data(m->index(1, 3)).toString(), "10");
     EXPECT_EQ(m->data(m->index(0, 5)).toString(), "Reducida");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "Si");
     Click("cmdFinalizar");
@@ -491,7 +492,11 @@ TEST_F(FArchivoTest, ChooserDescriptionsAndFolderChange) {
     EXPECT_EQ(C<QLineEdit>("txtDescripcion2")->text(), "segunda");
     EXPECT_TRUE(B("cmdSiguiente")->isEnabled());
 
+    // The chooser says which folder it lists.
+    const auto carpeta_dicha = [this] { return C<QLabel>("lCarpeta2")->text().toStdString(); };
+    EXPECT_EQ(carpeta_dicha(), "Carpeta: " + CarpetaCopias().string());
     w->CambiarCarpeta(CarpetaCopias() / "Sub");
+    EXPECT_EQ(carpeta_dicha(), "Carpeta: " + (CarpetaCopias() / "Sub").string());
     EXPECT_EQ(files->count(), 0);
     EXPECT_TRUE(w->ArchivoElegido().isEmpty());
     EXPECT_TRUE(C<QLineEdit>("txtDescripcion2")->text().isEmpty());

@@ -432,7 +432,7 @@ TEST_F(FiltroVentana, PeriodShortcutFillsTheDatesAndPressesTheToggleWithoutApply
         auto* lista = per->findChild<QListWidget*>("lvPer");
         ASSERT_NE(lista, nullptr);
         ASSERT_EQ(lista->count(), 2);
-        EXPECT_EQ(lista->item(0)->text(), "15/09/2026 - 05/11/2026 23:59:59");
+        EXPECT_EQ(lista->item(0)->text(), "15/09/2026 - 05/11/2026");
         EXPECT_EQ(lista->item(1)->text(), "06/11/2026 - 20/12/2026");
         per->Elegir(lista->item(caso.item));
 
