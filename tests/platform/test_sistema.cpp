@@ -47,6 +47,9 @@ TEST(OpcionesPrograma, FormasAceptadasYErrores) {
     // The tariff editor reads the same options without --simulador.
     EXPECT_FALSE(AnalizarOpcionesPrograma({"--simulador"}, false).error.empty());
     EXPECT_EQ(AnalizarOpcionesPrograma({"--datos=/x"}, false).datos, std::filesystem::path("/x"));
+    // --encima (started from a meter that stays on top) is the editor's alone.
+    EXPECT_TRUE(AnalizarOpcionesPrograma({"--encima"}, false).encima);
+    EXPECT_FALSE(AnalizarOpcionesPrograma({"--encima"}).error.empty());
 }
 
 TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {

@@ -51,9 +51,11 @@ struct SonidoContado : Sonido {
 
 struct LanzadorApuntado : Lanzador {
     std::vector<std::string> iniciados;
-    bool Iniciar(const std::string& p, const std::vector<std::string>&, EstadoVentana,
+    std::vector<std::string> ultimos_argumentos;
+    bool Iniciar(const std::string& p, const std::vector<std::string>& a, EstadoVentana,
                  bool) override {
         iniciados.push_back(p);
+        ultimos_argumentos = a;
         return p != "no-existe";
     }
     bool AbrirUrl(const std::string&) override { return true; }
@@ -704,6 +706,20 @@ TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
     Boton(15)->trigger();
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "fAyuda");
     EXPECT_TRUE(avisos_.empty());
+}
+
+// The tariff editor, a program of its own, is asked to stay on top too while the meter does.
+TEST_F(VentanaPrincipal, ElEditorEncimaComoElMedidor) {
+    EscribirAtomico(datos_ / "quorvel", "");
+    ASSERT_TRUE(Crear());
+    for (const bool encima : {false, true}) {
+        SCOPED_TRACE(encima);
+        if (ventana_->Configuracion().encima != encima) Boton(3)->trigger();
+        C<QPushButton>("cmdEditor_0")->click();
+        std::vector<std::string> esperados{"--datos", datos_.Ruta().string()};
+        if (encima) esperados.push_back("--encima");
+        EXPECT_EQ(lanzador_->ultimos_argumentos, esperados);
+    }
 }
 
 TEST_F(VentanaPrincipal, SegundaInstancia) {
