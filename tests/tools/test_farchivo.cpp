@@ -78,6 +78,17 @@ protected:
         return r;
     }
     void Click(const char* boton) { B(boton)->click(); }
+    // The wizard from its opening to "Recuperar otros y sustituir los actuales" with that copy,
+    // finished.
+    void RecuperarSustituyendo(const char* copia) {
+        Abrir();
+        Accion(1);
+        Click("cmdSiguiente");
+        C<QRadioButton>("Option3")->click();
+        Click("cmdSiguiente");
+        w->ElegirArchivo(copia);
+        Click("cmdFinalizar");
+    }
     void Accion(int a) { w->ElegirAccion(a); }
     void EscribirCopia(const std::string& nombre, const Log& l) {
         fs::create_directories(CarpetaCopias());
@@ -324,13 +335,7 @@ TEST_F(FArchivoTest, RecoverSavingFirstKeepsCallsThenReplacesThem) {
 TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
     fs::create_directories(CarpetaCopias());
     EscribirAtomico(CarpetaCopias() / "Rota.CPR", "#2026-01-05#\r\n#08:30:00#\r\n\"00:10\"\r\n");
-    Abrir();
-    Accion(1);
-    Click("cmdSiguiente");
-    C<QRadioButton>("Option3")->click();
-    Click("cmdSiguiente");
-    w->ElegirArchivo("Rota.CPR");
-    Click("cmdFinalizar");
+    RecuperarSustituyendo("Rota.CPR");
     EXPECT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
     EXPECT_TRUE(rellenos.empty());
@@ -340,13 +345,7 @@ TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
 TEST_F(FArchivoTest, RecoverCopyWithoutCallsShowsTodayToToday) {
     EscribirCopia("Vacia.CPR", Log());
     respuesta = true;
-    Abrir();
-    Accion(1);
-    Click("cmdSiguiente");
-    C<QRadioButton>("Option3")->click();
-    Click("cmdSiguiente");
-    w->ElegirArchivo("Vacia.CPR");
-    Click("cmdFinalizar");
+    RecuperarSustituyendo("Vacia.CPR");
     EXPECT_EQ(log.Count(), 0);
     EXPECT_EQ(ini, F(2026, 12, 20));
     EXPECT_EQ(fin, F(2026, 12, 20));
@@ -374,13 +373,7 @@ TEST_F(FArchivoTest, ReplacingTheRegisterAsksAndKeepsItAsADatedCopy) {
         SalvarIndice(CarpetaCopias(), {{"Octubre.CPR", "octubre"}, {"Otra.CPR", "otra"}});
         preguntas.clear();
         respuesta = si;
-        Abrir();
-        Accion(1);
-        Click("cmdSiguiente");
-        C<QRadioButton>("Option3")->click();
-        Click("cmdSiguiente");
-        w->ElegirArchivo("Otra.CPR");
-        Click("cmdFinalizar");
+        RecuperarSustituyendo("Otra.CPR");
         ASSERT_EQ(preguntas.size(), 1u);
         const QString& texto = preguntas[0].texto;
         EXPECT_TRUE(texto.contains("2 llamadas del registro no están en ninguna copia"))

@@ -235,29 +235,27 @@ protected:
                Salida("xwininfo -id " + id).find("IsViewable") != std::string::npos &&
                !Estado(id, "_NET_WM_STATE_HIDDEN");
     }
-    // The meter's icon embedded in the notification area and shown.
+    // The meter's icon embedded in the notification area and shown: a window of the meter's
+    // inside trayer's panel that is viewable itself.
     bool IconoVisible() const {
-        const std::string arbol = Salida("xwininfo -root -tree");
-        std::stringstream ss(arbol);
+        std::string panel;
+        {
+            std::stringstream ss(Salida("xwininfo -root -tree"));
+            std::string linea;
+            while (std::getline(ss, linea))
+                if (linea.find("(\"panel\" \"trayer\")") != std::string::npos) {
+                    const auto x = linea.find("0x");
+                    panel = linea.substr(x, linea.find(' ', x) - x);
+                }
+        }
+        if (panel.empty()) return false;
+        std::stringstream ss(Salida("xwininfo -tree -id " + panel));
         std::string linea;
-        bool en_panel = false;
         while (std::getline(ss, linea)) {
-            if (linea.find("(\"panel\" \"trayer\")") != std::string::npos) {
-                en_panel = true;
-                continue;
-            }
-            if (!en_panel) continue;
             const auto x = linea.find("0x");
-            if (x == std::string::npos) continue;
+            if (x == std::string::npos || linea.find("brivalon") == std::string::npos) continue;
             const std::string id = linea.substr(x, linea.find(' ', x) - x);
-            const std::string info = Salida("xwininfo -id " + id);
-            if (info.find("IsViewable") != std::string::npos &&
-                Salida("xprop -id " + id + " WM_CLASS").find("brivalon") != std::string::npos)
-                return true;
-            // The icon may sit one level down, inside trayer's own socket window.
-            if (Salida("xwininfo -children -id " + id).find("brivalon") != std::string::npos &&
-                info.find("IsViewable") != std::string::npos)
-                return true;
+            if (Salida("xwininfo -id " + id).find("IsViewable") != std::string::npos) return true;
         }
         return false;
     }
