@@ -328,9 +328,11 @@ void GridRegistro::Renovar() {
 }
 
 void GridRegistro::Recalcular() {
-    QString problema;
+    QString problema, aviso;
     try {
-        estado_.log.ModificarLog(estado_.bono, estado_.ajustes.festivos);
+        const Recalculo r = estado_.log.ModificarLog(estado_.bono, estado_.ajustes.festivos);
+        // What could not be repriced as it was: told, after the ledger is saved.
+        aviso = QString::fromStdString(AvisoRecalculo(r));
     } catch (const ErrorRegistro& e) {
         problema = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
@@ -346,6 +348,8 @@ void GridRegistro::Recalcular() {
     if (estado_.guardar) estado_.guardar();
     // The rows, their cost column and the totals, all from the repriced calls.
     RellenaGrid(criterios_);
+    if (!aviso.isEmpty() && estado_.mensaje)
+        estado_.mensaje(QMessageBox::Information, QStringLiteral("Aviso"), aviso);
 }
 
 } // namespace brivalon

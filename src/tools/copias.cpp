@@ -539,7 +539,7 @@ std::vector<FilaVista> FilasVista(const Log& log, bool con_impuestos, float impu
         std::string coste;
         // Every row alike, the first too, as the register grid shows its costs.
         if (con_impuestos)
-            coste = std::to_string(CosteGrid(NumeroInicial(log.importe(i)), true, impuestos));
+            coste = std::to_string(CosteGrid(ImporteInicial(log.importe(i)), true, impuestos));
         else
             coste = std::to_string(CosteGrid(LeerImporte(log.importe(i)), false, 0));
         filas.push_back({log.Dia(i).TextoFecha(), log.Hora(i).TextoHora(), log.Duracion(i),

@@ -1,17 +1,24 @@
 #include "ejecutar.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace brivalon::prueba {
 
-Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada) {
+namespace {
+
+Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada,
+                bool sin_privilegios, const std::vector<std::string>& entorno) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        if (sin_privilegios && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -19,6 +26,7 @@ Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entr
         std::vector<char*> argv{const_cast<char*>(BRIVALON_CLI)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        for (const auto& v : entorno) putenv(const_cast<char*>(v.c_str()));
         execv(BRIVALON_CLI, argv.data());
         _exit(127);
     }
@@ -57,7 +65,19 @@ Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entr
     int estado = 0;
     waitpid(pid, &estado, 0);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    s.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     return s;
+}
+
+} // namespace
+
+Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada,
+                   const std::vector<std::string>& entorno) {
+    return Ejecutar(args, entrada, false, entorno);
+}
+
+Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args) {
+    return Ejecutar(args, {}, true, {});
 }
 
 } // namespace brivalon::prueba
