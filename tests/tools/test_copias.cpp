@@ -515,7 +515,8 @@ TEST(CopiasVista, AmountsInTheExponentFormKeepTheirMagnitude) {
                        TextoImporteCampo(123456800.0f), 0, "Metropolitana", "Casa", "", 0, 1, 1);
     EXPECT_EQ(log.importe(0), "1.2346E8");
     const auto sin = FilasVista(log, false, 0);
-    EXPECT_EQ(sin[0][3], "1.2346E8");
+    // Every row, the first too, as a whole number of its full magnitude.
+    EXPECT_EQ(sin[0][3], "123460000");
     EXPECT_EQ(sin[1][3], "123460000");
     const auto con = FilasVista(log, true, 10);
     EXPECT_EQ(con[0][3], "135806000");

@@ -136,6 +136,11 @@ protected:
         fs::create_directories(Datos());
         std::ofstream(Datos() / "Simulador.cfg")
             << "entrada = Casa\nentrada = Trabajo\nretardo = 2\nfallo = 0\n";
+        // The sample tariff table, as a user's data folder has one.
+        ASSERT_EQ(std::system((std::string("'") + BRIVALON_CLI + "' tarifas --ejemplo '" +
+                               Datos().string() + "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
 
         // Xvfb on a display it picks itself, told back through a pipe.
         int tubo[2];
