@@ -15,7 +15,7 @@
 #include "editor/ftarifas.h"
 #include "editor/reglas.h"
 #include "platform/sistema.h"
-#include "shell/ventanas_propias.h"
+#include "ventanas/ventanas_propias.h"
 
 int main(int argc, char** argv) {
     using namespace brivalon;

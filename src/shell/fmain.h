@@ -18,7 +18,7 @@
 #include "bonos/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
-#include "monitor/fmodem.h"
+#include "ventanas/fmodem.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
 #include "register/log.h"

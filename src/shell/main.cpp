@@ -26,9 +26,9 @@
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
 #include "shell/fmain.h"
-#include "shell/iconos.h"
+#include "ventanas/iconos.h"
 #include "shell/metadatos.h"
-#include "shell/ventanas_propias.h"
+#include "ventanas/ventanas_propias.h"
 
 namespace {
 

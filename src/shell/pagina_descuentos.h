@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "bonos/fbono.h"
-#include "bonos/fper.h"
-#include "shell/estado.h"
+#include "ventanas/fbono.h"
+#include "ventanas/fper.h"
+#include "ventanas/estado.h"
 
 class QComboBox;
 class QLabel;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/archivo.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QComboBox;
 class QListWidget;

@@ -121,35 +121,6 @@ void AnchoCabeceraFilas(QTableWidget* t, int twips) {
         std::max(Pixeles(twips), t->verticalHeader()->sizeHint().width() + 8));
 }
 
-} // namespace
-
-void AjustarColumnas(QTableView* t) {
-    if (!t || !t->model()) return;
-    QHeaderView* h = t->horizontalHeader();
-    // The user's own widths are told apart from the program's by this flag.
-    static constexpr const char* kAjustando = "brivalon_ajustando";
-    static constexpr const char* kVigilada = "brivalon_vigilada";
-    if (!h->property(kVigilada).toBool()) {
-        h->setProperty(kVigilada, true);
-        QObject::connect(h, &QHeaderView::sectionResized, h, [h](int c, int, int) {
-            if (h->property(kAjustando).toBool()) return;
-            auto tocadas = h->property("brivalon_tocadas").toList();
-            if (!tocadas.contains(c)) tocadas.append(c);
-            h->setProperty("brivalon_tocadas", tocadas);
-        });
-    }
-    const auto tocadas = h->property("brivalon_tocadas").toList();
-    h->setProperty(kAjustando, true);
-    for (int c = 0; c < t->model()->columnCount(); ++c) {
-        if (tocadas.contains(c) || t->isColumnHidden(c)) continue;
-        const int ancho = std::max(static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(c),
-                                   h->sectionSizeHint(c));
-        if (ancho > t->columnWidth(c)) t->setColumnWidth(c, ancho);
-    }
-    h->setProperty(kAjustando, false);
-}
-
-namespace {
 
 void PrepararTabla(QAbstractItemView* t) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -565,22 +536,6 @@ QWidget* PaginaFestivos() {
 
 // ---- page 4 "Registro" ------------------------------------------------------------------------
 
-struct ColumnaRegistro {
-    const char* cabecera;
-    int twips;
-    Qt::Alignment alineacion;
-};
-
-constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentro = Qt::AlignCenter;
-
-const ColumnaRegistro kColumnasRegistro[10] = {
-    {"Dia", 900, kDerecha},          {"Hora", 900, kDerecha},     {"Duracion", 900, kDerecha},
-    {"Coste", 700, kDerecha},        {"Tarifa", 1100, kCentro},   {"Tipo", 950, kCentro},
-    {"Bono", 400, kCentro},          {"Conexion", 1000, kCentro}, {"Kbs Recibidos", 670, kDerecha},
-    {"Kbs Enviados", 670, kDerecha},
-};
-
 QWidget* PaginaRegistro() {
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("pagRegistro"));
@@ -728,11 +683,6 @@ QWidget* PaginaConfiguracion() {
 }
 
 } // namespace
-
-Qt::Alignment AlineacionGrid1(int columna) {
-    if (columna < 0 || columna >= 10) return kCentro;
-    return kColumnasRegistro[columna].alineacion;
-}
 
 Qt::Alignment AlineacionBono(int columna) {
     switch (columna) {

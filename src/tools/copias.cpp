@@ -15,7 +15,7 @@
 #include "core/coleccion.h"
 #include "core/errores.h"
 #include "core/texto.h"
-#include "shell/grid_registro.h"
+#include "ventanas/grid_registro.h"
 
 namespace brivalon {
 

@@ -18,7 +18,7 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/reloj.h"
-#include "shell/paginas.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 

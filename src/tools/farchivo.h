@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "register/log.h"
-#include "shell/clogo.h"
-#include "shell/estado.h"
+#include "ventanas/clogo.h"
+#include "ventanas/estado.h"
 #include "tools/copias.h"
 
 class QLabel;

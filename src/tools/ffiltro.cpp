@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "shell/iconos.h"
-#include "shell/paginas.h"
+#include "ventanas/iconos.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 

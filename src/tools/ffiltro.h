@@ -16,8 +16,8 @@
 #include <initializer_list>
 
 #include "core/fecha.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 
 class QAbstractButton;
 class QComboBox;

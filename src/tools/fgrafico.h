@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "tools/datos_grafico.h"
 
 class QButtonGroup;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QListWidget;
 

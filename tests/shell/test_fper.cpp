@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "support/tabla_prueba.h"

@@ -23,7 +23,7 @@
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/copias.h"

@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "bonos/bono.h"
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 #include "core/llamada.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"

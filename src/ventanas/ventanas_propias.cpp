@@ -1,4 +1,4 @@
-#include "shell/ventanas_propias.h"
+#include "ventanas/ventanas_propias.h"
 
 #include <QApplication>
 #include <QDialog>

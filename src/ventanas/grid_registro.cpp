@@ -1,4 +1,4 @@
-#include "shell/grid_registro.h"
+#include "ventanas/grid_registro.h"
 
 #include <QCursor>
 #include <QItemSelectionModel>
@@ -16,7 +16,7 @@
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
-#include "shell/paginas.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 

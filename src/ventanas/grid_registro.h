@@ -20,7 +20,7 @@
 #include "core/fecha.h"
 #include "core/llamada.h"
 #include "register/log.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QLabel;
 class QTableView;

@@ -1,4 +1,4 @@
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "shell/iconos.h"
+#include "ventanas/iconos.h"
 
 namespace brivalon {
 
