@@ -259,7 +259,9 @@ bool cBono::RecargaMensual(FechaHora fecha, int& mes_recarga) {
 }
 
 int32_t cBono::RestarSegundos(int grupo, int32_t segundos, FechaHora fecha) {
-    auto cuenta = [&](const Registro& r) { return GrupoDeTipo(r.tipo) == grupo && Cuenta(r, fecha); };
+    auto cuenta = [&](const Registro& r) {
+        return GrupoDeTipo(r.tipo) == grupo && Cuenta(r, fecha);
+    };
     int64_t t = -int64_t{segundos};
     for (const auto& r : bonos_)
         if (cuenta(r)) t += r.tiempo.ConvSegundos();

@@ -143,8 +143,12 @@ LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin);
 struct TramoLocal {
     int64_t desde = 0, hasta = 0;
     int32_t desfase = 0;
-    FechaHora CivilDesde() const { return FechaHora::DesdeSegundos(desde + desfase + kSegundosHastaEpoca); }
-    FechaHora CivilHasta() const { return FechaHora::DesdeSegundos(hasta + desfase + kSegundosHastaEpoca); }
+    FechaHora CivilDesde() const {
+        return FechaHora::DesdeSegundos(desde + desfase + kSegundosHastaEpoca);
+    }
+    FechaHora CivilHasta() const {
+        return FechaHora::DesdeSegundos(hasta + desfase + kSegundosHastaEpoca);
+    }
 };
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos);
 

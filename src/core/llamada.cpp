@@ -237,7 +237,8 @@ float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
     if (bono >= 0) {
         // Up to the time the type has, and no further than it can be charged.
         largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, ini));
-        if (const auto deja = bono_->FinDeCuenta(bono - 1, ini)) largo = std::min(largo, *deja - ini);
+        if (const auto deja = bono_->FinDeCuenta(bono - 1, ini))
+            largo = std::min(largo, *deja - ini);
     }
     const FechaHora antes = ini;
     ini += largo;
@@ -260,7 +261,8 @@ void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
 void cLlamada::ImporteTramos(int p, std::span<const Pieza> piezas) {
     if (piezas.empty()) return;
     FechaHora menor = piezas.front().desde, mayor = piezas.front().hasta;
-    for (const Pieza& x : piezas) menor = std::min(menor, x.desde), mayor = std::max(mayor, x.hasta);
+    for (const Pieza& x : piezas)
+        menor = std::min(menor, x.desde), mayor = std::max(mayor, x.hasta);
     // The billing periods over the civil times of the call; each new one starts with full
     // bonos. A period that begins at or after the last civil time holds no second of the call.
     cPeriodo periodo;
@@ -286,7 +288,8 @@ void cLlamada::ImporteTramos(int p, std::span<const Pieza> piezas) {
             if (empezado && periodo_de_ini > visto) Bono().Reset();
             if (!empezado || periodo_de_ini > visto) visto = periodo_de_ini;
             empezado = true;
-            const FechaHora hasta = n < comienzos.size() ? std::min(x.hasta, comienzos[n]) : x.hasta;
+            const FechaHora hasta =
+                n < comienzos.size() ? std::min(x.hasta, comienzos[n]) : x.hasta;
             while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
         }
     }
