@@ -280,7 +280,15 @@ Lecturas LecturasDe(FechaHora civil) {
     if (vale_antes && vale_despues)
         return {std::min(con_antes, con_despues), std::max(con_antes, con_despues)};
     if (vale_despues) return {con_despues, con_despues};
-    return {con_antes, con_antes}; // valid before the change, or skipped by it
+    if (vale_antes) return {con_antes, con_antes};
+    // Skipped when the clock went forward: the instant of the change, the first whose offset
+    // is the new one, found by halving the span between the two readings.
+    int64_t lo = std::min(con_antes, con_despues), hi = std::max(con_antes, con_despues);
+    while (hi - lo > 1) {
+        const int64_t medio = lo + (hi - lo) / 2;
+        (DesfaseLocal(medio) == despues ? hi : lo) = medio;
+    }
+    return {hi, hi};
 }
 
 LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {

@@ -119,8 +119,8 @@ FechaHora CivilDe(int64_t instante);
 
 // The real instants that a civil time names, earlier first. In the hour that is lived twice
 // when the clock goes back there are two; elsewhere both are the same instant. A civil time the
-// clock skipped when it went forward is read with the offset in force before the change, as a
-// clock not yet put forward would have stamped it.
+// clock skipped when it went forward names the instant of the change: so a later civil time
+// never names an earlier instant.
 struct Lecturas {
     int64_t primera = 0, segunda = 0;
     bool Ambigua() const { return primera != segunda; }

@@ -244,7 +244,7 @@ FechaHora Local(int anio, int mes, int dia, int h, int m, int s = 0) {
 }
 
 // A civil time names one real instant, two in the hour lived twice, and in the hour the clock
-// skipped it is read with the offset before the change.
+// skipped the instant of the change.
 TEST(HoraLocal, LecturasDeUnaHoraCivil) {
     struct Caso {
         const char* zona;
@@ -254,8 +254,8 @@ TEST(HoraLocal, LecturasDeUnaHoraCivil) {
     } casos[] = {
         {prueba::kMadrid, Local(2026, 3, 29, 1, 30), Utc(2026, 3, 29, 0, 30),
          Utc(2026, 3, 29, 0, 30)},
-        {prueba::kMadrid, Local(2026, 3, 29, 2, 30), Utc(2026, 3, 29, 1, 30),
-         Utc(2026, 3, 29, 1, 30), true},
+        {prueba::kMadrid, Local(2026, 3, 29, 2, 30), Utc(2026, 3, 29, 1, 0), Utc(2026, 3, 29, 1, 0),
+         true},
         {prueba::kMadrid, Local(2026, 3, 29, 3, 0), Utc(2026, 3, 29, 1, 0), Utc(2026, 3, 29, 1, 0)},
         {prueba::kMadrid, Local(2026, 10, 25, 2, 30), Utc(2026, 10, 25, 0, 30),
          Utc(2026, 10, 25, 1, 30)},
@@ -264,16 +264,16 @@ TEST(HoraLocal, LecturasDeUnaHoraCivil) {
         {prueba::kMadrid, Local(2026, 10, 25, 3, 0), Utc(2026, 10, 25, 2, 0),
          Utc(2026, 10, 25, 2, 0)},
         {prueba::kMadrid, Local(2026, 7, 1, 12, 0), Utc(2026, 7, 1, 10, 0), Utc(2026, 7, 1, 10, 0)},
-        {prueba::kNuevaYork, Local(2026, 3, 8, 2, 30), Utc(2026, 3, 8, 7, 30),
-         Utc(2026, 3, 8, 7, 30), true},
+        {prueba::kNuevaYork, Local(2026, 3, 8, 2, 30), Utc(2026, 3, 8, 7, 0), Utc(2026, 3, 8, 7, 0),
+         true},
         {prueba::kNuevaYork, Local(2026, 11, 1, 1, 30), Utc(2026, 11, 1, 5, 30),
          Utc(2026, 11, 1, 6, 30)},
         {prueba::kNuevaYork, Local(2026, 11, 1, 2, 30), Utc(2026, 11, 1, 7, 30),
          Utc(2026, 11, 1, 7, 30)},
         {prueba::kSidney, Local(2026, 4, 5, 2, 30), Utc(2026, 4, 4, 15, 30),
          Utc(2026, 4, 4, 16, 30)},
-        {prueba::kSidney, Local(2026, 10, 4, 2, 30), Utc(2026, 10, 3, 16, 30),
-         Utc(2026, 10, 3, 16, 30), true},
+        {prueba::kSidney, Local(2026, 10, 4, 2, 30), Utc(2026, 10, 3, 16, 0),
+         Utc(2026, 10, 3, 16, 0), true},
         {prueba::kUtc, Local(2026, 10, 25, 2, 30), Utc(2026, 10, 25, 2, 30),
          Utc(2026, 10, 25, 2, 30)},
     };
@@ -327,6 +327,11 @@ TEST(HoraLocal, LapsoEntreDosSellos) {
          Local(2026, 3, 29, 3, 30), Utc(2026, 3, 29, 1, 30), 7200, true},
         {"no change: end first", prueba::kUtc, Local(2026, 10, 25, 2, 50),
          Local(2026, 10, 25, 2, 10), Utc(2026, 10, 25, 2, 50), 0, false},
+        {"a skipped start is the change: one second", prueba::kMadrid,
+         Local(2026, 3, 29, 2, 59, 59), Local(2026, 3, 29, 3, 0, 1), Utc(2026, 3, 29, 1, 0), 1,
+         true},
+        {"a skipped end is the change", prueba::kMadrid, Local(2026, 3, 29, 1, 30),
+         Local(2026, 3, 29, 2, 30), Utc(2026, 3, 29, 0, 30), 1800, true},
         {"same stamp", prueba::kMadrid, Local(2026, 12, 14, 10, 0), Local(2026, 12, 14, 10, 0),
          Utc(2026, 12, 14, 9, 0), 0, true},
     };
