@@ -23,8 +23,8 @@
 #include <QTextBrowser>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QUrl>
 #include <QToolBar>
+#include <QUrl>
 #include <QWindow>
 
 #include "bonos/periodo.h"
@@ -33,25 +33,25 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "ventanas/fmodem.h"
 #include "shell/controles.h"
 #include "shell/escritorio.h"
-#include "ventanas/estado.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
-#include "ventanas/grid_registro.h"
-#include "ventanas/iconos.h"
 #include "shell/pagina_configuracion.h"
 #include "shell/pagina_descuentos.h"
 #include "shell/pagina_festivos.h"
 #include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
-#include "ventanas/ventanas_propias.h"
 #include "tools/farchivo.h"
 #include "tools/ffiltro.h"
 #include "tools/fgrafico.h"
 #include "tools/fimprimir.h"
 #include "tools/fprogramas.h"
+#include "ventanas/estado.h"
+#include "ventanas/fmodem.h"
+#include "ventanas/grid_registro.h"
+#include "ventanas/iconos.h"
+#include "ventanas/ventanas_propias.h"
 
 namespace brivalon {
 
@@ -1142,8 +1142,7 @@ void fMain::LanzarEditor() {
     QStringList args{"--datos", Q(opciones_.carpeta.string())};
     // Above the meter when the meter stays on top.
     if (ajustes_.encima) args << "--encima";
-    IniciarPrograma(Q(editor.string()), args, EstadoVentana::Normal, true,
-                    "el editor de tarifas");
+    IniciarPrograma(Q(editor.string()), args, EstadoVentana::Normal, true, "el editor de tarifas");
 }
 
 void fMain::AbrirInternet() {

@@ -18,12 +18,12 @@
 #include "bonos/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
-#include "ventanas/fmodem.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/fmini.h"
+#include "ventanas/fmodem.h"
 
 class QAction;
 class QLabel;

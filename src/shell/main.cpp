@@ -1,7 +1,7 @@
-// brivalon: the meter. One instance per user (a second start brings the first to the front); the About box as splash while the main window
-// loads; the main window then lives until the program is ended from its menu or toolbar, the
-// desktop session ends, or the process is asked to stop (SIGTERM, SIGHUP, SIGINT), and every
-// one of those ends saves the register and the settings.
+// brivalon: the meter. One instance per user (a second start brings the first to the front); the
+// About box as splash while the main window loads; the main window then lives until the program is
+// ended from its menu or toolbar, the desktop session ends, or the process is asked to stop
+// (SIGTERM, SIGHUP, SIGINT), and every one of those ends saves the register and the settings.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -26,8 +26,8 @@
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
 #include "shell/fmain.h"
-#include "ventanas/iconos.h"
 #include "shell/metadatos.h"
+#include "ventanas/iconos.h"
 #include "ventanas/ventanas_propias.h"
 
 namespace {

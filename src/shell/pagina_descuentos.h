@@ -12,16 +12,16 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QString>
 #include <optional>
 #include <string>
-#include <QString>
 
 #include <cstdint>
 #include <functional>
 
+#include "ventanas/estado.h"
 #include "ventanas/fbono.h"
 #include "ventanas/fper.h"
-#include "ventanas/estado.h"
 
 class QComboBox;
 class QLabel;

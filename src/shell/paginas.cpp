@@ -121,7 +121,6 @@ void AnchoCabeceraFilas(QTableWidget* t, int twips) {
         std::max(Pixeles(twips), t->verticalHeader()->sizeHint().width() + 8));
 }
 
-
 void PrepararTabla(QAbstractItemView* t) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -608,8 +607,8 @@ QWidget* PaginaConfiguracion() {
 
     auto* Frame4 = Marco(p, "Frame4", QStringLiteral("Opciones"));
     auto* opciones = new QGridLayout(Frame4);
-    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar la sesión.")), 0,
-                        0);
+    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar la sesión.")),
+                        0, 0);
     opciones->addWidget(Casilla(Frame4, "Check8", QStringLiteral("Cambio de color segun tarifa.")),
                         1, 0);
     opciones->addWidget(Casilla(Frame4, "Check9", QStringLiteral("Mini ventana al conectar")), 2,

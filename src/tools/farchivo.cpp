@@ -408,7 +408,8 @@ bool fArchivo::SustituirRegistro(int llamadas_copia) {
     if (log.Count() == 0) return true;
     const int sin_copia = LlamadasSinCopia(log, carpeta_, indice_);
     QString texto =
-        QStringLiteral("Las %1 llamadas del registro actual se sustituirán por las %2 de la copia «%3».\n")
+        QStringLiteral(
+            "Las %1 llamadas del registro actual se sustituirán por las %2 de la copia «%3».\n")
             .arg(log.Count())
             .arg(llamadas_copia)
             .arg(Q(nombre_));
@@ -417,10 +418,12 @@ bool fArchivo::SustituirRegistro(int llamadas_copia) {
     else if (sin_copia == 1)
         texto += QStringLiteral("1 llamada del registro no está en ninguna copia.");
     else
-        texto += QStringLiteral("%1 llamadas del registro no están en ninguna copia.").arg(sin_copia);
-    texto += QStringLiteral("\nEl registro actual se guardará como una copia fechada en %1.\n¿Desea "
-                            "continuar?")
-                 .arg(Q(carpeta_.string()));
+        texto +=
+            QStringLiteral("%1 llamadas del registro no están en ninguna copia.").arg(sin_copia);
+    texto +=
+        QStringLiteral("\nEl registro actual se guardará como una copia fechada en %1.\n¿Desea "
+                       "continuar?")
+            .arg(Q(carpeta_.string()));
     if (!estado_.pregunta ||
         !estado_.pregunta(QMessageBox::Warning, QStringLiteral("Archivo"), texto))
         return false;
@@ -520,9 +523,10 @@ void fArchivo::Siguiente() {
         } else if (paso_ == 2) {
             Option6_->setChecked(true);
             if (auto* l = Picture8_->findChild<QLabel*>(QStringLiteral("Label10")))
-                l->setText(QStringLiteral("Se borrará definitivamente la copia «%1» (%2) de su disco "
-                                          "duro. ¿Desea continuar?:")
-                               .arg(ArchivoElegido(), Q((carpeta2_ / Ruta(ArchivoElegido())).string())));
+                l->setText(
+                    QStringLiteral("Se borrará definitivamente la copia «%1» (%2) de su disco "
+                                   "duro. ¿Desea continuar?:")
+                        .arg(ArchivoElegido(), Q((carpeta2_ / Ruta(ArchivoElegido())).string())));
             Ir(3, Picture8_, "Paso 3 de 3");
             cmdSiguiente_->setEnabled(false);
             cmdFinalizar_->setEnabled(false);

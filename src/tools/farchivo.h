@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "register/log.h"
+#include "tools/copias.h"
 #include "ventanas/clogo.h"
 #include "ventanas/estado.h"
-#include "tools/copias.h"
 
 class QLabel;
 class QLineEdit;

@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ventanas/fper.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "ventanas/fper.h"
 #include "ventanas/iconos.h"
 #include "ventanas/tablas.h"
 
@@ -279,7 +279,8 @@ void fFiltro::Colocar(const QWidget& principal) {
     if (const QScreen* pantalla = principal.screen()) {
         const QRect libre = pantalla->availableGeometry();
         const QSize tam = sizeHint().expandedTo(size());
-        p.setX(std::clamp(p.x(), libre.left(), std::max(libre.left(), libre.right() - tam.width())));
+        p.setX(
+            std::clamp(p.x(), libre.left(), std::max(libre.left(), libre.right() - tam.width())));
         p.setY(std::clamp(p.y(), libre.top() + barra,
                           std::max(libre.top() + barra, libre.bottom() - tam.height())));
     }

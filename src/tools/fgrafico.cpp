@@ -100,11 +100,11 @@ public:
 protected:
     QString textFromValue(int) const override { return QString(); }
     QSize sizeHint() const override {
-        return {style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8, QSpinBox::sizeHint().height()};
+        return {style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8,
+                QSpinBox::sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
-
 
 // A vertical line one pixel wide in a solid colour.
 QFrame* Linea(QWidget* padre, const char* nombre, QColor color) {

@@ -3,9 +3,8 @@
 // works on its own copy (the lines of listPro) and hands it back to the settings when it closes,
 // by cmdCerrar or the title bar's close box; opening it again shows the list as last closed.
 
-#include <QString>
-#include <QStringList>
 #include <QDir>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 

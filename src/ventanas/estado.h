@@ -10,18 +10,18 @@
 #include <utility>
 
 #include "bonos/bono.h"
-#include "core/llamada.h"
 #include "core/fecha.h"
+#include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 
 namespace brivalon {
 
 struct EstadoPrincipal {
-    Ajustes& ajustes;   // options, alerts, assignments, holidays, taxes, programs...
-    cBono& bono;        // the program-wide bono ledger
-    Log& log;           // the main register
-    cLlamada& llamada;  // the main tariff object (live pricing, day kinds)
+    Ajustes& ajustes;         // options, alerts, assignments, holidays, taxes, programs...
+    cBono& bono;              // the program-wide bono ledger
+    Log& log;                 // the main register
+    cLlamada& llamada;        // the main tariff object (live pricing, day kinds)
     bool& pendiente_refresco; // something that affects prices changed (holidays, bonos...)
     FechaHora& periodo_ini;   // the current billing period shown
     FechaHora& periodo_fin;

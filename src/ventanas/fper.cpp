@@ -87,8 +87,8 @@ void fPer::ElegirAnio(int anio) {
     for (std::string texto = periodo_.Periodo(); !texto.empty(); texto = periodo_.Periodo()) {
         if (texto == "Otro") continue;
         // Shown as its days only, whatever times the period's text carries.
-        const std::string dias = cPeriodo::FechaIni(texto).TextoFecha() + " - " +
-                                 cPeriodo::FechaFin(texto).TextoFecha();
+        const std::string dias =
+            cPeriodo::FechaIni(texto).TextoFecha() + " - " + cPeriodo::FechaFin(texto).TextoFecha();
         auto* item = new QListWidgetItem(icono, QString::fromStdString(dias), lvPer_);
         item->setData(Qt::UserRole, QString::fromStdString(texto));
     }

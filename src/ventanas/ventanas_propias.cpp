@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QShortcut>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 

@@ -18,7 +18,6 @@ namespace brivalon {
 // installs nothing more.
 bool CargarTraducciones(QCoreApplication& aplicacion);
 
-
 class VentanasPropias : public QObject {
 public:
     // `propia` tells the program's own windows from the rest (menus, tips, Qt's helpers);

@@ -42,8 +42,8 @@ bool EnElPath(const std::string& programa) {
 
 std::string Faltan() {
     std::string faltan;
-    for (const char* p : {"Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop",
-                          "import"})
+    for (const char* p :
+         {"Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop", "import"})
         if (!EnElPath(p)) faltan += std::string(faltan.empty() ? "" : ", ") + p;
     return faltan;
 }
@@ -145,10 +145,10 @@ protected:
         // Xvfb on a display it picks itself, told back through a pipe.
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
-        xvfb_ = std::make_unique<Proceso>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-noreset"},
-            std::map<std::string, std::string>{}, tubo[1], 3);
+        xvfb_ = std::make_unique<Proceso>(std::vector<std::string>{"Xvfb", "-displayfd", "3",
+                                                                   "-screen", "0", "1024x768x24",
+                                                                   "-nolisten", "tcp", "-noreset"},
+                                          std::map<std::string, std::string>{}, tubo[1], 3);
         ::close(tubo[1]);
         std::string numero;
         char c;
@@ -201,8 +201,7 @@ protected:
     }
     std::unique_ptr<Proceso> Arrancar() {
         return std::make_unique<Proceso>(
-            std::vector<std::string>{BRIVALON_PROGRAMA, "--datos", Datos().string(),
-                                     "--simulador"},
+            std::vector<std::string>{BRIVALON_PROGRAMA, "--datos", Datos().string(), "--simulador"},
             entorno_);
     }
 
@@ -362,9 +361,8 @@ TEST_F(EscritorioX, SiempreVisibleSusDialogosEncimaYEscape) {
     medidor_.reset();
     std::ofstream(Datos() / "Simulador.cfg", std::ios::app) << "entrada = Tercera\n";
     medidor_ = Arrancar();
-    ASSERT_TRUE(Esperar([this] {
-        return !Principal().empty() && !Ventanas("Detectada conexion nueva").empty();
-    }));
+    ASSERT_TRUE(Esperar(
+        [this] { return !Principal().empty() && !Ventanas("Detectada conexion nueva").empty(); }));
     Pausa(500);
     const std::string principal = Principal();
     const std::string aviso = Ventanas("Detectada conexion nueva").front();
