@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -426,6 +427,13 @@ TEST_F(FArchivoTest, ViewFillsTheGridAndLeavesTheRegister) {
     EXPECT_EQ(m->data(m->index(1, 3)).toString(), "10");
     EXPECT_EQ(m->data(m->index(0, 5)).toString(), "Reducida");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "Si");
+    // Every cell readable in the grid's font.
+    auto* g = C<QTableView>("Grid1");
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (int f = 0; f < m->rowCount(); ++f)
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(m->data(m->index(f, c)).toString()))
+                << f << "," << c;
     Click("cmdFinalizar");
     EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
     EXPECT_TRUE(rellenos.empty());
