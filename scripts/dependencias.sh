@@ -15,6 +15,11 @@ brivalon_paquetes=(
   # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
   # print, with their positions.
   fonts-dejavu-core poppler-utils
+  # The start-at-login entry is checked with the desktop's own validator.
+  desktop-file-utils
+  # The windows are also tried under a real X server with a window manager and a notification
+  # area, driven and photographed from outside.
+  xvfb openbox trayer xdotool wmctrl x11-utils imagemagick
   # The NetworkManager backend's tests and benchmarks run NetworkManager's and ModemManager's
   # stand-ins on a bus of their own.
   dbus-daemon python3-dbusmock

@@ -26,6 +26,8 @@ OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argume
         const std::string& a = argumentos[i];
         if (a == "--simulador" && con_simulador) {
             o.simulador = true;
+        } else if (a == "--encima" && !con_simulador) {
+            o.encima = true;
         } else if (a == "--ayuda" || a == "--help" || a == "-h") {
             o.ayuda = true;
         } else if (a == "--datos" || a.rfind("--datos=", 0) == 0) {
@@ -74,9 +76,9 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
                               std::optional<bool> pppd_instalado,
                               const std::function<PresenciaNetworkManager()>& sondear_nm) {
     EleccionSistema e;
-    if (pedir_simulador) return e;
     const bool hay_pppd = pppd_instalado ? *pppd_instalado : PppdInstalado();
-    // NetworkManager is asked once, and only when the choice depends on it.
+    // NetworkManager is asked once, and only when the choice depends on it (never with
+    // --simulador).
     std::optional<PresenciaNetworkManager> nm;
     const auto presencia = [&]() -> const PresenciaNetworkManager& {
         if (!nm) nm = sondear_nm ? sondear_nm() : PresenciaNetworkManager{};
@@ -95,9 +97,12 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
                                                  : "el simulador") +
                ".";
     };
+    const auto elegir = [&](std::optional<TipoSistema> elegido) {
+        e.tipo = pedir_simulador ? TipoSistema::Simulador : elegido ? *elegido : defecto();
+    };
     const auto ruta = carpeta_datos / kArchivoSistema;
     if (!ExisteArchivo(ruta)) {
-        e.tipo = defecto();
+        elegir(std::nullopt);
         return e;
     }
     std::optional<std::string> leido;
@@ -106,12 +111,14 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
     } catch (const std::exception&) {
     }
     if (!leido) {
-        e.tipo = defecto();
-        e.problema = "No se puede leer " + ruta.string() + se_usa();
+        elegir(std::nullopt);
+        if (!pedir_simulador) e.problema = "No se puede leer " + ruta.string() + se_usa();
         return e;
     }
     const std::string& texto = *leido;
-    const auto anotar = [&e](const std::string& texto) {
+    const auto anotar = [&e, pedir_simulador](const std::string& texto) {
+        // With --simulador the file gives only the page and the login choice.
+        if (pedir_simulador) return;
         if (!e.problema.empty()) e.problema += '\n';
         e.problema += texto;
     };
@@ -134,12 +141,18 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
             e.pagina_autor = valor;
             continue;
         }
+        if (igual != linea.npos && clave == "sesion" && (valor == "no" || valor == "si")) {
+            e.sesion = valor == "si";
+            continue;
+        }
         const std::string donde = ruta.string() + ", línea " + std::to_string(numero);
         if (igual == linea.npos || clave != "sistema") {
             anotar(donde + ": no se entiende «" + std::string(linea) + "».");
             continue;
         }
-        if (valor == "simulador") {
+        if (pedir_simulador) {
+            // --simulador wins over the file.
+        } else if (valor == "simulador") {
             elegido = TipoSistema::Simulador;
         } else if (valor == "pppd" && hay_pppd) {
             elegido = TipoSistema::Pppd;
@@ -153,7 +166,7 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
             elegido.reset();
         }
     }
-    e.tipo = elegido ? *elegido : defecto();
+    elegir(elegido);
     return e;
 }
 

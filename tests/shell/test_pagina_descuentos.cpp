@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -27,7 +29,7 @@
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "shell/pagina_descuentos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
@@ -127,11 +129,12 @@ TEST_F(PaginaDescuentosTest, GridFilledFromTheLedger) {
             EXPECT_EQ(Celda(r, c), filas[r][c]);
             EXPECT_EQ(gBono->item(r, c)->textAlignment(), int(AlineacionBono(c)));
         }
-    // Counts by type: one 10DIA, two 50NOCHE.
+    // Counts by type of what counts today: one 10DIA and one 50NOCHE; the cancelled 50NOCHE
+    // counted until 1 December (billing day 1) and is only listed.
     EXPECT_EQ(Texto("l10dia"), QStringLiteral("1"));
     EXPECT_EQ(Texto("l50dia"), QStringLiteral("0"));
     EXPECT_EQ(Texto("l10noche"), QStringLiteral("0"));
-    EXPECT_EQ(Texto("l50noche"), QStringLiteral("2"));
+    EXPECT_EQ(Texto("l50noche"), QStringLiteral("1"));
 
     // Refreshing the time column rewrites that column only.
     bono.tiempo(0, "01:02:03");
@@ -270,6 +273,48 @@ TEST_F(PaginaDescuentosTest, EditKeepsTheCancellation) {
     }
 }
 
+// The editor stays open while the list changes under it: "Aceptar" reaches the bono it was
+// opened for wherever it now is, or changes nothing and says why when that bono is gone.
+TEST_F(PaginaDescuentosTest, EditReachesItsBonoOrIsRefused) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambio; // done while the editor is open on the second bono
+        int editado;                  // where the edited bono ends up; -1 gone
+    };
+    const Caso casos[] = {
+        {"nada cambia", [] {}, 1},
+        {"se borra el de antes", [this] { bono.Limpiar(0); }, 0},
+        {"se borra el editado", [this] { bono.Limpiar(1); }, -1},
+        {"se borran todos", [this] { while (bono.Count() > 0) bono.Limpiar(0); }, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        while (bono.Count() > 0) bono.Limpiar(0);
+        mensajes.clear();
+        Bono(1, F(1999, 1, 2));
+        Bono(0, F(1999, 3, 1));
+        Bono(2, F(1999, 4, 1));
+        pagina->RellenarBonos();
+        Editar(1);
+        c.cambio();
+        pagina->RellenarBonos();
+        EnEditor<QComboBox>("cmbNombre")->setCurrentText(QStringLiteral("50NOCHE"));
+        EnEditor<QPushButton>("cmdAceptar")->click();
+        pagina->AceptarBono();
+        EXPECT_EQ(PilaCompartida().Count(), 0);
+        if (c.editado >= 0) {
+            EXPECT_TRUE(mensajes.empty());
+            EXPECT_EQ(bono.Tipo(c.editado), 3);
+            for (int k = 0; k < bono.Count(); ++k)
+                if (k != c.editado) EXPECT_NE(bono.Tipo(k), 3) << k;
+        } else {
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_TRUE(mensajes[0].texto.contains("No se ha cambiado ningún bono"));
+            for (int k = 0; k < bono.Count(); ++k) EXPECT_NE(bono.Tipo(k), 3) << k;
+        }
+    }
+}
+
 TEST_F(PaginaDescuentosTest, CancelledEditChangesNothing) {
     Bono(0, F(1999, 3, 1));
     pagina->RellenarBonos();
@@ -305,6 +350,33 @@ TEST_F(PaginaDescuentosTest, GroupTotalsFollowTheTab) {
     en_llamada = false;
     pagina->RefrescarBloqueBono();
     EXPECT_EQ(Texto("lBonoQueda"), QStringLiteral("54:00:00"));
+}
+
+// A cancelled bono counts in the totals and the counts until the end of its billing period, as
+// long as the pricing can draw from it; then it is only listed until "Limpiar".
+TEST_F(PaginaDescuentosTest, CancelledBonosCountUntilTheirPeriodEnds) {
+    // Billing day 1, even months: cancelled on 20 October 1999, the 10DIA counts until
+    // 1 December 1999.
+    Bono(0, F(1999, 1, 1), "00:05:00", F(1999, 10, 20));
+    Bono(0, F(1999, 1, 1), "04:00:00");
+    struct Caso {
+        FechaHora hoy;
+        const char *cuenta, *queda, *gastado;
+    } casos[] = {
+        {F(1999, 11, 30, 23, 59, 59), "2", "04:05:00", "15:55:00"},
+        {F(1999, 12, 1, 0, 0, 0), "1", "04:00:00", "06:00:00"},
+        {F(1999, 12, 14, 10, 0, 0), "1", "04:00:00", "06:00:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.hoy.TextoIso());
+        Hoy(c.hoy);
+        pagina->RellenarBonos();
+        pagina->RefrescarBloqueBono();
+        EXPECT_EQ(gBono->rowCount(), 2);
+        EXPECT_EQ(Texto("l10dia"), QString::fromUtf8(c.cuenta));
+        EXPECT_EQ(Texto("lBonoQueda"), QString::fromUtf8(c.queda));
+        EXPECT_EQ(Texto("lBonoGastado"), QString::fromUtf8(c.gastado));
+    }
 }
 
 TEST_F(PaginaDescuentosTest, DaysToRenewal) {
@@ -383,10 +455,10 @@ TEST_F(PaginaDescuentosTest, PeriodChosenBecomesTheCurrentPeriod) {
     Hoy(F(1999, 12, 17, 9, 0, 0));
     bono.DiaFactura(5);
     bono.perFactura(2);
-    log.AnadirItem(F(1998, 11, 15), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana",
-                   "Casa", "", 0, 0, 0);
-    log.AnadirItem(F(1999, 6, 1), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana",
-                   "Casa", "", 0, 0, 0);
+    log.AnadirItem(F(1998, 11, 15), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana", "Casa",
+                   "", 0, 0, 0);
+    log.AnadirItem(F(1999, 6, 1), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana", "Casa",
+                   "", 0, 0, 0);
     ini = F(1999, 11, 6);
     fin = F(1999, 12, 17);
     tab.move(200, 100);
