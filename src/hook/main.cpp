@@ -1,6 +1,7 @@
 // brivalon-ppp: the modem-log hook that pppd runs, through the scripts of /etc/ppp/ip-up.d and
 // /etc/ppp/ip-down.d, as `brivalon-ppp subida` when a link comes up and `brivalon-ppp bajada`
-// when it goes down. It writes only into the fixed spool folder.
+// when it goes down (NetworkManager's dispatcher runs it the same way). It writes only into
+// the fixed spool folder, one file per link-up.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +23,9 @@ int main(int argc, char** argv) {
     }
     ::umask(027);
     EntornoGancho entorno;
-    for (const char* nombre :
-         {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE", "PPP_IPPARAM", "LINKNAME",
-          "CONNECT_TIME", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
+    for (const char* nombre : {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE",
+                               "PPP_IPPARAM", "LINKNAME", "CALL_FILE", "CONNECTION_ID",
+                               "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
     const ResultadoGancho r =
         EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada,

@@ -17,6 +17,7 @@
 #include "bonos/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
+#include "monitor/camino.h"
 #include "monitor/fmodem.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
@@ -162,7 +163,11 @@ private:
     // Saves the settings now; a failure is told at the next activation, or handed back.
     bool GuardarAjustes(std::string* problema = nullptr);
 
-    void InicioDeLlamada();
+    void InicioDeLlamada(const CaminoLlamada::Paso& paso);
+    // The connect button's state and caption, without its change handler.
+    void FijarBoton(bool pulsado);
+    // The user's release while a dial is in progress: the dial stopped.
+    void CancelarMarcado();
     void AccionesAlConectar();
     void FinDeLlamada();
     void FijarLampara(int paleta);
@@ -215,6 +220,8 @@ private:
     bool bandeja_ = false;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
+    CaminoLlamada camino_;
+    bool fin_por_monitor_ = false; // the monitor ends the call: its link is gone already
     std::unique_ptr<PasosFinLlamada> pasos_;
     std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
 
