@@ -37,9 +37,12 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
                 propia = &c;
                 break;
             }
-    if (!propia && !en_llamada)
+    const bool fin_de_la_llamada = en_llamada && !propia;
+    // Another link-up (a redial already up, another link) is a call of its own, started in
+    // the tick the last one ends.
+    if (!propia)
         for (const ConexionActiva& c : lista)
-            if (conectada(c) && !colgado(c)) {
+            if (conectada(c) && !colgado(c) && (!en_llamada || c.enlace != llamada_)) {
                 propia = &c;
                 break;
             }
@@ -47,8 +50,6 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
         vista.push_back(*propia);
     } else if (!lista.empty()) {
         ConexionActiva c = lista.front();
-        // A link the call was on, now redialling or waiting: not the call any more.
-        if (en_llamada && conectada(c)) c.IntState = kIntStateMarcando;
         if (colgado(c)) {
             // Going away: shown as such, never a call or a dial.
             c.StrState = kTextoColgando;
@@ -56,7 +57,6 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
         }
         vista.push_back(std::move(c));
     }
-    const bool fin_de_la_llamada = en_llamada && !propia;
 
     Paso paso;
     static_cast<PasoMonitor&>(paso) =
@@ -85,19 +85,22 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
     }
 
     // Dials: the button pressed while one is in progress, released when it ends without a call.
-    const bool marca = !en_llamada && !vista.empty() && vista.front().IntState == kIntStateMarcando;
+    // The reason of a dial the user cancelled is no failure to tell.
+    const bool llamada = en_llamada && !fin_de_la_llamada;
+    const bool marca = !llamada && !vista.empty() && vista.front().IntState == kIntStateMarcando;
+    const bool callar = colgando_ || cancelado_;
     if (marca) {
         if (!marcando_) paso.boton = true;
         marcando_ = true;
         entrada_marcada_ = vista.front().EntryName;
-    } else if (marcando_ && !en_llamada) {
+    } else if (marcando_ && !llamada) {
         marcando_ = false;
         paso.boton = false;
-        if (!colgando_)
+        if (!callar)
             paso.fallo =
                 fallo ? *fallo : "No se ha podido conectar con «" + entrada_marcada_ + "».";
     }
-    if (fallo && !paso.fallo && !en_llamada && !colgando_) {
+    if (fallo && !paso.fallo && !llamada && !callar) {
         // A dial that failed before it was ever seen dialling.
         paso.boton = false;
         paso.fallo = *fallo;
@@ -112,6 +115,7 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
 
 void CaminoLlamada::Colgado() {
     marcando_ = false;
+    cancelado_ = true;
     for (const ConexionActiva& c : ultima_) {
         if (!c.enlace.empty()) colgados_.insert(c.enlace);
         if (c.IntState != kIntStateEnEspera) entradas_colgadas_.insert(c.EntryName);
@@ -123,6 +127,7 @@ void CaminoLlamada::Colgado() {
 
 void CaminoLlamada::Marcado() {
     colgando_ = false;
+    cancelado_ = false;
     entradas_colgadas_.clear();
 }
 

@@ -63,6 +63,7 @@ private:
     std::set<std::string> colgados_;          // links hung up, until they are gone
     std::set<std::string> entradas_colgadas_; // entries hung up, until they are gone
     bool colgando_ = false;
+    bool cancelado_ = false; // hung up since the user's last dial
     bool marcando_ = false;
     bool mostrando_colgando_ = false;
     std::string entrada_marcada_;

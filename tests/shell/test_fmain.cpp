@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 
 #include "core/archivo.h"
@@ -79,6 +80,28 @@ struct DosModems : FuenteModems {
     std::string RutaLogPorDefecto() const override { return "/tmp/por-defecto.txt"; }
 };
 
+// The simulator's dialler, as a pppd that winds down after a hang-up (the link is still up at
+// the next ticks) or that root started (it cannot be hung up from here).
+struct MarcadorLento : Marcador {
+    std::shared_ptr<Simulador> sim;
+    bool tarde = false;
+    std::string motivo;
+    int colgadas = 0;
+    ResultadoMarcado Marcar(const std::string& e) override { return sim->Marcar(e); }
+    std::string ColgarTodas() override {
+        ++colgadas;
+        if (!motivo.empty()) return motivo;
+        if (!tarde) sim->ColgarTodas();
+        return {};
+    }
+};
+
+// The entries of a user outside the dial-up group: none, and why.
+struct SinEntradas : FuenteEntradas {
+    std::optional<std::vector<std::string>> Entradas() override { return std::nullopt; }
+    std::string ProblemaEntradas() override { return "Falta el grupo «dip»."; }
+};
+
 struct Aviso {
     QMessageBox::Icon icono;
     QString titulo, texto;
@@ -106,7 +129,11 @@ protected:
         p.reloj = reloj_;
         p.estado = sim_;
         p.marcador = sim_;
-        p.entradas = sim_;
+        if (lento_) {
+            lento_->sim = sim_;
+            p.marcador = lento_;
+        }
+        p.entradas = entradas_ ? entradas_ : std::shared_ptr<FuenteEntradas>(sim_);
         p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
         p.sonido = sonido_;
         p.lanzador = lanzador_;
@@ -142,6 +169,8 @@ protected:
     }
 
     int fallo_ = 0;
+    std::shared_ptr<MarcadorLento> lento_;
+    std::shared_ptr<FuenteEntradas> entradas_;
     CarpetaTemporal datos_;
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
@@ -280,6 +309,116 @@ TEST_F(VentanaPrincipal, MarcadoFallido) {
     EXPECT_FALSE(ventana_->EnLlamada());
     EXPECT_EQ(DiarioConexiones().Count(), 0);
     EXPECT_EQ(ventana_->Registro().Count(), 0);
+    // The button is back, and the window says what happened where the status goes.
+    EXPECT_FALSE(C<QPushButton>("cmdConexion")->isChecked());
+    EXPECT_EQ(C<QPushButton>("cmdConexion")->text(), "&Conectar");
+    EXPECT_FALSE(C<QLabel>("lMsgEstado")->isHidden());
+    EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), "No se ha podido conectar con «Casa».");
+    EXPECT_FALSE(Menu(4)->isEnabled());
+}
+
+TEST_F(VentanaPrincipal, UnMarcadoSeCancelaDesdeElBotonElMenuYLaMiniVentana) {
+    struct Caso {
+        const char* que;
+        std::function<void()> cancelar;
+    };
+    const Caso casos[] = {
+        {"the connect button", [this] { C<QPushButton>("cmdConexion")->setChecked(false); }},
+        {"the popup menu", [this] { Menu(4)->trigger(); }},
+        {"the mini window's menu",
+         [this] {
+             Boton(5)->trigger(); // the mini window in place of the main one
+             ASSERT_TRUE(fMain::ModoMini());
+             Menu(4)->trigger();
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Crear());
+        C<QListWidget>("listaConexiones")->setCurrentRow(0);
+        C<QPushButton>("cmdConexion")->setChecked(true);
+        ventana_->TickEstado();
+        ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
+        EXPECT_TRUE(Menu(4)->isEnabled()); // "&Desconectar" stops a dial too
+        c.cancelar();
+        EXPECT_TRUE(sim_->Lista().empty()); // the dial was stopped
+        EXPECT_FALSE(C<QPushButton>("cmdConexion")->isChecked());
+        reloj_->Avanzar(5); // when it would have answered
+        ventana_->TickEstado();
+        ventana_->TickEstado();
+        EXPECT_FALSE(ventana_->EnLlamada());
+        EXPECT_EQ(DiarioConexiones().Count(), 0);
+        EXPECT_EQ(sonido_->veces, 0);
+        EXPECT_EQ(C<QLabel>("lMsgEstado")->text().indexOf("No se ha podido"), -1);
+    }
+}
+
+TEST_F(VentanaPrincipal, TrasColgarElEnlaceQueTardaEnIrseNoEsOtraLlamada) {
+    lento_ = std::make_shared<MarcadorLento>();
+    lento_->tarde = true;
+    ASSERT_TRUE(Crear());
+    auto& aj = ventana_->Configuracion();
+    aj.sonido_conectar = true;
+    Conectar();
+    ASSERT_TRUE(ventana_->EnLlamada());
+    ASSERT_EQ(sonido_->veces, 1);
+    reloj_->Avanzar(60);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    EXPECT_FALSE(ventana_->EnLlamada());
+    // The link is still up for a few ticks while it winds down: no second call.
+    for (int i = 0; i < 3; ++i) {
+        ventana_->TickEstado();
+        EXPECT_FALSE(ventana_->EnLlamada());
+        EXPECT_NE(Lampara(), kLamparaConectado);
+        EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), CaminoLlamada::kTextoColgando);
+    }
+    // Only the call's own journal item, waiting for its section to end.
+    EXPECT_EQ(DiarioConexiones().Count(), 1);
+    EXPECT_EQ(sonido_->veces, 1);
+    EXPECT_EQ(lento_->colgadas, 1);
+    sim_->Colgar(); // gone at last
+    ventana_->TickEstado();
+    EXPECT_TRUE(C<QLabel>("lMsgEstado")->isHidden());
+    // A new dial is a new call.
+    lento_->tarde = false;
+    Conectar();
+    EXPECT_TRUE(ventana_->EnLlamada());
+    EXPECT_EQ(sonido_->veces, 2);
+}
+
+TEST_F(VentanaPrincipal, UnaLlamadaQueNoSePuedeColgarSeSigueMidiendo) {
+    lento_ = std::make_shared<MarcadorLento>();
+    lento_->motivo = "No se puede colgar «Casa»: la inició root.";
+    ASSERT_TRUE(Crear());
+    Conectar();
+    const FechaHora inicio = ventana_->InicioLlamada();
+    reloj_->Avanzar(60);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0].texto.toStdString(), lento_->motivo);
+    EXPECT_TRUE(ventana_->EnLlamada());
+    EXPECT_TRUE(ventana_->TemporizadorActual());
+    EXPECT_TRUE(C<QPushButton>("cmdConexion")->isChecked());
+    EXPECT_EQ(ventana_->Registro().Count(), 0);
+    // The next ticks go on with the same call: same start, no second journal item.
+    ventana_->TickEstado();
+    reloj_->Avanzar(1);
+    ventana_->TickActual();
+    EXPECT_EQ(ventana_->InicioLlamada(), inicio);
+    EXPECT_EQ(DiarioConexiones().Count(), 1);
+    EXPECT_EQ(C<QLabel>("lTiempo")->text(), "00:01:01");
+}
+
+TEST_F(VentanaPrincipal, SinPermisoParaMarcarSeDiceDondeIriaLaLista) {
+    entradas_ = std::make_shared<SinEntradas>();
+    ASSERT_TRUE(Crear());
+    auto* lista = C<QListWidget>("listaConexiones");
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), "Falta el grupo «dip».");
+    EXPECT_FALSE(lista->item(0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(ventana_->findChild<QAction*>("mnuCon_0")->text(), "No hay conexiones disponibles.");
 }
 
 TEST_F(VentanaPrincipal, ElUsuarioCuelgaDuranteLaLlamada) {
