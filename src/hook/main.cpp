@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -27,9 +28,21 @@ int main(int argc, char** argv) {
                                "PPP_IPPARAM", "LINKNAME", "CALL_FILE", "CONNECTION_ID",
                                "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
+    std::filesystem::path carpeta = kCarpetaSpoolPppd;
+    RaicesGancho raices;
+#ifdef BRIVALON_GANCHO_PRUEBA
+    // The tests' build only: the folders of a private tree, never the system's.
+    const auto raiz = [](const char* nombre, std::filesystem::path& destino) {
+        if (const char* v = std::getenv(nombre)) destino = v;
+    };
+    raiz("BRIVALON_PRUEBA_SPOOL", carpeta);
+    raiz("BRIVALON_PRUEBA_RUN", raices.run);
+    raiz("BRIVALON_PRUEBA_PROC", raices.proc);
+    raiz("BRIVALON_PRUEBA_SYS", raices.sys);
+#endif
     const ResultadoGancho r =
-        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada,
-                       kCarpetaSpoolPppd, entorno, std::time(nullptr));
+        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada, carpeta, entorno,
+                       std::time(nullptr), raices);
     if (!r.problema.empty()) {
         std::fprintf(stderr, "brivalon-ppp: %s.\n", r.problema.c_str());
         return 1;

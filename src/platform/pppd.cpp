@@ -495,6 +495,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
 
     // The hook's open link files, by pppd.
     std::map<long, std::pair<std::string, ArchivoEnlace>> abiertos;
+    std::set<long> con_archivo; // pppd processes the hook has written for (open or closed)
     const bool gancho = GanchoEscribe();
     if (gancho) {
         std::set<long> pids;
@@ -505,6 +506,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
             const std::string nombre = it->path().filename().string();
             const auto a = LeerNombreArchivoEnlace(nombre);
             if (!a || !pids.count(a->llamada.pid)) continue;
+            con_archivo.insert(a->llamada.pid);
             if (!Abierto(it->path())) continue;
             auto& actual = abiertos[a->llamada.pid];
             if (actual.first.empty() ||
@@ -556,7 +558,9 @@ std::vector<ConexionActiva> Pppd::Lista() {
             // Without a file of the hook (none writes, or it failed: waited for a while) the
             // interface going up is the call.
             const FechaHora desde = arriba_desde_.emplace(p.pid, ahora).first->second;
-            if (!gancho || ahora - desde >= o_.espera_gancho) {
+            // A hook that has written for this pppd works: its interface still up after the
+            // file closed is the link winding down, not a call.
+            if (!gancho || (!con_archivo.count(p.pid) && ahora - desde >= o_.espera_gancho)) {
                 c.IntState = kIntStateConectado;
                 c.enlace = "pppd " + std::to_string(p.pid) + " " + desde.Texto();
                 c.inicio = desde;
