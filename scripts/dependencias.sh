@@ -15,6 +15,8 @@ brivalon_paquetes=(
   # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
   # print, with their positions.
   fonts-dejavu-core poppler-utils
+  # pppd's headers, for the pppd plugin that records calls whose PPP login fails.
+  ppp-dev
 )
 
 brivalon_instalar_dependencias() {

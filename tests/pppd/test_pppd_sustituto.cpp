@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -430,6 +431,59 @@ TEST_F(PppdSustituto, FueraDelGrupoDipSeDiceQueFalta) {
     EXPECT_EQ(p.ProblemaEntradas(), Pppd::MensajeSinPermiso());
     EXPECT_TRUE(p.Lista().empty()); // nothing was started
 }
+
+#ifdef BRIVALON_COMPLEMENTO
+TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLogin) {
+    struct Caso {
+        const char* que;
+        std::vector<std::string> pasos;
+    };
+    const std::string sigue = (r_ / "ctl" / "sigue").string();
+    const Caso casos[] = {
+        {"the login fails: no ip-up, no ip-down",
+         {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
+        {"the login succeeds: ip-up and ip-down add nothing to the plugin's file",
+         {"establish", "authenticate", "wait:" + sigue, "network", "ip-up", "ip-down",
+          "terminate", "disconnect", "dead"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(r_ / "spool")) fs::remove(e.path());
+        fs::remove(sigue);
+        ::setenv("BRIVALON_PRUEBA_SPOOL", (r_ / "spool").c_str(), 1);
+        ::setenv("BRIVALON_PRUEBA_RUN", (r_ / "run").c_str(), 1);
+        ::setenv("BRIVALON_PRUEBA_PROC", (r_ / "proc").c_str(), 1);
+        ::setenv("BRIVALON_PRUEBA_SYS", (r_ / "sys").c_str(), 1);
+        ::setenv("CALL_FILE", "casa", 1);
+        ::setenv("ANFITRION_GANCHO", BRIVALON_GANCHO_PRUEBA, 1);
+        std::vector<std::string> args{BRIVALON_ANFITRION, BRIVALON_COMPLEMENTO, "ppp0"};
+        args.insert(args.end(), c.pasos.begin(), c.pasos.end());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // While PPP negotiates the login, the call is already on file, from the answer.
+        EsperarArchivos(1, 0);
+        const fs::path archivo = Archivos().at(0);
+        EXPECT_EQ(PidDe(archivo), pid);
+        EXPECT_EQ(EntradaDeEnlace(Leer(archivo)), "casa");
+        Escribir(sigue, "");
+        int estado = 0;
+        ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        ASSERT_EQ(Archivos(), std::vector<fs::path>{archivo});
+        const std::string texto = Leer(archivo);
+        EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
+        size_t cierres = 0;
+        for (size_t i = 0; (i = texto.find(" closed.", i)) != std::string::npos; ++i) ++cierres;
+        EXPECT_EQ(cierres, 1u) << texto;
+    }
+}
+#endif
 
 } // namespace
 } // namespace brivalon
