@@ -11,8 +11,8 @@
  *
  * Loaded by pppd with the option "plugin brivalon.so" (in /etc/ppp/options or a peer's file).
  */
-#include <pppd/pppd.h>
 #include <pppd/patchlevel.h>
+#include <pppd/pppd.h>
 
 char pppd_version[] = VERSION;
 

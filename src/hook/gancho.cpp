@@ -337,11 +337,11 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         r.problema = "el nombre de interfaz «" + EntradaLimpia(interfaz) + "» no es válido";
         return r;
     }
-    long pid = 0;
-    if (const std::string p = Variable(entorno, "PPPD_PID"); SoloDigitos(p, 9))
+    // The pppd the hook runs under is the one the meter sees; PPPD_PID when it cannot be found
+    // (a pppd that left the front may still give the pid it started with).
+    long pid = PppdAntepasado(raices.proc);
+    if (const std::string p = Variable(entorno, "PPPD_PID"); pid == 0 && SoloDigitos(p, 9))
         pid = std::stol(p);
-    else
-        pid = PppdAntepasado(raices.proc);
     const std::string dispositivo = Limpio(Variable(entorno, "PPP_TTY", "DEVICE"), "modem");
     const LlamadaPppd llamada{interfaz, pid};
     const std::string abierto = ArchivoAbierto(dir.get(), carpeta, llamada);

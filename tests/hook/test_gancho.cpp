@@ -212,6 +212,21 @@ TEST_F(Gancho, CadaSubidaDelMismoPppdEsOtraLlamadaPeroUnaSubidaSeApuntaUnaVez) {
     }
 }
 
+TEST_F(Gancho, ElPppdEsElQueCorreEncimaDelGancho) {
+    // pppd that left the front (updetach) runs ip-up from its new process; PPPD_PID may still
+    // hold the pid it started with. The pppd among the hook's ancestors is the one that runs.
+    const long padre = static_cast<long>(::getppid());
+    Escribir(raices_.proc / std::to_string(padre) / "stat",
+             std::to_string(padre) + " (pppd) S 1 1 1 0 -1\n");
+    ASSERT_TRUE(Subir(Local(10, 0, 0), Entorno("4321")).escrito);
+    EXPECT_EQ(Archivos(), std::vector<std::string>{"enlace-20261214100000-ppp0-" +
+                                                   std::to_string(padre) + ".log"});
+    // Without one (NetworkManager's dispatcher), PPPD_PID when given.
+    fs::remove_all(raices_.proc);
+    ASSERT_TRUE(Subir(Local(11, 0, 0), Entorno("4321")).escrito);
+    EXPECT_EQ(Archivos().back(), "enlace-20261214110000-ppp0-4321.log");
+}
+
 TEST_F(Gancho, ElMomentoDeConexionEsElDelArchivoPidDePppd) {
     // pppd writes /run/ppp0.pid when the line has answered, before the PPP negotiation; a
     // demand pppd writes it as it starts, long before any call.

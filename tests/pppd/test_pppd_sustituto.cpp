@@ -443,8 +443,8 @@ TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLog
         {"the login fails: no ip-up, no ip-down",
          {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
         {"the login succeeds: ip-up and ip-down add nothing to the plugin's file",
-         {"establish", "authenticate", "wait:" + sigue, "network", "ip-up", "ip-down",
-          "terminate", "disconnect", "dead"}},
+         {"establish", "authenticate", "wait:" + sigue, "network", "ip-up", "ip-down", "terminate",
+          "disconnect", "dead"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);

@@ -89,14 +89,22 @@ int main(int argc, char** argv) {
     const char* gancho = std::getenv("ANFITRION_GANCHO");
     for (int i = 3; i < argc; ++i) {
         const std::string paso = argv[i];
-        if (paso == "establish") Fase(4);
-        else if (paso == "authenticate") Fase(5);
-        else if (paso == "network") Fase(7);
-        else if (paso == "terminate") Fase(9);
-        else if (paso == "disconnect") Fase(10);
-        else if (paso == "dead") Fase(0);
-        else if (paso == "ip-up" && gancho) Guion("subida", gancho);
-        else if (paso == "ip-down" && gancho) Guion("bajada", gancho);
+        if (paso == "establish")
+            Fase(4);
+        else if (paso == "authenticate")
+            Fase(5);
+        else if (paso == "network")
+            Fase(7);
+        else if (paso == "terminate")
+            Fase(9);
+        else if (paso == "disconnect")
+            Fase(10);
+        else if (paso == "dead")
+            Fase(0);
+        else if (paso == "ip-up" && gancho)
+            Guion("subida", gancho);
+        else if (paso == "ip-down" && gancho)
+            Guion("bajada", gancho);
         else if (paso.rfind("wait:", 0) == 0) {
             struct stat st {};
             while (::stat(paso.c_str() + 5, &st) != 0) ::usleep(20000);
