@@ -167,14 +167,8 @@ std::optional<std::time_t> ArranqueProceso(const fs::path& proc, long pid) {
 // The entry named by pppd's command line: the argument after `call`.
 std::string PeerDeLinea(const fs::path& proc, long pid) {
     if (pid <= 0) return {};
-    const std::string cmd = LeerArchivo(proc / std::to_string(pid) / "cmdline");
-    std::vector<std::string> args;
-    for (size_t i = 0; i < cmd.size();) {
-        const size_t z = cmd.find('\0', i);
-        const size_t f = z == std::string::npos ? cmd.size() : z;
-        args.push_back(cmd.substr(i, f - i));
-        i = f + 1;
-    }
+    const std::vector<std::string> args =
+        ArgumentosDeProceso(LeerArchivo(proc / std::to_string(pid) / "cmdline"));
     for (size_t i = 1; i + 1 < args.size(); ++i)
         if (args[i] == "call") return args[i + 1];
     return {};

@@ -112,16 +112,6 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
     return pid;
 }
 
-std::vector<std::string> Argumentos(const std::string& cmd) {
-    std::vector<std::string> args;
-    for (size_t i = 0; i < cmd.size();) {
-        const size_t z = cmd.find('\0', i);
-        const size_t f = z == std::string::npos ? cmd.size() : z;
-        args.push_back(cmd.substr(i, f - i));
-        i = f + 1;
-    }
-    return args;
-}
 
 std::optional<ArchivoEnlace> Abierto(const fs::path& archivo) {
     const auto a = LeerNombreArchivoEnlace(archivo.filename().string());
@@ -189,6 +179,17 @@ std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea) {
         l.pid = std::stol(std::string(resto.substr(6, cierre - 6)));
     }
     return l;
+}
+
+std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline) {
+    std::vector<std::string> args;
+    for (size_t i = 0; i < cmdline.size();) {
+        const size_t z = cmdline.find('\0', i);
+        const size_t f = z == std::string::npos ? cmdline.size() : z;
+        args.push_back(cmdline.substr(i, f - i));
+        i = f + 1;
+    }
+    return args;
 }
 
 bool InterfazValida(std::string_view n) {
@@ -414,7 +415,7 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
             if (u != std::string::npos)
                 v.uid = static_cast<uid_t>(std::strtoul(status->c_str() + u + 5, nullptr, 10));
         }
-        if (const auto cmd = Leer(it->path() / "cmdline")) v.args = Argumentos(*cmd);
+        if (const auto cmd = Leer(it->path() / "cmdline")) v.args = ArgumentosDeProceso(*cmd);
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;

@@ -68,6 +68,8 @@ struct ArchivoEnlace {
     LlamadaPppd llamada;
     bool operator==(const ArchivoEnlace&) const = default;
 };
+// A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
+std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
 // An interface name as the hook writes it into a file name: 1 to 15 of [A-Za-z0-9_.+-].
 bool InterfazValida(std::string_view interfaz);
 std::string NombreArchivoEnlace(const ArchivoEnlace& archivo);
