@@ -272,14 +272,9 @@ FechaHora Pppd::Ahora() const {
 }
 
 std::string Pppd::MensajeSinPermiso() {
-    return std::string("No puede usar las conexiones de acceso telefónico: su usuario no está en "
-                       "el grupo «") +
-           kGrupoMarcadoPppd +
-           "», el de los usuarios que pueden marcar (pon, poff y pppd) y leer la lista de "
-           "conexiones. Pida al administrador del equipo que lo añada (sudo adduser SU_USUARIO " +
-           kGrupoMarcadoPppd +
-           ") y después cierre la sesión y vuelva a entrar: el grupo nuevo solo cuenta en una "
-           "sesión nueva.";
+    return std::string("No puede marcar: su usuario no está en el grupo «") + kGrupoMarcadoPppd +
+           "». Pida que lo añadan (sudo adduser SU_USUARIO " + kGrupoMarcadoPppd +
+           ") y vuelva a iniciar la sesión.";
 }
 
 std::string Pppd::MotivoFallo(const std::string& entrada, int estado, const std::string& salida) {

@@ -114,6 +114,8 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     setCentralWidget(SSTab1);
     cmdConexion = C<QPushButton>("cmdConexion");
     if (cmdConexion) cmdConexion->setCheckable(true);
+    // The status line may say why a dial failed: it wraps rather than widen the page.
+    if (auto* l = C<QLabel>("lMsgEstado")) l->setWordWrap(true);
 
     CrearMenus();
     CrearBarra();

@@ -406,7 +406,7 @@ TEST_F(PppdFalso, FueraDelGrupoDipSeDiceQueFaltaDondeIriaLaLista) {
     Pppd p(Opciones());
     const std::string m = p.ProblemaEntradas();
     EXPECT_NE(m.find("«dip»"), std::string::npos) << m;
-    EXPECT_NE(m.find("vuelva a entrar"), std::string::npos) << m;
+    EXPECT_NE(m.find("vuelva a iniciar la sesión"), std::string::npos) << m;
     puede_marcar_ = true;
     Pppd q(Opciones());
     EXPECT_EQ(q.ProblemaEntradas(), "");
