@@ -87,16 +87,20 @@ CaminoLlamada::Paso CaminoLlamada::Tick(const std::vector<ConexionActiva>& lista
     // Dials: the button pressed while one is in progress, released when it ends without a call.
     // The reason of a dial the user cancelled is no failure to tell.
     const bool llamada = en_llamada && !fin_de_la_llamada;
-    const bool marca = !llamada && !vista.empty() && vista.front().IntState == kIntStateMarcando;
+    // A demand link waiting for traffic is pppd running for its entry too: the button stays
+    // pressed (a release stops it), but its end is no failed dial.
+    const int visto = vista.empty() ? kIntStateDesconectado : vista.front().IntState;
+    const bool marca = !llamada && (visto == kIntStateMarcando || visto == kIntStateEnEspera);
     const bool callar = colgando_ || cancelado_;
     if (marca) {
         if (!marcando_) paso.boton = true;
         marcando_ = true;
+        marcaba_ = visto == kIntStateMarcando;
         entrada_marcada_ = vista.front().EntryName;
     } else if (marcando_ && !llamada) {
         marcando_ = false;
         paso.boton = false;
-        if (!callar)
+        if (!callar && (fallo || marcaba_))
             paso.fallo =
                 fallo ? *fallo : "No se ha podido conectar con «" + entrada_marcada_ + "».";
     }

@@ -53,7 +53,8 @@ public:
     void Colgado();
     // The user dialled: a hang-up no longer waited for.
     void Marcado();
-    // Whether a dial is in progress (the last tick saw one, not being hung up).
+    // Whether a dial is in progress, or a demand link waits (the last tick saw one, not being
+    // hung up): what a release of the connect button stops.
     bool Marcando() const { return marcando_; }
     bool Colgando() const { return colgando_; }
 
@@ -64,7 +65,8 @@ private:
     std::set<std::string> entradas_colgadas_; // entries hung up, until they are gone
     bool colgando_ = false;
     bool cancelado_ = false; // hung up since the user's last dial
-    bool marcando_ = false;
+    bool marcando_ = false;  // a dial (or a demand link waiting) is in progress
+    bool marcaba_ = false;   // and it was dialling when last seen
     bool mostrando_colgando_ = false;
     std::string entrada_marcada_;
 };

@@ -107,7 +107,10 @@ TEST(CaminoLlamada, CadaSubidaEsUnaLlamadaYUnaLineaCaidaNoSeMide) {
          {Tick{T(0, 0), {Espera("casa")}}, Tick{T(3, 0), {Espera("casa")}},
           Tick{T(3, 20), {Arriba("casa", "a", T(3, 18))}}, Tick{T(3, 41), {Espera("casa")}},
           Tick{T(9, 0), {Espera("casa")}}},
-         {"", "", "inicia casa 3:18 sello 3:18", "termina", ""}},
+         {"boton 1", "", "inicia casa 3:18 sello 3:18", "termina; boton 1", ""}},
+        {"demand: a waiting pppd that ends is no failed dial",
+         {Tick{T(0, 0), {Espera("casa")}}, Tick{T(3, 0), {}}},
+         {"boton 1", "boton 0"}},
         {"pppd killed: the link is gone, the call ends",
          {Tick{T(0, 0), {Arriba("casa", "a", T(0, 0))}}, Tick{T(4, 0), {}}},
          {"inicia casa 0:0 sello 0:0", "termina"}},
@@ -138,7 +141,8 @@ TEST(CaminoLlamada, TrasColgarNadaVuelveAEmpezarHastaQueElEnlaceSeVa) {
         {"a demand pppd left waiting does not hold the hang-up",
          {Tick{T(0, 0), {Arriba("casa", "a", T(0, 0)), Espera("otro")}}, Colgar{},
           Tick{T(1, 0), {Espera("otro")}}, Tick{T(2, 0), {Arriba("otro", "c", T(2, 0))}}},
-         {"inicia casa 0:0 sello 0:0", "", "inicia otro 2:0 sello 2:0"}},
+         // The pppd that waits is still one a release of the button would stop.
+         {"inicia casa 0:0 sello 0:0", "boton 1", "inicia otro 2:0 sello 2:0"}},
     };
     for (const Caso& c : casos) EXPECT_EQ(Recorrer(c.pasos), c.esperado) << c.que;
 }
