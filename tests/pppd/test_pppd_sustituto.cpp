@@ -247,7 +247,9 @@ TEST_F(PppdSustituto, ADemandaLaLlamadaEsElEnlaceArriba) {
     // pppd waits with its interface up: no call, however long.
     for (int i = 0; i < 5; ++i) {
         const auto l = Esperar(p, Estados({kEspera}), "waiting for traffic");
-        EXPECT_FALSE(Tick(p, l).iniciar_llamada);
+        const auto paso = Tick(p, l);
+        EXPECT_FALSE(paso.iniciar_llamada);
+        EXPECT_FALSE(paso.fallo) << *paso.fallo;
     }
     EXPECT_TRUE(Archivos().empty());
     Orden("casa", "trafico");
