@@ -106,6 +106,8 @@ public:
     // Why the entries cannot be read or used, in Spanish, for the place the list would be;
     // empty when nothing stands in the way.
     virtual std::string ProblemaEntradas() { return {}; }
+    // Where the entries are kept (a folder, a file, a registry key), for telling the user.
+    virtual std::string Origen() const { return {}; }
 };
 
 // ---- Modems ------------------------------------------------------------------------------------

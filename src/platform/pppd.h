@@ -154,6 +154,8 @@ public:
     // What is missing when the user may not dial (the dial-up group, then a new session), or
     // why the peers folder cannot be read.
     std::string ProblemaEntradas() override;
+    // The peers folder.
+    std::string Origen() const override;
 
     // The serial devices that can hold a modem: /dev/serial/by-id first, then the ttyACM,
     // ttyUSB and ttyS ports (those with a real UART) that no by-id name stands for. The key is
