@@ -11,12 +11,21 @@
  *
  * Loaded by pppd with the option "plugin brivalon.so" (in /etc/ppp/options or a peer's file).
  */
+#define _GNU_SOURCE
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <pppd/patchlevel.h>
 #include <pppd/pppd.h>
 
 char pppd_version[] = VERSION;
 
-static char gancho[] = BRIVALON_GANCHO;
+/* The hook program: an absolute path, or one relative to the folder this plugin was loaded
+   from (the install prefix is known at install time, not when this is built). */
+static char gancho[PATH_MAX];
 static int abierto = 0;
 
 static void ejecutar(char* fase) {
@@ -42,5 +51,17 @@ static void fase(void* arg, int nueva) {
 }
 
 void plugin_init(void) {
+    const char* dado = BRIVALON_GANCHO;
+    Dl_info info;
+    if (dado[0] == '/') {
+        snprintf(gancho, sizeof gancho, "%s", dado);
+    } else if (dladdr(&abierto, &info) && info.dli_fname) {
+        const char* barra = strrchr(info.dli_fname, '/');
+        const int largo = barra ? (int)(barra - info.dli_fname) : 1;
+        snprintf(gancho, sizeof gancho, "%.*s/%s", largo, barra ? info.dli_fname : ".", dado);
+    } else {
+        error("brivalon: no se encuentra el programa que apunta las llamadas");
+        return;
+    }
     add_notifier(&phasechange, fase, NULL);
 }

@@ -436,17 +436,30 @@ TEST_F(PppdSustituto, FueraDelGrupoDipSeDiceQueFalta) {
 
 #ifdef BRIVALON_COMPLEMENTO
 TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLogin) {
+    // The installable plugin finds the hook from the folder it was loaded from: both go into
+    // a private prefix, the hook being its test build.
+    const fs::path prefijo = r_ / "usr";
+    const fs::path instalado = prefijo / "lib" / "pppd" / "2.4.9" / "brivalon.so";
+    Instalar(BRIVALON_COMPLEMENTO_INSTALABLE, instalado);
+    if (fs::path(BRIVALON_LIBEXEC).is_relative())
+        Instalar(BRIVALON_GANCHO_PRUEBA, prefijo / BRIVALON_LIBEXEC / "brivalon" / "brivalon-ppp");
     struct Caso {
         const char* que;
+        std::string complemento;
         std::vector<std::string> pasos;
     };
     const std::string sigue = (r_ / "ctl" / "sigue").string();
     const Caso casos[] = {
         {"the login fails: no ip-up, no ip-down",
+         BRIVALON_COMPLEMENTO,
          {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
         {"the login succeeds: ip-up and ip-down add nothing to the plugin's file",
+         BRIVALON_COMPLEMENTO,
          {"establish", "authenticate", "wait:" + sigue, "network", "ip-up", "ip-down", "terminate",
           "disconnect", "dead"}},
+        {"the installed plugin, the login fails",
+         instalado.string(),
+         {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -458,7 +471,7 @@ TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLog
         ::setenv("BRIVALON_PRUEBA_SYS", (r_ / "sys").c_str(), 1);
         ::setenv("CALL_FILE", "casa", 1);
         ::setenv("ANFITRION_GANCHO", BRIVALON_GANCHO_PRUEBA, 1);
-        std::vector<std::string> args{BRIVALON_ANFITRION, BRIVALON_COMPLEMENTO, "ppp0"};
+        std::vector<std::string> args{BRIVALON_ANFITRION, c.complemento, "ppp0"};
         args.insert(args.end(), c.pasos.begin(), c.pasos.end());
         const pid_t pid = ::fork();
         if (pid == 0) {
