@@ -112,22 +112,23 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
     return pid;
 }
 
-
-std::optional<ArchivoEnlace> Abierto(const fs::path& archivo) {
-    const auto a = LeerNombreArchivoEnlace(archivo.filename().string());
-    if (!a) return std::nullopt;
+// Whether a link file of the hook is still open; nullopt when it is not the hook's (a regular
+// file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
+// can write is not).
+std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
     const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::string texto;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= (1 << 20)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        static_cast<long>(st.st_uid) == dueno && st.st_size <= (1 << 20)) {
         texto.resize(static_cast<size_t>(st.st_size));
         const ssize_t n = ::pread(fd, texto.data(), texto.size(), 0);
         texto.resize(n > 0 ? static_cast<size_t>(n) : 0);
     }
     ::close(fd);
-    if (texto.empty() || EnlaceCerrado(texto)) return std::nullopt;
-    return a;
+    if (texto.empty()) return std::nullopt;
+    return !EnlaceCerrado(texto);
 }
 
 } // namespace
@@ -502,8 +503,10 @@ std::vector<ConexionActiva> Pppd::Lista() {
             const std::string nombre = it->path().filename().string();
             const auto a = LeerNombreArchivoEnlace(nombre);
             if (!a || !pids.count(a->llamada.pid)) continue;
+            const auto abierto = Abierto(it->path(), o_.dueno_spool);
+            if (!abierto) continue;
             con_archivo.insert(a->llamada.pid);
-            if (!Abierto(it->path())) continue;
+            if (!*abierto) continue;
             auto& actual = abiertos[a->llamada.pid];
             if (actual.first.empty() ||
                 std::tie(actual.second.inicio, actual.first) < std::tie(a->inicio, nombre))

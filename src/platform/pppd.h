@@ -112,6 +112,8 @@ struct OpcionesPppd {
     std::optional<long> usuario;
     // Whether this user may dial. Empty: root, or a member of the dial-up group.
     std::function<bool()> puede_marcar;
+    // Who the hook's files belong to (root); files of anyone else are not the hook's.
+    long dueno_spool = 0;
     // How long a call whose interface is up waits for the hook's file before it is reported
     // connected all the same (a hook that failed).
     int64_t espera_gancho = 15;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "core/archivo.h"
@@ -38,6 +39,7 @@ protected:
         o.raices = raices_;
         o.reloj = reloj_;
         o.espera_gancho = 15;
+        o.dueno_spool = static_cast<long>(::geteuid()); // the test writes the hook's files
         o.ejecutar = [this](const std::vector<std::string>& a, OpcionesPppd::AlTerminar fin,
                             std::string& error) -> long {
             ejecutados_.push_back(a);
@@ -230,6 +232,54 @@ TEST_F(PppdFalso, DosProcesosPppd) {
     Terminar(300);
     Terminar(301);
     EXPECT_EQ(Texto(Ver(p)), "trabajo:2 ");
+}
+
+TEST_F(PppdFalso, UnArchivoQueNoEsDelGanchoNoHaceUnaLlamada) {
+    // The dial-up group may write in the spool folder: only root's regular files with one name
+    // are the hook's.
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    const fs::path otro = dir_ / "otro.log";
+    struct Caso {
+        const char* que;
+        std::function<void(const fs::path&)> hacer;
+        long dueno;
+    };
+    const Caso casos[] = {
+        {"another user's file",
+         [&](const fs::path& f) {
+             AbrirEnlace({"ppp0", 400});
+             (void)f;
+         },
+         static_cast<long>(::geteuid()) + 1},
+        {"a symlink",
+         [&](const fs::path& f) {
+             Escribir(otro, "12-14-2026 10:00:00.00 - x on ppp0 (pppd 400) in use.\r\n");
+             fs::create_symlink(otro, f);
+         },
+         static_cast<long>(::geteuid())},
+        {"a hard link",
+         [&](const fs::path& f) {
+             Escribir(otro, "12-14-2026 10:00:00.00 - x on ppp0 (pppd 400) in use.\r\n");
+             fs::create_hard_link(otro, f);
+         },
+         static_cast<long>(::geteuid())},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(raices_.spool)) fs::remove(e.path());
+        fs::remove(otro);
+        c.hacer(raices_.spool /
+                NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 10, 0, 0), {"ppp0", 400}}));
+        OpcionesPppd o = Opciones();
+        o.dueno_spool = c.dueno;
+        Pppd p(o);
+        EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+        // Nor does it stop the wait for a hook that failed.
+        reloj_->Avanzar(15);
+        EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    }
 }
 
 TEST_F(PppdFalso, ElArchivoDelGanchoDiceQueInterfazTieneCadaPppd) {

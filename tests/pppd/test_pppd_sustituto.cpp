@@ -94,6 +94,7 @@ protected:
         o.raices.etc = etc_;
         o.raices.spool = r_ / "spool";
         o.puede_marcar = [] { return true; };
+        o.dueno_spool = static_cast<long>(::geteuid()); // the hook runs as the test's user
         return o;
     }
     void Orden(const std::string& peer, const std::string& orden, const std::string& texto = "") {
