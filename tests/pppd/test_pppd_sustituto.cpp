@@ -77,9 +77,10 @@ protected:
         ::setenv("PATH", ((r_ / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
     }
     void TearDown() override {
-        // Whatever stand-in is left goes.
+        // Whatever stand-in is left goes (only this tree's: its command line names the tree).
         for (const auto& e : fs::directory_iterator(r_ / "proc"))
-            if (fs::exists(e.path() / "status")) ::kill(std::stoi(e.path().filename()), SIGKILL);
+            if (Leer(e.path() / "cmdline").find((r_ / "bin").string()) != std::string::npos)
+                ::kill(std::stoi(e.path().filename()), SIGKILL);
     }
 
     void Peer(const std::string& nombre, const std::string& opciones) {
