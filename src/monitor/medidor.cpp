@@ -179,7 +179,7 @@ PasosFinLlamada::Resultado PasosFinLlamada::Intentar(Log& log, cBono& bono,
     problema_.clear();
     ultimo_ = PasoLog{};
     // No modem log: nothing to take (a log without a name is a failure of its own, below).
-    if (!log.NombreLog().empty() && !ExisteArchivo(log.NombreLog())) {
+    if (!log.NombreLog().empty() && !ExisteArchivo(log.NombreLog()) && !log.EsSpool()) {
         ultimo_.fallo = PasoLog::Fallo::SinLog;
         return Resultado::Hecho;
     }
