@@ -22,10 +22,15 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bonos/bono.h"
+#include "core/carpeta.h"
+#include "core/festivos.h"
 #include "core/reloj.h"
 #include "monitor/camino.h"
 #include "platform/pppd.h"
+#include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/tabla_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -145,6 +150,23 @@ protected:
     static long PidDe(const fs::path& archivo) {
         return LeerNombreArchivoEnlace(archivo.filename().string())->llamada.pid;
     }
+    // The register's pass over the spool, as the meter runs it at a call's end: the data
+    // folder's tariff "Otra" charges 6 a minute; "casa" is assigned it, any other entry has
+    // the default "Metropolitana".
+    PasoLog Pasada() {
+        FijarCarpetaDatos(datos_.Ruta());
+        if (!fs::exists(datos_ / "Tarifas.Dat"))
+            prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                                  {prueba::TarifaEjemplo(), prueba::TarifaPlana("Otra", "6")});
+        asignaciones_.Vaciar();
+        asignaciones_.Anadir({"casa", "Otra", "Ninguno"});
+        registro_.NombreLog(r_ / "spool");
+        registro_.NombreSaveLog(datos_ / "RegDat.log");
+        registro_.Spool(
+            {static_cast<unsigned>(::geteuid()), r_ / "proc", r_ / "sys" / "class" / "net"});
+        registro_.Asignaciones(&asignaciones_);
+        return registro_.AnadirLog(bono_, festivos_, diario_);
+    }
     // One monitor tick over the backend's report, as the window applies it.
     CaminoLlamada::Paso Tick(Pppd& p, const std::vector<ConexionActiva>& l) {
         const auto paso =
@@ -158,6 +180,12 @@ protected:
     CarpetaTemporal dir_;
     fs::path r_ = dir_.Ruta();
     fs::path etc_ = r_ / "etc" / "ppp";
+    CarpetaTemporal datos_;
+    Log registro_;
+    ListaAsignaciones asignaciones_;
+    cBono bono_;
+    ListaFestivos festivos_;
+    colConexion diario_;
     CaminoLlamada camino_;
     EstadoMonitor estado_ = EstadoMonitor::Desconectado;
     bool en_llamada_ = false;
@@ -207,6 +235,17 @@ TEST_F(PppdSustituto, DosEnlacesALaVezCadaUnoSuLlamadaYSuArchivo) {
     }
     EXPECT_EQ(por_interfaz,
               (std::map<std::string, std::string>{{"ppp0", "casa"}, {"ppp1", "trabajo"}}));
+
+    // In the register: two calls, each priced by the assignment of the entry its file names
+    // (no journal item: as for calls made while the meter was not running).
+    const PasoLog paso_registro = Pasada();
+    ASSERT_TRUE(paso_registro.exito) << paso_registro.problema;
+    ASSERT_EQ(registro_.Count(), 2);
+    std::map<std::string, std::string> tarifas;
+    for (int i = 0; i < 2; ++i) tarifas[registro_.Conexion(i)] = registro_.Tarifa(i);
+    EXPECT_EQ(tarifas,
+              (std::map<std::string, std::string>{{"casa", "Otra"}, {"trabajo", "Metropolitana"}}));
+    EXPECT_TRUE(Archivos().empty()); // taken, then removed
 }
 
 TEST_F(PppdSustituto, PersistCadaSubidaEsOtraLlamadaYLaLineaCaidaNoSeMide) {
@@ -281,6 +320,12 @@ TEST_F(PppdSustituto, PppdMuertoSinIpDownTerminaLaLlamadaYDejaSuArchivoAbierto) 
     EXPECT_TRUE(Tick(p, Esperar(p, Estados({}), "pppd gone")).terminar_llamada);
     // No ip-down ran: the file stays open for the register's pass to close.
     EXPECT_FALSE(EnlaceCerrado(Leer(archivo)));
+    const PasoLog paso = Pasada();
+    ASSERT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(registro_.Count(), 1);
+    EXPECT_EQ(registro_.Conexion(0), "casa");
+    EXPECT_EQ(registro_.Tarifa(0), "Otra");
+    EXPECT_FALSE(paso.avisos.empty()); // the user is told
 }
 
 TEST_F(PppdSustituto, IfnameSinRegistroYZombisNoSonLlamadas) {
@@ -310,6 +355,19 @@ TEST_F(PppdSustituto, IfnameSinRegistroYZombisNoSonLlamadas) {
     EXPECT_TRUE(Archivos().size() == 1); // only the switch: logging is off
     p.ColgarTodas();
     Esperar(p, Estados({}), "hung up");
+    // A link file the zombie left open: its link is gone, so the register closes it now.
+    const FechaHora t = Ahora();
+    const LlamadaPppd suya{"ppp3", static_cast<long>(zombi)};
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "%02d-%02d-%04d %02d:%02d:%02d.00 - ", t.Mes(), t.Dia(),
+                  t.Anio(), t.Horas(), t.Minutos(), t.Segs());
+    Escribir(r_ / "spool" / NombreArchivoEnlace({t, suya}),
+             std::string(sello) + "/dev/ttyS0 " + EtiquetaLlamadaPppd(suya) + " in use.\r\n" +
+                 sello + "Entrada: viejo\r\n" + sello + "Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n");
+    const PasoLog paso = Pasada();
+    EXPECT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(registro_.Count(), 1);
+    EXPECT_EQ(registro_.Conexion(0), "viejo");
     ::waitpid(zombi, nullptr, 0);
 }
 
