@@ -151,7 +151,8 @@ protected:
         return LeerNombreArchivoEnlace(archivo.filename().string())->llamada.pid;
     }
     // The register's pass over the spool, as the meter runs it at a call's end: the data
-    // folder's tariff "Otra" charges 6 a minute; "casa" is assigned it, any other entry has
+    // folder's tariff "Otra" charges 6 a minute; "casa" and "provider" are assigned it, any
+    // other entry has
     // the default "Metropolitana".
     PasoLog Pasada() {
         FijarCarpetaDatos(datos_.Ruta());
@@ -160,6 +161,7 @@ protected:
                                   {prueba::TarifaEjemplo(), prueba::TarifaPlana("Otra", "6")});
         asignaciones_.Vaciar();
         asignaciones_.Anadir({"casa", "Otra", "Ninguno"});
+        asignaciones_.Anadir({"provider", "Otra", "Ninguno"});
         registro_.NombreLog(r_ / "spool");
         registro_.NombreSaveLog(datos_ / "RegDat.log");
         registro_.Spool(
@@ -266,6 +268,9 @@ TEST_F(PppdSustituto, PersistCadaSubidaEsOtraLlamadaYLaLineaCaidaNoSeMide) {
     EXPECT_FALSE(en_llamada_);
     EXPECT_FALSE(Tick(p, p.Lista()).iniciar_llamada);
 
+    // A redial takes seconds: the second link-up is stamped a second later at least.
+    const FechaHora primera_desde = LeerNombreArchivoEnlace(primera)->inicio;
+    while (Ahora() <= primera_desde) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Orden("provider", "contestar");
     const auto l = Esperar(p, Estados({kArriba}), "second link-up");
     paso = Tick(p, l);
@@ -279,6 +284,14 @@ TEST_F(PppdSustituto, PersistCadaSubidaEsOtraLlamadaYLaLineaCaidaNoSeMide) {
     EXPECT_EQ(p.ColgarTodas(), "");
     Esperar(p, Estados({}), "hung up");
     EsperarArchivos(2, 2);
+    // Two calls in the register, each with the entry's tariff, neither merged into the other.
+    ASSERT_TRUE(Pasada().exito);
+    ASSERT_EQ(registro_.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(registro_.Conexion(i), "provider");
+        EXPECT_EQ(registro_.Tarifa(i), "Otra");
+    }
+    EXPECT_LT(registro_.Inicio(0), registro_.Inicio(1)); // each its own start
 }
 
 TEST_F(PppdSustituto, ADemandaLaLlamadaEsElEnlaceArriba) {
