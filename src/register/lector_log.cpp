@@ -201,10 +201,15 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
                 importe = TextoImporteCampo(llamada.importe());
                 tipo = llamada.Tipo();
                 bono_net = llamada.BonoNet();
+                // Times that make no sense (a clock set back): priced as no length, and the
+                // log kept.
+                if (llamada.HorasSinSentido()) incompleta = true;
             } else {
-                // No tariff at all: the call is kept with its time and no cost.
+                // No tariff at all: the call is kept with its time and no cost. Its length is
+                // real time, read from the stamps as the pricing reads them.
                 if (intento == 0) ++t.sin_tarifa;
-                const int64_t seg = fin - inicio;
+                const LapsoReal lapso = LapsoEntre(inicio, fin);
+                const int64_t seg = lapso.coherente ? lapso.Segundos() : -1;
                 duracion = cTiempo::TextoDe(
                     static_cast<int32_t>(std::clamp<int64_t>(seg, INT32_MIN, INT32_MAX)));
                 importe = "0";

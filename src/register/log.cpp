@@ -280,7 +280,9 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         }
         const int16_t p = posiciones[static_cast<size_t>(i)];
         const std::string& nombre = llamada.En(p).nombre_texto;
-        llamada.Datos(inicio, inicio + segundos, &bono, nombre);
+        // The stored duration is real time: across a clock change the civil start plus it is
+        // not the civil end.
+        llamada.DatosDesde(inicio, segundos, &bono, nombre);
         EscribirTexto(reg, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
         reg[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
         Escribir<int16_t>(reg, kBono, llamada.BonoNet() ? -1 : 0);
