@@ -35,6 +35,8 @@ constexpr std::time_t kMarcadoMinimo = 2;
 // The largest link file read back (the meter ignores larger ones).
 constexpr size_t kEnlaceMaximo = 1 << 20;
 constexpr size_t kEntradaMaxima = 64;
+// How long before its end a call whose login failed may have been answered.
+constexpr std::time_t kFallidaMaxima = 3600;
 
 class Descriptor {
 public:
@@ -340,13 +342,8 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
     const LlamadaPppd llamada{interfaz, pid};
     const std::string abierto = ArchivoAbierto(dir.get(), carpeta, llamada);
 
-    Seccion s;
-    if (subida) {
-        // One file per link-up: a second run for the same pppd link-up (pppd's own plugin and
-        // ip-up both report it) adds nothing. Without a pppd there is nothing to tell a new
-        // link-up from an old one whose end was never seen, so each run is a new link-up.
-        if (pid > 0 && !abierto.empty()) return r;
-        const FechaHora t = Local(MomentoConexion(raices, interfaz, pid, ahora));
+    // The blocks of a link file: its opening (the line answered) and its end.
+    const auto abrir = [&](Seccion& s, FechaHora t) {
         const std::string velocidad = Variable(entorno, "PPP_SPEED", "SPEED");
         std::string entrada;
         for (const char* v : {"LINKNAME", "PPP_IPPARAM", "CALL_FILE", "CONNECTION_ID"})
@@ -356,23 +353,64 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
         s.Linea(t, "Recv: <cr><lf>CONNECT" +
                        (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
+    };
+    const auto cerrar = [&](Seccion& s, FechaHora t) {
+        const auto bytes = [&](const char* nombre, const char* contador) {
+            const std::string v = Variable(entorno, nombre);
+            if (SoloDigitos(v, 19)) return v;
+            return Contador(raices.sys, interfaz, contador);
+        };
+        s.Linea(t, "Hanging up the modem.");
+        s.Linea(t, "Session Statistics:");
+        s.Linea(t, "               Reads : " + bytes("BYTES_RCVD", "rx_bytes") + " bytes");
+        s.Linea(t, "               Writes: " + bytes("BYTES_SENT", "tx_bytes") + " bytes");
+        s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " closed.");
+    };
+    // A new link file holding the text, written whole (or not at all) under its lock.
+    const auto crear = [&](FechaHora t, const std::string& texto) {
         const std::string archivo = NombreArchivoEnlace({t, llamada});
         const Descriptor fd(::openat(
             dir.get(), archivo.c_str(),
             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0640));
         if (fd.get() < 0) {
             r.problema = "no se puede crear " + archivo + ": " + std::strerror(errno);
-            return r;
+            return;
         }
         Bloquear(fd.get());
-        if (!EscribirTodo(fd.get(), s.Texto())) {
+        if (!EscribirTodo(fd.get(), texto)) {
             // A file cut short would hold a call without its lines: it goes.
             r.problema = "no se puede escribir en " + archivo + ": " + std::strerror(errno);
             ::unlinkat(dir.get(), archivo.c_str(), 0);
-            return r;
+            return;
         }
         r.escrito = true;
         r.archivo = carpeta / archivo;
+    };
+
+    Seccion s;
+    if (subida) {
+        // One file per link-up: a second run for the same link-up adds nothing. Without a pppd
+        // there is nothing to tell a new link-up from an old one whose end was never seen, so
+        // each run is a new link-up.
+        if (pid > 0 && !abierto.empty()) return r;
+        const FechaHora t = Local(MomentoConexion(raices, interfaz, pid, ahora));
+        abrir(s, t);
+        crear(t, s.Texto());
+        return r;
+    }
+    if (fase == FaseGancho::Fallida) {
+        // A line that answered at BRIVALON_CONTESTO (pppd's plugin says when), whose link never
+        // came up: the whole call at once.
+        if (apagado) return r;
+        std::time_t contesto = ahora;
+        if (const std::string v = Variable(entorno, "BRIVALON_CONTESTO"); SoloDigitos(v, 19)) {
+            const long long c = std::atoll(v.c_str());
+            if (c <= ahora && c >= ahora - kFallidaMaxima) contesto = static_cast<std::time_t>(c);
+        }
+        const FechaHora t = Local(contesto);
+        abrir(s, t);
+        cerrar(s, Local(ahora));
+        crear(t, s.Texto());
         return r;
     }
 
@@ -388,17 +426,7 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
     }
     Bloquear(fd.get());
     if (EnlaceCerrado(LeerDescriptor(fd.get()))) return r; // closed meanwhile
-    const FechaHora t = Local(ahora);
-    const auto bytes = [&](const char* nombre, const char* contador) {
-        const std::string v = Variable(entorno, nombre);
-        if (SoloDigitos(v, 19)) return v;
-        return Contador(raices.sys, interfaz, contador);
-    };
-    s.Linea(t, "Hanging up the modem.");
-    s.Linea(t, "Session Statistics:");
-    s.Linea(t, "               Reads : " + bytes("BYTES_RCVD", "rx_bytes") + " bytes");
-    s.Linea(t, "               Writes: " + bytes("BYTES_SENT", "tx_bytes") + " bytes");
-    s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " closed.");
+    cerrar(s, Local(ahora));
     // A block cut short (a full disk) would leave the file neither open nor closed: undone.
     struct stat antes {};
     const bool medido = ::fstat(fd.get(), &antes) == 0;

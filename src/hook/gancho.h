@@ -41,7 +41,11 @@
 
 namespace brivalon {
 
-enum class FaseGancho { Subida, Bajada };
+// Subida: a link came up. Bajada: it went down. Fallida: a line answered (at the moment
+// BRIVALON_CONTESTO gives, in seconds since the epoch) but the link never came up, as when the
+// PPP login fails: pppd's plugin reports it once the line is hung up, and the whole call is
+// written at once.
+enum class FaseGancho { Subida, Bajada, Fallida };
 
 struct ResultadoGancho {
     bool escrito = false;
@@ -54,8 +58,8 @@ struct ResultadoGancho {
 
 // The variables pppd and the ip-up / ip-down scripts give the hook: PPP_IFACE, PPP_TTY,
 // PPP_SPEED, PPP_LOCAL, PPP_REMOTE, PPP_IPPARAM, LINKNAME, CALL_FILE, CONNECTION_ID,
-// BYTES_SENT, BYTES_RCVD, PPPD_PID (and pppd's own IFNAME, DEVICE, SPEED when the former are
-// missing).
+// BYTES_SENT, BYTES_RCVD, PPPD_PID, BRIVALON_CONTESTO (and pppd's own IFNAME, DEVICE, SPEED
+// when the former are missing).
 using EntornoGancho = std::map<std::string, std::string>;
 
 struct RaicesGancho {

@@ -1,7 +1,8 @@
 // brivalon-ppp: the modem-log hook that pppd runs, through the scripts of /etc/ppp/ip-up.d and
 // /etc/ppp/ip-down.d, as `brivalon-ppp subida` when a link comes up and `brivalon-ppp bajada`
-// when it goes down (NetworkManager's dispatcher runs it the same way). It writes only into
-// the fixed spool folder, one file per link-up.
+// when it goes down (NetworkManager's dispatcher runs it the same way); pppd's plugin runs
+// `brivalon-ppp fallida` for a line that answered but whose link never came up. It writes only
+// into the fixed spool folder, one file per link-up.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,17 +17,18 @@
 int main(int argc, char** argv) {
     using namespace brivalon;
     const std::string fase = argc == 2 ? argv[1] : "";
-    if (fase != "subida" && fase != "bajada") {
-        std::fputs("Uso: brivalon-ppp subida|bajada (lo ejecuta pppd desde /etc/ppp/ip-up.d y "
-                   "/etc/ppp/ip-down.d)\n",
+    if (fase != "subida" && fase != "bajada" && fase != "fallida") {
+        std::fputs("Uso: brivalon-ppp subida|bajada|fallida (lo ejecuta pppd desde "
+                   "/etc/ppp/ip-up.d y /etc/ppp/ip-down.d, y su complemento)\n",
                    stderr);
         return 2;
     }
     ::umask(027);
     EntornoGancho entorno;
-    for (const char* nombre : {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE",
-                               "PPP_IPPARAM", "LINKNAME", "CALL_FILE", "CONNECTION_ID",
-                               "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "IFNAME", "DEVICE", "SPEED"})
+    for (const char* nombre :
+         {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE", "PPP_IPPARAM", "LINKNAME",
+          "CALL_FILE", "CONNECTION_ID", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "BRIVALON_CONTESTO",
+          "IFNAME", "DEVICE", "SPEED"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
     std::filesystem::path carpeta = kCarpetaSpoolPppd;
     RaicesGancho raices;
@@ -40,9 +42,10 @@ int main(int argc, char** argv) {
     raiz("BRIVALON_PRUEBA_PROC", raices.proc);
     raiz("BRIVALON_PRUEBA_SYS", raices.sys);
 #endif
-    const ResultadoGancho r =
-        EjecutarGancho(fase == "subida" ? FaseGancho::Subida : FaseGancho::Bajada, carpeta, entorno,
-                       std::time(nullptr), raices);
+    const ResultadoGancho r = EjecutarGancho(fase == "subida"   ? FaseGancho::Subida
+                                             : fase == "bajada" ? FaseGancho::Bajada
+                                                                : FaseGancho::Fallida,
+                                             carpeta, entorno, std::time(nullptr), raices);
     if (!r.problema.empty()) {
         std::fprintf(stderr, "brivalon-ppp: %s.\n", r.problema.c_str());
         return 1;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,6 +352,45 @@ TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
     const ResultadoGancho r = Subir(Local(12, 0, 0), e);
     EXPECT_FALSE(r.escrito);
     EXPECT_NE(r.problema.find("no es válido"), std::string::npos) << r.problema;
+}
+
+TEST_F(Gancho, UnaLlamadaCuyoLoginFallaSeApuntaEnteraDesdeQueContesto) {
+    // pppd's plugin: the line answered at BRIVALON_CONTESTO, the link never came up, and the
+    // line has just been hung up (10:00:40).
+    struct Caso {
+        const char* que;
+        std::optional<std::time_t> contesto;
+        const char* nombre;
+        const char* duracion;
+    };
+    const Caso casos[] = {
+        {"answered 40 s before", Local(10, 0, 0), "enlace-20261214100000-ppp0-4321.log",
+         "00:00:40"},
+        {"not said", std::nullopt, "enlace-20261214100040-ppp0-4321.log", "00:00:00"},
+        {"in the future", Local(10, 5, 0), "enlace-20261214100040-ppp0-4321.log", "00:00:00"},
+        {"more than an hour before", Local(8, 0, 0), "enlace-20261214100040-ppp0-4321.log",
+         "00:00:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        log_.BorrarLog();
+        EntornoGancho e = Entorno();
+        if (c.contesto) e["BRIVALON_CONTESTO"] = std::to_string(*c.contesto);
+        ASSERT_TRUE(
+            EjecutarGancho(FaseGancho::Fallida, spool_, e, Local(10, 0, 40), raices_).escrito);
+        ASSERT_EQ(Archivos(), std::vector<std::string>{c.nombre});
+        const std::string texto = Contenido(spool_ / c.nombre);
+        EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
+        EXPECT_EQ(EntradaDeEnlace(texto), "casa");
+        ASSERT_TRUE(Leer(c.nombre, "casa").exito);
+        ASSERT_EQ(log_.Count(), 1);
+        EXPECT_EQ(log_.Duracion(0), c.duracion);
+    }
+    // With the logging off nothing is written.
+    std::ofstream(spool_ / kArchivoSinLogPppd).close();
+    EXPECT_FALSE(
+        EjecutarGancho(FaseGancho::Fallida, spool_, Entorno(), Local(11, 0, 0), raices_).escrito);
 }
 
 TEST_F(Gancho, SinRegistroNoAbreNadaPeroCierraLoAbierto) {

@@ -508,7 +508,7 @@ TEST_F(PppdSustituto, FueraDelGrupoDipSeDiceQueFalta) {
 }
 
 #ifdef BRIVALON_COMPLEMENTO
-TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLogin) {
+TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaLaLlamadaCuyoLoginFalla) {
     // The installable plugin finds the hook from the folder it was loaded from: both go into
     // a private prefix, the hook being its test build.
     const fs::path prefijo = r_ / "usr";
@@ -519,19 +519,23 @@ TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLog
     struct Caso {
         const char* que;
         std::string complemento;
+        bool login_falla;
         std::vector<std::string> pasos;
     };
     const std::string sigue = (r_ / "ctl" / "sigue").string();
     const Caso casos[] = {
         {"the login fails: no ip-up, no ip-down",
          BRIVALON_COMPLEMENTO,
+         true,
          {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
-        {"the login succeeds: ip-up and ip-down add nothing to the plugin's file",
+        {"the login succeeds: the plugin adds nothing to what ip-up and ip-down write",
          BRIVALON_COMPLEMENTO,
+         false,
          {"establish", "authenticate", "wait:" + sigue, "network", "ip-up", "ip-down", "terminate",
           "disconnect", "dead"}},
         {"the installed plugin, the login fails",
          instalado.string(),
+         true,
          {"establish", "authenticate", "wait:" + sigue, "terminate", "disconnect", "dead"}},
     };
     for (const Caso& c : casos) {
@@ -554,17 +558,28 @@ TEST_F(PppdSustituto, ElComplementoApuntaDesdeQueContestaLaLineaAunqueFalleElLog
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        // While PPP negotiates the login, the call is already on file, from the answer.
-        EsperarArchivos(1, 0);
-        const fs::path archivo = Archivos().at(0);
-        EXPECT_EQ(PidDe(archivo), pid);
-        EXPECT_EQ(EntradaDeEnlace(Leer(archivo)), "casa");
+        const FechaHora lanzado = Ahora();
+        // The login takes a while: hung up two seconds or more after the line answered.
+        while (Ahora() < lanzado + 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Archivos().empty()); // nothing yet: the call is written when it ends
+        const FechaHora colgado = Ahora();
         Escribir(sigue, "");
         int estado = 0;
         ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
         EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-        ASSERT_EQ(Archivos(), std::vector<fs::path>{archivo});
-        const std::string texto = Leer(archivo);
+        // One file, the call's: from the moment the line answered (not when it was hung up),
+        // closed once, naming its entry.
+        const auto archivos = Archivos();
+        ASSERT_EQ(archivos.size(), 1u);
+        const auto a = LeerNombreArchivoEnlace(archivos[0].filename().string());
+        ASSERT_TRUE(a);
+        if (c.login_falla) {
+            EXPECT_LE(a->inicio, lanzado + 1);
+            EXPECT_LT(a->inicio, colgado);
+            EXPECT_EQ(a->llamada.pid, pid);
+        }
+        const std::string texto = Leer(archivos[0]);
+        EXPECT_EQ(EntradaDeEnlace(texto), "casa");
         EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
         size_t cierres = 0;
         for (size_t i = 0; (i = texto.find(" closed.", i)) != std::string::npos; ++i) ++cierres;

@@ -41,6 +41,14 @@ void script_setenv(char* nombre, char* valor, int) {
     ::setenv(nombre, valor, 1);
 }
 
+void script_unsetenv(char* nombre) {
+    ::unsetenv(nombre);
+}
+
+void notice(char* formato, ...) {
+    std::fprintf(stderr, "%s\n", formato);
+}
+
 pid_t run_program(char* programa, char** argumentos, int, void (*)(void*), void*, int esperar) {
     const pid_t pid = ::fork();
     if (pid == 0) {
