@@ -853,6 +853,8 @@ void fMain::CambioConexion(bool pulsado) {
 void fMain::CancelarMarcado() {
     const std::string motivo = plataforma_.marcador ? plataforma_.marcador->ColgarTodas() : "";
     if (!motivo.empty()) {
+        // Not stopped: the dial goes on, and the button says so.
+        FijarBoton(true);
         Mensaje(QMessageBox::Warning, kTitulo, Q(motivo));
         return;
     }
