@@ -186,20 +186,22 @@ else
             dpkg --root="$raiz" --log=/dev/null --force-script-chrootless --force-depends "$@" \
                 >"$trabajo/dpkg.log" 2>&1 || { cat "$trabajo/dpkg.log"; exit 1; }
         }
+        mal=0
         d -i "$deb"
-        [ "$(stat -c "%U:%G %a" "$raiz/var/spool/brivalon")" = "root:dip 2770" ] ||
-            { echo "carpeta spool: $(stat -c "%U:%G %a" "$raiz/var/spool/brivalon")"; exit 1; }
+        spool=$(stat -c "%U:%G %a" "$raiz/var/spool/brivalon")
+        [ "$spool" = "root:dip 2770" ] || { echo "carpeta spool: $spool"; mal=1; }
         # What the hook and the meters leave there.
         : >"$raiz/var/spool/brivalon/modemlog.txt"
         : >"$raiz/var/spool/brivalon/sin-registro"
         rm "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"
         d -i "$deb"
         for f in "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"; do
-            [ ! -e "$f" ] || { echo "$f ha vuelto con la reinstalación"; exit 1; }
+            [ ! -e "$f" ] || { echo "$f ha vuelto con la reinstalación"; mal=1; }
         done
-        [ -x "$raiz/usr/bin/brivalon" ] || { echo "la reinstalación no deja brivalon"; exit 1; }
+        [ -x "$raiz/usr/bin/brivalon" ] || { echo "la reinstalación no deja brivalon"; mal=1; }
         d --purge brivalon
-        [ -z "$(ls /var/spool)" ] || { echo "algo se escribió en /var/spool"; exit 1; }
+        [ -z "$(ls /var/spool)" ] || { echo "algo se escribió en /var/spool"; mal=1; }
+        exit $mal
     ' >"$trabajo/raiz.log" 2>&1; then
         falla "instalación en la raíz de prueba: $(cat "$trabajo/raiz.log")"
     fi
