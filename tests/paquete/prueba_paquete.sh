@@ -103,6 +103,13 @@ printf '/etc/ppp/ip-down.d/brivalon\n/etc/ppp/ip-up.d/brivalon\n' >"$trabajo/con
 if ! sort "$trabajo/control/conffiles" | cmp -s - "$trabajo/conffiles.esperados"; then
     falla "conffiles: $(cat "$trabajo/control/conffiles")"
 fi
+# The plugins Qt loads at run time (the window system's, the SVG icons') are named by no library
+# dependency, so the package must name them itself.
+for p in qt6-qpa-plugins libqt6svg6 libqt6multimedia6; do
+    if ! dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -q "^ *$p\( \|$\)"; then
+        falla "Depends no nombra $p: $(dpkg-deb -f "$deb" Depends)"
+    fi
+done
 instalado=$(dpkg-deb -f "$deb" Installed-Size)
 tamano=$(wc -c <"$deb")
 echo "Paquete: $tamano bytes; instalado: $instalado KiB"
@@ -165,46 +172,43 @@ else
     echo "Sin appstreamcli (paquete appstream): no se valida el archivo metainfo."
 fi
 
-# ---- In a scratch root, as root: dpkg --root, with the maintainer scripts run outside it (they
-# honour DPKG_ROOT), inside a private mount namespace whose /var/spool and /etc/ppp are empty
-# folders of its own, so that nothing could reach the machine's. ----
-if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null 2>&1; then
+# ---- In a scratch root, as root: dpkg --root runs the maintainer scripts chrooted into it, so
+# that they reach nothing of this machine (its /var/spool, its /etc/ppp); the root holds only a
+# shell and rm for them. ----
+if [ "$(id -u)" -ne 0 ]; then
     echo "Sin root: no se instala el paquete en una raíz de prueba."
 else
     raiz=$trabajo/raiz
     mkdir -p "$raiz/var/lib/dpkg/info" "$raiz/var/lib/dpkg/updates" "$raiz/var/lib/dpkg/triggers"
     : >"$raiz/var/lib/dpkg/status"
     : >"$raiz/var/lib/dpkg/available"
+    for programa in /bin/sh /bin/rm; do
+        for f in "$programa" $(ldd "$(readlink -f "$programa")" | grep -o '/[^ ]*'); do
+            mkdir -p "$raiz$(dirname "$f")"
+            cp -L "$f" "$raiz$f"
+        done
+    done
     listar() { (cd "$raiz" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
     listar >"$trabajo/antes.txt"
-    export raiz deb trabajo
-    if ! unshare -m --propagation private sh -eu -c '
-        mount -t tmpfs vacio /var/spool
-        if [ -d /etc/ppp ]; then mount -t tmpfs vacio /etc/ppp; fi
-        # The dependencies are not in the scratch root: dpkg says so and goes on.
-        d() {
-            dpkg --root="$raiz" --log=/dev/null --force-script-chrootless --force-depends "$@" \
-                >"$trabajo/dpkg.log" 2>&1 || { cat "$trabajo/dpkg.log"; exit 1; }
-        }
-        mal=0
-        d -i "$deb"
-        spool=$(stat -c "%U:%G %a" "$raiz/var/spool/brivalon")
-        [ "$spool" = "root:dip 2770" ] || { echo "carpeta spool: $spool"; mal=1; }
-        # What the hook and the meters leave there.
-        : >"$raiz/var/spool/brivalon/modemlog.txt"
-        : >"$raiz/var/spool/brivalon/sin-registro"
-        rm "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"
-        d -i "$deb"
-        for f in "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"; do
-            [ ! -e "$f" ] || { echo "$f ha vuelto con la reinstalación"; mal=1; }
-        done
-        [ -x "$raiz/usr/bin/brivalon" ] || { echo "la reinstalación no deja brivalon"; mal=1; }
-        d --purge brivalon
-        [ -z "$(ls /var/spool)" ] || { echo "algo se escribió en /var/spool"; mal=1; }
-        exit $mal
-    ' >"$trabajo/raiz.log" 2>&1; then
-        falla "instalación en la raíz de prueba: $(cat "$trabajo/raiz.log")"
-    fi
+    # The dependencies are not in the scratch root, nor the programs dpkg looks for in PATH:
+    # dpkg says so and goes on.
+    d() {
+        dpkg --root="$raiz" --log=/dev/null --force-depends --force-bad-path "$@" \
+            >"$trabajo/dpkg.log" 2>&1 || falla "dpkg $*: $(cat "$trabajo/dpkg.log")"
+    }
+    d -i "$deb"
+    spool=$(stat -c "%U:%G %a" "$raiz/var/spool/brivalon" 2>&1 || true)
+    if [ "$spool" != "root:dip 2770" ]; then falla "carpeta spool instalada: $spool"; fi
+    # What the hook and the meters leave there.
+    : >"$raiz/var/spool/brivalon/modemlog.txt"
+    : >"$raiz/var/spool/brivalon/sin-registro"
+    rm -f "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"
+    d -i "$deb"
+    for f in /etc/ppp/ip-up.d/brivalon /etc/ppp/ip-down.d/brivalon; do
+        if [ -e "$raiz$f" ]; then falla "$f ha vuelto con la reinstalación"; fi
+    done
+    if [ ! -x "$raiz/usr/bin/brivalon" ]; then falla "la reinstalación no deja brivalon"; fi
+    d --purge brivalon
     # After the purge the scratch root is as it was before the install.
     listar >"$trabajo/despues.txt"
     if ! diff "$trabajo/antes.txt" "$trabajo/despues.txt" >"$trabajo/restos.txt"; then
