@@ -88,7 +88,7 @@ void BM_ModificarLog(benchmark::State& state) {
         festivos.Marcar(FechaHora::Serial(a, 1, 1));
         festivos.Marcar(FechaHora::Serial(a, 12, 25));
     }
-    for (auto _ : state) benchmark::DoNotOptimize(log.ModificarLog(bono, festivos));
+    for (auto _ : state) benchmark::DoNotOptimize(log.ModificarLog(bono, festivos).recalculadas);
 }
 BENCHMARK(BM_ModificarLog)->Unit(benchmark::kMillisecond);
 

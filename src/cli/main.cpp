@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/argumentos.h"
+#include "cli/festivos.h"
 #include "cli/precio.h"
 #include "cli/registro.h"
 #include "cli/simulador.h"
@@ -26,13 +27,16 @@ constexpr const char* kUso =
     "  brivalon-cli leer-log [--datos DIR] [--log FICHERO] [--prueba]\n"
     "  brivalon-cli recalcular [--datos DIR]\n"
     "  brivalon-cli ajustes [--datos DIR]\n"
+    "  brivalon-cli festivos AÑO [--region NOMBRE] [--datos DIR]\n"
     "  brivalon-cli simulador marcar ENTRADA | colgar | estado [--datos DIR]\n"
     "\n"
     "INICIO y FIN se escriben \"AAAA-MM-DD HH:MM:SS\". Cada línea del lote es\n"
     "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n"
     "Sin --log, leer-log lee el registro del módem que usa el medidor.\n"
     "leer-log termina con 3 cuando el registro del módem no se ha podido leer entero\n"
-    "(se conserva y no se escribe nada).\n";
+    "(se conserva y no se escribe nada).\n"
+    "festivos escribe los festivos nacionales del año (AAAA-MM-DD, uno por línea) y el\n"
+    "de Semana Santa o Pascua de la comunidad autónoma: la de --region o la guardada.\n";
 
 } // namespace
 
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
         if (orden == "leer-log") return ComandoLeerLog(args, stdout);
         if (orden == "recalcular") return ComandoRecalcular(args, stdout);
         if (orden == "ajustes") return ComandoAjustes(args, stdout);
+        if (orden == "festivos") return ComandoFestivos(args, stdout);
         if (orden == "simulador") return ComandoSimulador(args, stdout);
         if (orden == "--ayuda" || orden == "-h" || orden == "--help") {
             std::fputs(kUso, stdout);

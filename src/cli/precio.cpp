@@ -267,6 +267,10 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
     if (tabla.Count() == 0 && !ExisteArchivo(tabla.Archivo()))
         throw ErrorOperacion("No se encuentra el archivo de tarifas " + tabla.Archivo().string() +
                              ".");
+    // A table cut at the most it holds is listed, and the command fails.
+    const std::string problema = tabla.Count() == static_cast<int>(kMaxTarifas)
+                                     ? ProblemaArchivoTarifas(tabla.Archivo())
+                                     : std::string();
     std::string s;
     for (int p = 0; p < tabla.Count(); ++p) {
         for (int campo = 0; campo < kCamposTarifa; ++campo) {
@@ -280,6 +284,7 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
         s += '\n';
     }
     EscribirTexto(salida, s);
+    if (!problema.empty()) throw ErrorOperacion(problema);
     return 0;
 }
 

@@ -144,9 +144,25 @@ struct Estado {
     colConexion diario;
 };
 
+// Each line of a Spanish text as a warning on standard error.
+void Avisos(const std::string& texto) {
+    size_t ini = 0;
+    while (ini < texto.size()) {
+        size_t fin = texto.find('\n', ini);
+        if (fin == std::string::npos) fin = texto.size();
+        std::fprintf(stderr, "brivalon-cli: aviso: %s\n", texto.substr(ini, fin - ini).c_str());
+        ini = fin + 1;
+    }
+}
+
+// A settings file that cannot be read ends the command before anything is read or written:
+// the bonos, holidays and journal it holds are not known, and nothing may be saved over it.
 CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
     const CargaAjustes c =
         CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
+    if (c.ilegible)
+        throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
+                             " No se ha cambiado nada.");
     if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
     return c;
 }
@@ -195,9 +211,9 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     const std::filesystem::path ruta_log =
         archivo_log ? std::filesystem::path(*archivo_log) : LogDelModem(carpeta);
 
-    Log log = CargarRegistro(carpeta, !prueba);
     Estado e;
     CargarEstado(carpeta, e, !prueba);
+    Log log = CargarRegistro(carpeta, !prueba);
     log.NombreLog(ruta_log);
     const int antes = log.Count();
     const PasoLog paso = prueba ? log.LeerLog(e.bono, e.ajustes.festivos, e.diario)
@@ -220,6 +236,7 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
                      "dañada y no se han usado.%s%s\n",
                      paso.danadas,
                      paso.copia.empty() ? "" : " Copia del registro: ", paso.copia.c_str());
+    Avisos(AvisoSinTarifa(paso, carpeta / "Tarifas.Dat"));
     if (!prueba) SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario);
     Listar(salida, log, antes, false);
     return 0;
@@ -230,23 +247,19 @@ int ComandoRecalcular(const std::vector<std::string>& args, std::FILE* salida) {
     SinPosicionales(a);
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
-    Log log = CargarRegistro(carpeta, true);
     Estado e;
     CargarEstado(carpeta, e, true);
-    int sin_cambio;
+    Log log = CargarRegistro(carpeta, true);
+    Recalculo r;
     try {
-        sin_cambio = log.ModificarLog(e.bono, e.ajustes.festivos);
+        r = log.ModificarLog(e.bono, e.ajustes.festivos);
     } catch (const ErrorRegistro& err) {
         throw ErrorOperacion(err.what());
     }
     log.SalvarLog();
     SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario);
-    if (sin_cambio)
-        std::fprintf(stderr,
-                     "brivalon-cli: aviso: %d llamadas tienen la duración dañada y se han "
-                     "dejado como estaban.\n",
-                     sin_cambio);
-    std::fprintf(salida, "Recalculadas %d llamadas.\n", log.Count() - sin_cambio);
+    Avisos(AvisoRecalculo(r));
+    std::fprintf(salida, "Recalculadas %d llamadas.\n", r.recalculadas);
     return 0;
 }
 

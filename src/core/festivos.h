@@ -1,13 +1,61 @@
 #pragma once
 // The holiday list: dates without time in the order they were marked (duplicates possible),
 // held with one spare slot at the end, the form in which pricing takes it.
+//
+// Beside it, the holidays the program can offer for a year: Spain's national holidays (Good
+// Friday among them) and, for the user's region (comunidad autónoma), Holy Thursday or Easter
+// Monday. Easter is computed by the Gregorian rule for any year the calendar shows. The region
+// is kept in its own small file of the data folder, Region.Dat, so that Varibles.Dat keeps the
+// form every version reads.
 
+#include <array>
+#include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fecha.h"
 
 namespace brivalon {
+
+// The years the holiday calendar shows.
+constexpr int kPrimerAnioCalendario = 100;
+constexpr int kUltimoAnioCalendario = 9999;
+
+// Easter Sunday of the year, by the Gregorian computus (the anonymous Gregorian algorithm,
+// Meeus/Jones/Butcher), valid for every year of the proleptic Gregorian calendar.
+FechaHora DomingoDePascua(int anio);
+
+// The holidays that move with Easter.
+enum class FiestaMovil { JuevesSanto, ViernesSanto, LunesDePascua };
+FechaHora FechaDeFiesta(FiestaMovil fiesta, int anio);
+// Which of them falls on the date in its own year; none for any other date.
+std::optional<FiestaMovil> FiestaMovilDe(FechaHora fecha);
+
+// A comunidad autónoma (or autonomous city) and the Easter holiday it adds to the national ones.
+struct Region {
+    std::string_view nombre;                 // as shown and stored
+    FiestaMovil fiesta;                      // Holy Thursday or Easter Monday
+    std::array<std::string_view, 3> otros{}; // other names it is known by
+};
+// The regions, in the order shown.
+std::span<const Region> Regiones();
+// The name that stands for no region: the national holidays only.
+constexpr std::string_view kSinRegion = "Ninguna";
+// The region of a name, blind to case, accents and the blanks or hyphens between words
+// ("pais-vasco", "PAÍS VASCO", "Euskadi"). A value holding nullptr for kSinRegion and the empty
+// text; no value for a name that is no region.
+std::optional<const Region*> BuscarRegion(std::string_view nombre);
+// The regions' names joined with ", ", for messages.
+std::string NombresDeRegiones();
+
+// The dates to mark for a year, in date order: 1 and 6 January, Good Friday, 1 May, 15 August,
+// 12 October, 1 November, 6, 8 and 25 December, and the region's Easter holiday when a region
+// is given. A holiday that falls on a Sunday is a holiday of its date all the same, and is
+// given, so that copying it to the next year keeps it.
+std::vector<FechaHora> FestivosNacionales(int anio, const Region* region = nullptr);
 
 class ListaFestivos {
 public:
@@ -21,19 +69,37 @@ public:
     // Every slot, the spare one last: what cLlamada::Festivos takes.
     std::span<const FechaHora> ConHueco() const { return slots_; }
     bool operator==(const ListaFestivos&) const = default;
+    bool Contiene(FechaHora fecha) const;
 
     // Appends the date as the last holiday, before the spare slot.
     void Marcar(FechaHora fecha);
+    // Appends, in order, each date that the list does not hold yet (a date given twice is
+    // appended once); the entries already there stay as they are. Returns the dates appended.
+    std::vector<FechaHora> MarcarQueFalten(std::span<const FechaHora> fechas);
     // Removes the first entry equal to the date; false when there is none (the list is then
     // unchanged).
     bool Desmarcar(FechaHora fecha);
-    // For each holiday present when called whose year is anio, appends the same month and day
-    // of the next year (29 February becomes 1 March); returns the dates appended, in order.
+    // For each holiday present when called whose year is anio, appends its date in the next
+    // year: Holy Thursday, Good Friday and Easter Monday go to the same feast of the next year,
+    // any other day to the same month and day (29 February becomes 1 March). Returns the dates
+    // appended, in order.
     std::vector<FechaHora> CopiarAlAnioSiguiente(int anio);
     void BorrarTodos() { slots_.assign(1, FechaHora()); }
 
 private:
     std::vector<FechaHora> slots_ = std::vector<FechaHora>(1);
 };
+
+// The region file: one line, the region's name between double quotes, Windows-1252, CR LF.
+constexpr const char* kArchivoRegion = "Region.Dat";
+struct CargaRegion {
+    const Region* region = nullptr; // none when the file is missing or could not be used
+    std::string problema;           // Spanish text of what was wrong; empty when all was well
+};
+// A missing file is no region and no problem. A file that cannot be read or names no region
+// gives no region and says why; the file itself is left as it is.
+CargaRegion LeerRegion(const std::filesystem::path& archivo);
+// Writes the file atomically; no region writes kSinRegion. Throws ErrorArchivo.
+void GuardarRegion(const std::filesystem::path& archivo, const Region* region);
 
 } // namespace brivalon

@@ -42,13 +42,7 @@ void cLlamada::Load() {
     }
     const auto leido = LeerArchivoConFirma(archivo_);
     if (!leido) return;
-    const std::string& datos = leido->datos;
-    tabla_.clear();
-    for (size_t en = 0; en + kBytesTarifa <= datos.size(); en += kBytesTarifa) {
-        const auto primero = static_cast<unsigned char>(datos[en]);
-        if (primero < 32 || primero > 126) break;
-        tabla_.push_back(Tarifa::Decodificar(std::string_view(datos).substr(en, kBytesTarifa)));
-    }
+    tabla_ = LeerTarifas(leido->datos).tarifas;
     firma_ = leido->firma;
     confiable_ = Asentado(firma_, AhoraNs());
 }

@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
+#include "core/archivo.h"
 #include "core/texto.h"
 
 namespace brivalon {
@@ -110,6 +112,46 @@ Tarifa Tarifa::Decodificar(std::string_view b) {
         }
     t.Preparar();
     return t;
+}
+
+TarifasLeidas LeerTarifas(std::string_view datos) {
+    TarifasLeidas r;
+    for (size_t en = 0; en + kBytesTarifa <= datos.size(); en += kBytesTarifa) {
+        const auto primero = static_cast<unsigned char>(datos[en]);
+        if (primero < 32 || primero > 126) break;
+        if (r.tarifas.size() == kMaxTarifas) {
+            ++r.sin_cabida;
+            continue;
+        }
+        r.tarifas.push_back(Tarifa::Decodificar(datos.substr(en, kBytesTarifa)));
+    }
+    return r;
+}
+
+std::string ProblemaArchivoTarifas(const std::filesystem::path& archivo) {
+    const std::string sin_coste = " Las llamadas se registran sin coste mientras no haya tabla de "
+                                  "tarifas: créela con el editor de tarifas.";
+    std::error_code ec;
+    if (std::filesystem::is_directory(archivo, ec))
+        return archivo.string() + " es una carpeta, no el archivo de tarifas." + sin_coste;
+    std::optional<std::string> datos;
+    try {
+        datos = LeerArchivo(archivo);
+    } catch (const std::exception& e) {
+        return std::string("No se puede leer el archivo de tarifas: ") + e.what() + "." +
+               sin_coste;
+    }
+    if (!datos)
+        return "No se encuentra el archivo de tarifas " + archivo.string() + "." + sin_coste;
+    const TarifasLeidas t = LeerTarifas(*datos);
+    if (t.tarifas.empty())
+        return "El archivo de tarifas " + archivo.string() + " no tiene ninguna tarifa." +
+               sin_coste;
+    if (t.sin_cabida > 0)
+        return "El archivo de tarifas " + archivo.string() + " tiene " +
+               std::to_string(t.sin_cabida) +
+               " tarifas más de las 32 767 que caben en la tabla; no se usan.";
+    return {};
 }
 
 } // namespace brivalon

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fecha.h"
 
@@ -50,6 +52,23 @@ struct Tarifa {
     std::string Codificar() const;                     // 168 bytes
     static Tarifa Decodificar(std::string_view bytes); // at least 168 bytes
 };
+
+// The most tariffs a table holds: positions are signed 16-bit numbers.
+constexpr size_t kMaxTarifas = 32767;
+
+// The tariffs of a tariff file's bytes, in file order, up to the first record whose name
+// begins with a byte below 32 or above 126; a trailing partial record is left out. At most
+// kMaxTarifas are read: `sin_cabida` counts the records past them, which are left out.
+struct TarifasLeidas {
+    std::vector<Tarifa> tarifas;
+    size_t sin_cabida = 0;
+};
+TarifasLeidas LeerTarifas(std::string_view datos);
+
+// What keeps the tariff file from pricing calls as the user expects, in Spanish: no file (or a
+// folder in its place), a file that cannot be read, one without any tariff, or one with more
+// tariffs than a table holds. Empty when the file can be used whole.
+std::string ProblemaArchivoTarifas(const std::filesystem::path& archivo);
 
 // The field number (0..20, in file order) of a key such as "Semana.Normal.Importe"; -1 for a
 // key that names no field.

@@ -62,7 +62,10 @@ bool Incrementar(std::string& d) {
 
 } // namespace
 
-double NumeroInicial(std::string_view t) {
+namespace {
+
+// The leading number, with an exponent after it when `exponente` is set.
+double Inicial(std::string_view t, bool exponente) {
     size_t i = 0;
     while (i < t.size() && EsBlanco(t[i])) ++i;
     char buf[64];
@@ -88,18 +91,49 @@ double NumeroInicial(std::string_view t) {
         }
     }
     if (!digitos) return 0.0;
-    const char* ini = largo.empty() ? buf : largo.data();
-    const char* fin = largo.empty() ? buf + n : largo.data() + largo.size();
+    if (largo.empty()) largo.assign(buf, n);
+    // "E", an optional sign and at least one digit.
+    bool con_exponente = false;
+    if (exponente && i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+        size_t k = i + 1;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+        const size_t cifras = k;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+        if (k > cifras) {
+            largo += 'e';
+            largo.append(t.substr(i + 1, k - i - 1));
+            con_exponente = true;
+        }
+    }
+    const char* ini = largo.data();
+    const char* fin = largo.data() + largo.size();
     double v = 0.0;
-    const auto r = std::from_chars(ini, fin, v, std::chars_format::fixed);
+    const auto r = std::from_chars(ini, fin, v,
+                                   con_exponente ? std::chars_format::general
+                                                 : std::chars_format::fixed);
     if (r.ec == std::errc::result_out_of_range) {
-        // Out of range either way: huge when a digit other than 0 comes before the point,
-        // else too small for a double, which reads as 0.
+        // Out of range either way: huge when the number is large, else too small for a
+        // double, which reads as 0. Large means a digit other than 0 before the point, or a
+        // positive exponent.
         const std::string_view leido(ini, static_cast<size_t>(fin - ini));
-        const std::string_view entero = leido.substr(0, leido.find('.'));
-        v = entero.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+        const size_t e = leido.find('e');
+        const std::string_view entero = leido.substr(0, std::min(leido.find('.'), e));
+        if (e != std::string_view::npos)
+            v = leido[e + 1] == '-' ? 0.0 : HUGE_VAL;
+        else
+            v = entero.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
     }
     return negativo ? -v : v;
+}
+
+} // namespace
+
+double NumeroInicial(std::string_view t) {
+    return Inicial(t, false);
+}
+
+double ImporteInicial(std::string_view t) {
+    return Inicial(t, true);
 }
 
 double RedondeoPar(double x) {
@@ -116,12 +150,33 @@ int16_t EnteroInicial(std::string_view texto) {
     return static_cast<int16_t>(r);
 }
 
+double LimiteImporte(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && EsBlanco(t[i])) ++i;
+    auto cifra = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    std::string entero;
+    while (cifra(i)) entero += t[i++];
+    if (entero.empty()) return 0.0;
+    // A mark followed by exactly three digits groups them.
+    while (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1) && cifra(i + 2) &&
+           cifra(i + 3) && !cifra(i + 4)) {
+        entero.append(t.substr(i + 1, 3));
+        i += 4;
+    }
+    std::string numero = entero;
+    if (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1)) {
+        numero += '.';
+        for (++i; cifra(i); ++i) numero += t[i];
+    }
+    return RedondeoPar(NumeroInicial(numero));
+}
+
 double LeerImporte(std::string_view texto) {
-    if (texto.find(',') == std::string_view::npos) return NumeroInicial(texto);
+    if (texto.find(',') == std::string_view::npos) return ImporteInicial(texto);
     std::string t(texto);
     for (char& c : t)
         if (c == ',') c = '.';
-    return NumeroInicial(t);
+    return ImporteInicial(t);
 }
 
 std::string DeWin1252(std::string_view bytes) {
@@ -296,19 +351,36 @@ std::string TextoImporte(float v) {
 
 std::string TextoImporteCampo(float v, size_t ancho) {
     std::string r = TextoSignificativo(v, 7);
+    if (r.size() <= ancho) return r;
     const size_t punto = r.find('.');
-    // Only the decimals give way: the text is rounded to as many as the width leaves room
-    // for, down to none; whole units are never dropped.
-    if (r.size() <= ancho || punto == std::string::npos) return r;
-    const int decimales = ancho > punto + 1 ? static_cast<int>(ancho - punto - 1) : 0;
-    char b[400];
-    std::snprintf(b, sizeof b, "%.*f", decimales, static_cast<double>(v));
-    r = b;
-    if (r.find('.') != std::string::npos) {
-        while (r.back() == '0') r.pop_back();
-        if (r.back() == '.') r.pop_back();
+    // The decimals give way first: the text is rounded to as many as the width leaves room
+    // for, down to none.
+    if (punto != std::string::npos && punto <= ancho) {
+        const int decimales = ancho > punto + 1 ? static_cast<int>(ancho - punto - 1) : 0;
+        char b[400];
+        std::snprintf(b, sizeof b, "%.*f", decimales, static_cast<double>(v));
+        r = b;
+        if (r.find('.') != std::string::npos) {
+            while (r.back() == '0') r.pop_back();
+            if (r.back() == '.') r.pop_back();
+        }
+        if (r == "-0") r = "0";
+        if (r.size() <= ancho) return r;
     }
-    if (r == "-0") r = "0";
+    // Whole units that do not fit: the exponent form, with as many significant digits as the
+    // width holds ("1.2346E8"), so that the magnitude is never lost.
+    for (int cifras = 7; cifras >= 1; --cifras) {
+        char b[48];
+        std::snprintf(b, sizeof b, "%.*e", cifras - 1, std::fabs(static_cast<double>(v)));
+        const char* e = std::strchr(b, 'e');
+        std::string mantisa(b, static_cast<size_t>(e - b));
+        if (mantisa.find('.') != std::string::npos) {
+            while (mantisa.back() == '0') mantisa.pop_back();
+            if (mantisa.back() == '.') mantisa.pop_back();
+        }
+        std::string t = (v < 0 ? "-" : "") + mantisa + "E" + std::to_string(std::atoi(e + 1));
+        if (t.size() <= ancho) return t;
+    }
     return r;
 }
 

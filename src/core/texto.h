@@ -17,9 +17,17 @@ double NumeroInicial(std::string_view texto);
 // The same number rounded to the nearest integer, halves to even. Throws ErrorDesbordamiento
 // when the result does not fit a signed 16-bit integer.
 int16_t EnteroInicial(std::string_view texto);
-// A stored amount: "." and "," both read as the decimal point (files of earlier versions on
-// Spanish systems hold ",").
+// The leading number of a stored amount: as NumeroInicial, and an exponent right after it
+// ("E" or "e", an optional sign, digits) counts too.
+double ImporteInicial(std::string_view texto);
+// A stored amount: as ImporteInicial, with "." and "," both read as the decimal point (files
+// of earlier versions on Spanish systems hold ",").
 double LeerImporte(std::string_view texto);
+
+// A money limit in whole currency units, as the settings store it and its box shows it grouped:
+// digits, with "." or "," between groups of three skipped ("1.500" and "1,500" are 1500); any
+// other decimal part is rounded, halves to even ("12,5" gives 12). No number gives 0.
+double LimiteImporte(std::string_view texto);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 double RedondeoPar(double x);
@@ -56,7 +64,10 @@ std::string FormatoFechaLarga(FechaHora f);
 // "." as decimal point, no exponent, no trailing zeros (58 gives "58", 12.333333 "12.33333").
 std::string TextoImporte(float v);
 // The same conversion fitted to a stored field of the given width: when the text is longer,
-// fewer decimals are kept (rounded, never cut), down to whole units.
+// fewer decimals are kept (rounded, never cut), down to whole units; whole units that still do
+// not fit (100 000 000 and more in 8 characters) take the exponent form with as many
+// significant digits as fit: 123456800 gives "1.2346E8". ImporteInicial and LeerImporte read
+// both forms back.
 std::string TextoImporteCampo(float v, size_t ancho = 8);
 // Booleans in the program's text forms.
 inline const char* TextoBooleano(bool b) {

@@ -356,13 +356,20 @@ void fTarifas::Abrir() {
             const auto tamano = std::filesystem::file_size(ruta);
             if (tamano != static_cast<uintmax_t>(tabla_.Count()) * kBytesTarifa) {
                 const auto copia = CopiaFechada(ruta);
+                // A table cut at the most it holds says so; other damage names where it begins.
+                const std::string demasiadas =
+                    tabla_.Count() == static_cast<int>(kMaxTarifas) ? ProblemaArchivoTarifas(ruta)
+                                                                    : std::string();
                 Avisar(QMessageBox::Warning,
-                       QStringLiteral("El archivo de tarifas tiene datos que no se pueden leer "
-                                      "después de la tarifa %1; se han leído %2 tarifas. Se ha "
-                                      "guardado una copia del archivo tal como estaba en %3.")
-                           .arg(tabla_.Count())
-                           .arg(tabla_.Count())
-                           .arg(Q(copia.string())));
+                       (demasiadas.empty()
+                            ? QStringLiteral("El archivo de tarifas tiene datos que no se pueden "
+                                             "leer después de la tarifa %1; se han leído %1 "
+                                             "tarifas.")
+                                  .arg(tabla_.Count())
+                            : Q(demasiadas)) +
+                           QStringLiteral(" Se ha guardado una copia del archivo tal como estaba "
+                                          "en %1.")
+                               .arg(Q(copia.string())));
             }
         } catch (const std::exception& e) {
             // Unread, or not kept as a copy: saving over it would lose what was not read.

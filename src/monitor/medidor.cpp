@@ -109,8 +109,9 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
     if (opciones.con_impuestos) coste = (1.0f + opciones.impuestos / 100.0f) * llamada.importe();
     t.coste_texto = Formato0_00(coste);
     if (opciones.aviso_importe && rearmes.importe) {
-        // The alert compares what is shown: the cost text has "," for its decimals.
-        const double limite = NumeroInicial(opciones.importe_limite);
+        // The alert compares what is shown: the cost text has "," for its decimals; the limit
+        // is whole units, maybe grouped by thousands.
+        const double limite = LimiteImporte(opciones.importe_limite);
         if (limite <= LeerImporte(t.coste_texto)) {
             ++t.avisos;
             rearmes.importe = false;
@@ -125,10 +126,15 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
         t.bono_queda = trabajo.TotalTiempoGrupo(grupo_bono);
     }
     if (opciones.aviso_bono && rearmes.bono) {
-        // Compared as texts: both have at least two hour digits, so the text order is the time
-        // order while the hours have the same number of digits.
+        // Compared as durations: "109:59:59" is more than "20:00:00". A remaining time that
+        // does not read as one (nothing shown yet) sounds nothing.
         const std::string& queda = t.bono_queda ? *t.bono_queda : bono_queda_actual;
-        if (queda < opciones.umbral_bono.Valor()) {
+        std::optional<int32_t> segundos;
+        try {
+            if (!queda.empty()) segundos = cTiempo::SegundosDe(queda);
+        } catch (const std::exception&) {
+        }
+        if (segundos && *segundos < opciones.umbral_bono.ConvSegundos()) {
             ++t.avisos;
             rearmes.bono = false;
         }

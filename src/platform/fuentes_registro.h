@@ -35,6 +35,7 @@ public:
     explicit EntradasRegistro(std::shared_ptr<cQueryReg> registro);
     // nullopt when the key cannot be read; an empty list when it holds no value.
     std::optional<std::vector<std::string>> Entradas() override;
+    std::string Origen() const override { return kClaveEntradas; }
 
 private:
     std::shared_ptr<cQueryReg> reg_;

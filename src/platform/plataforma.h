@@ -90,6 +90,8 @@ public:
     virtual ~FuenteEntradas() = default;
     // The entries' names in the system's order; nullopt when they cannot be read.
     virtual std::optional<std::vector<std::string>> Entradas() = 0;
+    // Where the entries are kept (a folder, a file, a registry key), for telling the user.
+    virtual std::string Origen() const { return {}; }
 };
 
 // ---- Modems ------------------------------------------------------------------------------------

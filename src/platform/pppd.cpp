@@ -319,6 +319,10 @@ void Pppd::ColgarTodas() {
     o_.ejecutar({"poff", "-a"}, error);
 }
 
+std::string Pppd::Origen() const {
+    return (o_.raices.etc / "peers").string();
+}
+
 std::optional<std::vector<std::string>> Pppd::Entradas() {
     std::error_code ec;
     fs::directory_iterator it(o_.raices.etc / "peers", ec);

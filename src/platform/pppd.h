@@ -108,6 +108,8 @@ public:
 
     // The peers' names in name order; nullopt when the peers folder cannot be read.
     std::optional<std::vector<std::string>> Entradas() override;
+    // The peers folder.
+    std::string Origen() const override;
 
     // The serial devices that can hold a modem: /dev/serial/by-id first, then the ttyACM,
     // ttyUSB and ttyS ports (those with a real UART) that no by-id name stands for. The key is

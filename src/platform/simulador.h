@@ -73,6 +73,8 @@ public:
 
     // The configured entries; an empty list when there are none, never nullopt.
     std::optional<std::vector<std::string>> Entradas() override;
+    // Simulador.cfg of the data folder.
+    std::string Origen() const override { return (carpeta_ / kArchivoConfiguracion).string(); }
 
     // The one virtual modem: key kClaveModem, model kModeloModem. Its log path and log switch
     // live in the shared state; a fresh state has the default path with the log switched on.

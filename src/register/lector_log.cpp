@@ -164,6 +164,7 @@ PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& dia
                         if (con_bono) bono.Copiar(llamada.Bono());
                     } else {
                         // No tariff at all: the call is kept with its time and no cost.
+                        ++paso.sin_tarifa;
                         const int64_t s = *sello - inicio;
                         duracion = cTiempo::TextoDe(
                             static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX)));

@@ -1,5 +1,6 @@
 #include "register/log.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -217,36 +218,94 @@ void Log::BorrarLog() {
     registros_.assign(1, Vacio());
 }
 
-int Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
+Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
     cLlamada llamada;
     llamada.Festivos(festivos.ConHueco());
     llamada.NombreTarifa(kTarifaPorDefecto);
     llamada.Load();
     llamada.RecargaAlTasar(false);
-    // Without the tariff every call would keep the results of the one before it.
-    if (llamada.Find(kTarifaPorDefecto) < 0)
-        throw ErrorRegistro("No se pueden recalcular las llamadas: la tabla de tarifas no tiene "
-                            "la tarifa «Metropolitana».");
-    bono.Reset();
-    int mes_recarga = 0, sin_cambio = 0;
+    // The tariff each call is priced with: its own, or the default one when it has none or the
+    // table no longer holds it. Without a tariff a call would keep the results of the one
+    // before it, so a call left with none stops the whole repricing before anything changes.
+    Recalculo r;
+    std::vector<int16_t> posiciones(static_cast<size_t>(Count()));
+    const int16_t por_defecto = llamada.Find(kTarifaPorDefecto);
     for (int i = 0; i < Count(); ++i) {
-        Registro& r = registros_[static_cast<size_t>(i)];
+        const std::string propia = Tarifa(i);
+        int16_t p = propia.empty() ? por_defecto : llamada.Find(propia);
+        if (p < 0 && !propia.empty()) {
+            if (std::find(r.ausentes.begin(), r.ausentes.end(), propia) == r.ausentes.end())
+                r.ausentes.push_back(propia);
+            p = por_defecto;
+        }
+        if (p < 0)
+            throw ErrorRegistro(
+                std::string("No se pueden recalcular las llamadas: la tabla de tarifas no tiene ") +
+                (propia.empty() ? "la tarifa «Metropolitana»."
+                                : "la tarifa «" + propia +
+                                      "» ni la tarifa «Metropolitana» en su lugar."));
+        posiciones[static_cast<size_t>(i)] = p;
+    }
+    bono.Reset();
+    int mes_recarga = 0;
+    for (int i = 0; i < Count(); ++i) {
+        Registro& reg = registros_[static_cast<size_t>(i)];
         const FechaHora inicio = Inicio(i);
         bono.RecargaMensual(inicio, mes_recarga);
         int32_t segundos;
         try {
-            segundos = cTiempo::SegundosDe(Texto(r, kDuracion, kAnchoDuracion));
+            segundos = cTiempo::SegundosDe(Texto(reg, kDuracion, kAnchoDuracion));
         } catch (const std::exception&) {
-            ++sin_cambio; // a damaged duration: the call keeps what it has
+            ++r.sin_cambio; // a damaged duration: the call keeps what it has
             continue;
         }
-        llamada.Datos(inicio, inicio + segundos, &bono);
-        EscribirTexto(r, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
-        r[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
-        Escribir<int16_t>(r, kBono, llamada.BonoNet() ? -1 : 0);
+        const int16_t p = posiciones[static_cast<size_t>(i)];
+        const std::string& nombre = llamada.En(p).nombre_texto;
+        llamada.Datos(inicio, inicio + segundos, &bono, nombre);
+        EscribirTexto(reg, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
+        reg[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
+        Escribir<int16_t>(reg, kBono, llamada.BonoNet() ? -1 : 0);
+        // The call says the tariff it is now priced with.
+        if (p == por_defecto && !Tarifa(i).empty() && Tarifa(i) != nombre) {
+            EscribirTexto(reg, kTarifa, kAnchoTarifa, nombre);
+            ++r.con_defecto;
+        }
         bono.Copiar(llamada.Bono());
+        ++r.recalculadas;
     }
-    return sin_cambio;
+    return r;
+}
+
+std::string AvisoRecalculo(const Recalculo& r) {
+    std::string t;
+    if (r.con_defecto > 0) {
+        std::string nombres;
+        for (size_t i = 0; i < r.ausentes.size(); ++i)
+            nombres += (i == 0 ? "«" : i + 1 == r.ausentes.size() ? " y «" : ", «") +
+                       r.ausentes[i] + "»";
+        t = std::to_string(r.con_defecto) +
+            (r.con_defecto == 1 ? " llamada se ha recalculado" : " llamadas se han recalculado") +
+            " con la tarifa «Metropolitana» porque la tabla de tarifas ya no tiene " +
+            (r.ausentes.size() == 1 ? "la tarifa " : "las tarifas ") + nombres + ".";
+    }
+    if (r.sin_cambio > 0) {
+        if (!t.empty()) t += '\n';
+        t += std::to_string(r.sin_cambio) +
+             (r.sin_cambio == 1 ? " llamada tiene la duración dañada y se ha dejado como estaba."
+                                : " llamadas tienen la duración dañada y se han dejado como "
+                                  "estaban.");
+    }
+    return t;
+}
+
+std::string AvisoSinTarifa(const PasoLog& paso, const std::filesystem::path& tarifas) {
+    if (paso.sin_tarifa == 0) return {};
+    std::string por_que = ProblemaArchivoTarifas(tarifas);
+    if (por_que.empty()) por_que = "La tabla de tarifas no tiene la tarifa «Metropolitana».";
+    return (paso.sin_tarifa == 1 ? std::string("Se ha registrado 1 llamada sin coste. ")
+                                 : "Se han registrado " + std::to_string(paso.sin_tarifa) +
+                                       " llamadas sin coste. ") +
+           por_que;
 }
 
 } // namespace brivalon

@@ -57,12 +57,24 @@ struct PasoLog {
     Fallo fallo = Fallo::Ninguno;
     int anadidas = 0; // calls appended
     int danadas = 0;  // lines whose stamp could not be read: their data was not used
+    int sin_tarifa = 0; // calls recorded at cost 0: the tariff table had no tariff for them
     // What to tell the user, in Spanish; empty when there is nothing to tell (no log, an empty
     // log, a call still in progress).
     std::string problema;
     // The dated copy of a log with damaged lines, kept in the register's folder.
     std::filesystem::path copia;
 };
+
+// What repricing the register did.
+struct Recalculo {
+    int recalculadas = 0;
+    int sin_cambio = 0;  // left as they were: their duration could not be read
+    int con_defecto = 0; // priced with "Metropolitana": the table no longer holds their tariff
+    std::vector<std::string> ausentes; // those tariffs, each once, in register order
+};
+// What to tell the user after a repricing, in Spanish; empty when every call was repriced with
+// its own tariff.
+std::string AvisoRecalculo(const Recalculo& r);
 
 class Log {
 public:
@@ -142,11 +154,12 @@ public:
     // Removes one call; a position outside the calls does nothing.
     void BorrarItem(int i);
     void BorrarLog();
-    // Reprices every call with the tariff "Metropolitana", from a full refill of the ledger,
-    // leaving the ledger as the whole register used it. Throws ErrorRegistro, changing
-    // nothing, when the tariff table does not hold that tariff. Returns how many calls were
-    // left as they were because their duration could not be read.
-    int ModificarLog(cBono& bono, const ListaFestivos& festivos);
+    // Reprices every call with its own stored tariff, from a full refill of the ledger, leaving
+    // the ledger as the whole register used it. A call without a tariff name, or whose tariff
+    // the table no longer holds, is priced with "Metropolitana", and then says so in its
+    // `Tarifa`. Throws ErrorRegistro, changing nothing, when some call would be left with no
+    // tariff at all.
+    Recalculo ModificarLog(cBono& bono, const ListaFestivos& festivos);
     // The stamp of the modem log's last line that reports the modem in use; 1899-12-31
     // 00:00:00 when there is none or no log.
     FechaHora DateConexion() const;
@@ -181,5 +194,8 @@ private:
 std::optional<FechaHora> SelloDeLinea(std::string_view linea);
 // Bytes to kilobytes, rounded to the nearest, halves to even, kept within 32 bits.
 int32_t Kilobytes(double bytes);
+// What to tell the user when a pass recorded calls at cost 0 (`sin_tarifa`), in Spanish: why
+// the tariff table of the register's folder had no tariff for them. Empty when none was.
+std::string AvisoSinTarifa(const PasoLog& paso, const std::filesystem::path& tarifas);
 
 } // namespace brivalon

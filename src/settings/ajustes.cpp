@@ -392,11 +392,21 @@ CargaAjustes CargarAjustes(const std::filesystem::path& archivo, Ajustes& a, cBo
                            colConexion& diario, bool copiar_danado) {
     CargaAjustes r;
     std::optional<std::string> datos;
+    std::string motivo;
     try {
         datos = LeerArchivo(archivo);
+        std::error_code ec;
+        if (!datos && std::filesystem::exists(archivo, ec))
+            motivo = archivo.string() + " no es un archivo";
     } catch (const ErrorArchivo& e) {
+        motivo = e.what();
+    }
+    if (!motivo.empty()) {
         r.existia = true;
-        r.problema = std::string(e.what()) + ". Se usan los valores por omisión.";
+        r.ilegible = true;
+        r.problema = motivo +
+                     ". Se usan los valores por omisión y no se guardará nada sobre el archivo: "
+                     "compruebe su dueño y sus permisos (por ejemplo, si se creó con sudo).";
         a = Ajustes{};
         return r;
     }

@@ -68,6 +68,9 @@ struct Ajustes {
 
 struct CargaAjustes {
     bool existia = false;        // the file was there
+    // The file is there but could not be read at all (no permission, not a plain file): it may
+    // hold everything the user set, so nothing may be written over it while it stays so.
+    bool ilegible = false;
     std::string problema;        // Spanish text of what was wrong; empty when all was read
     std::filesystem::path copia; // dated copy of a damaged file, empty when none was made
 };
@@ -80,8 +83,9 @@ std::filesystem::path ArchivoAjustes();
 // settings and the ledger (billing day and cycle first, then the bonos, so that every
 // cancellation gets its end of period under the billing settings of the file) and adds its
 // journal items, without key, after those the journal already holds. A file that cannot be
-// read at all is reported in `problema` and gives the defaults. A damaged file is kept as a
-// dated copy unless told not to (a dry run that must write nothing).
+// read at all (or a folder in its place) is reported in `problema`, marked `ilegible`, and
+// gives the defaults; the caller then saves nothing over it. A damaged file is kept as a dated
+// copy unless told not to (a dry run that must write nothing).
 CargaAjustes CargarAjustes(const std::filesystem::path& archivo, Ajustes& a, cBono& bono,
                            colConexion& diario, bool copiar_danado = true);
 

@@ -129,7 +129,7 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
         },
         [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon()});
     tarifas_ = new PaginaTarifas(this, *estado_);
-    festivos_ = new PaginaFestivos(this, *estado_);
+    festivos_ = new PaginaFestivos(this, *estado_, opciones_.carpeta / kArchivoRegion);
     configuracion_ = new PaginaConfiguracion(this, *estado_, plataforma_.sonido.get(), &rearmes_);
     descuentos_ = new PaginaDescuentos(this, *estado_);
     descuentos_->en_llamada = [this] { return en_llamada_; };
@@ -368,7 +368,12 @@ bool fMain::Cargar() {
     DiarioConexiones().Clear();
     const CargaAjustes carga =
         CargarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
-    if (!carga.problema.empty())
+    ajustes_intocables_ = carga.ilegible;
+    if (carga.ilegible)
+        Avisar("No se pueden leer los ajustes: " + carga.problema +
+               "\nLas llamadas nuevas se quedan en el registro del módem y se añadirán al "
+               "registro cuando los ajustes se puedan leer.");
+    else if (!carga.problema.empty())
         Avisar(carga.problema + (carga.copia.empty() ? std::string()
                                                      : "\nSe ha guardado una copia en " +
                                                            carga.copia.string() + "."));
@@ -397,8 +402,12 @@ bool fMain::Cargar() {
     CargarEntradas();
     // 12
     mnu_[4]->setEnabled(false);
-    // 13: the register file and the calls the modem log holds.
+    // 13: the register file and the calls the modem log holds; a tariff table that cannot price
+    // them is told at once.
     CargarRegistro();
+    if (const std::string t = ProblemaArchivoTarifas(opciones_.carpeta / "Tarifas.Dat");
+        !t.empty())
+        Avisar(t);
     // 14: the current billing period.
     PeriodoActual();
     // 15: the grids.
@@ -412,6 +421,7 @@ bool fMain::Cargar() {
     festivos_->MostrarFestivos();
     // 19, 20, 21
     Razon() = kRazonTarifas;
+    TarifasCambiadas(); // the table the register was priced with
     boton_[3]->setChecked(ajustes_.encima);
     AplicarEncima();
     mnu_[1]->setChecked(ajustes_.encima);
@@ -476,7 +486,13 @@ void fMain::CargarEntradas() {
             con0->setEnabled(true);
             con0->disconnect();
         }
-        ajustes_.asignaciones.Vaciar();
+        // Entries that cannot be read are not gone: their tariffs and discounts stay as stored
+        // for when they can be read again.
+        const std::string origen = plataforma_.entradas ? plataforma_.entradas->Origen() : "";
+        if (plataforma_.entradas)
+            Avisar("No se pueden leer las conexiones de acceso telefónico" +
+                   (origen.empty() ? std::string() : " de " + origen) +
+                   ". Se conservan la tarifa y el descuento de cada conexión tal como estaban.");
         return;
     }
     ListaAsignaciones nueva;
@@ -528,8 +544,10 @@ void fMain::CargarRegistro() {
                    "llamadas nuevas se quedan en el registro del módem.");
             return;
         }
+        if (ajustes_intocables_) return;
         paso = log_.AnadirLog(bono_, ajustes_.festivos, DiarioConexiones());
     } else {
+        if (ajustes_intocables_) return;
         paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
     }
     if (paso.exito) GuardarAjustes();
@@ -564,6 +582,13 @@ void fMain::CambioPagina(int actual) {
 }
 
 bool fMain::GuardarAjustes(std::string* problema) {
+    if (ajustes_intocables_) {
+        // The user was told at the load; the file stays as it is.
+        if (problema)
+            *problema = "el archivo de ajustes no se pudo leer al empezar y no se escribe sobre "
+                        "él.";
+        return false;
+    }
     try {
         SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
         return true;
@@ -576,6 +601,22 @@ bool fMain::GuardarAjustes(std::string* problema) {
     }
 }
 
+bool fMain::TarifasCambiadas() {
+    const auto ruta = opciones_.carpeta / "Tarifas.Dat";
+    const auto firma = Firma(ruta);
+    if (firma == firma_tarifas_) return false;
+    firma_tarifas_ = firma;
+    std::optional<std::string> datos;
+    try {
+        datos = LeerArchivo(ruta);
+    } catch (const std::exception&) {
+        // Unreadable now: counted as no table.
+    }
+    if (datos == datos_tarifas_) return false;
+    datos_tarifas_ = std::move(datos);
+    return true;
+}
+
 // ---- Activation, close, unload -------------------------------------------------------------
 
 bool fMain::event(QEvent* e) {
@@ -584,6 +625,15 @@ bool fMain::event(QEvent* e) {
 }
 
 void fMain::Activar() {
+    // The tariff editor (or anything else) changed the table: the views show it, and the
+    // register may be repriced. Opening the editor and leaving changes nothing.
+    if (TarifasCambiadas()) {
+        pendiente_refresco_ = true;
+        if (Razon() == kRazonNada)
+            Razon() = kRazonTarifas;
+        else if (Razon() != kRazonTarifas)
+            tarifas_->RellenarVistas();
+    }
     if (!problema_carga_.empty()) {
         const std::string texto = std::move(problema_carga_);
         problema_carga_.clear();
@@ -793,9 +843,12 @@ void fMain::FinDeLlamada() {
     }
     // The call into the register: passes over the modem log, repeated a moment later while
     // its last section is still being written, without holding the window.
-    if (!pasos_ && !registro_intocable_) {
+    if (!pasos_ && !registro_intocable_ && !ajustes_intocables_) {
         pasos_ = std::make_unique<PasosFinLlamada>(Ahora());
         SeguirPasos();
+    } else if (ajustes_intocables_) {
+        cSysTray1->showMessage(kTitulo, QStringLiteral("La llamada se queda en el registro del "
+                                                       "módem: los ajustes no se pueden leer."));
     }
     if (ajustes_.sonido_acabar && plataforma_.sonido)
         plataforma_.sonido->Reproducir(ajustes_.sonido);
@@ -816,7 +869,10 @@ void fMain::SeguirPasos() {
     if (r == PasosFinLlamada::Resultado::Abandonar && !pasos_->Problema().empty())
         cSysTray1->showMessage(kTitulo, Q(pasos_->Problema()));
     const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
+    const std::string sin_tarifa =
+        hecho ? AvisoSinTarifa(pasos_->UltimoPaso(), opciones_.carpeta / "Tarifas.Dat") : "";
     pasos_.reset();
+    if (!sin_tarifa.empty()) Mensaje(QMessageBox::Warning, kTitulo, Q(sin_tarifa));
     if (hecho) GuardarAjustes();
     RellenaGrid(periodo_ini_, Hoy());
     RefrescarBono();
@@ -991,7 +1047,6 @@ void fMain::AbrirEscritorio(int programa) {
 void fMain::LanzarEditor() {
     Razon() = kRazonTarifas;
     const auto editor = CarpetaPrograma() / "quorvel";
-    pendiente_refresco_ = true;
     if (!ExisteArchivo(editor)) {
         Mensaje(QMessageBox::Warning, kTitulo,
                 QStringLiteral("No se encuentra el editor de tarifas %1.").arg(Q(editor.string())));

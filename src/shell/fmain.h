@@ -161,6 +161,9 @@ private:
     void PeriodoActual();
     // Saves the settings now; a failure is told at the next activation, or handed back.
     bool GuardarAjustes(std::string* problema = nullptr);
+    // Whether Tarifas.Dat holds other bytes than when the meter last looked (its signature
+    // first, so that an unchanged file is not read); remembers what it holds now.
+    bool TarifasCambiadas();
 
     void InicioDeLlamada();
     void AccionesAlConectar();
@@ -207,10 +210,15 @@ private:
     FechaHora inicio_llamada_;
     bool nueva_conexion_ = false;
     bool pendiente_refresco_ = false;
+    std::optional<FirmaArchivo> firma_tarifas_; // Tarifas.Dat as the meter last saw it
+    std::optional<std::string> datos_tarifas_;
     FechaHora periodo_ini_, periodo_fin_;
     std::string problema_carga_; // told once, at the first activation
     bool descargado_ = false;
     bool registro_intocable_ = false; // the register file could not be read: never written
+    // The settings file could not be read: it is never written, and no pass takes calls (their
+    // bonos and journal items are in that file); the calls wait in the modem log.
+    bool ajustes_intocables_ = false;
     bool saliendo_ = false;
     bool bandeja_ = false;
     int pagina_anterior_ = 0;

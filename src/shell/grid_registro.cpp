@@ -309,9 +309,11 @@ void GridRegistro::Renovar() {
 }
 
 void GridRegistro::Recalcular() {
-    QString problema;
+    QString problema, aviso;
     try {
-        estado_.log.ModificarLog(estado_.bono, estado_.ajustes.festivos);
+        const Recalculo r = estado_.log.ModificarLog(estado_.bono, estado_.ajustes.festivos);
+        // What could not be repriced as it was: told, after the ledger is saved.
+        aviso = QString::fromStdString(AvisoRecalculo(r));
     } catch (const ErrorRegistro& e) {
         problema = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
@@ -325,6 +327,8 @@ void GridRegistro::Recalcular() {
     }
     // The ledger now holds what the repriced register used.
     if (estado_.guardar) estado_.guardar();
+    if (!aviso.isEmpty() && estado_.mensaje)
+        estado_.mensaje(QMessageBox::Information, QStringLiteral("Aviso"), aviso);
 }
 
 } // namespace brivalon

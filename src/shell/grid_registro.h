@@ -132,7 +132,8 @@ public:
     std::function<void()> refrescar_bono;
 
 private:
-    // ModificarLog with the ledger and the holidays; a failure is told to the user.
+    // ModificarLog with the ledger and the holidays; a failure is told to the user, and so are
+    // the calls repriced with "Metropolitana" because their own tariff is gone.
     void Recalcular();
     template <class T> T* C(const char* nombre) const;
     void Texto(const char* etiqueta, const std::string& texto) const;

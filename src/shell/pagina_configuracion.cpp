@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "core/texto.h"
+#include "shell/controles.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
 
@@ -57,22 +58,16 @@ template <class T> T* Buscar(QWidget* raiz, const char* nombre) {
     return raiz ? raiz->findChild<T*>(QString::fromUtf8(nombre)) : nullptr;
 }
 
-// A duration on a time-of-day control, which holds 00:00:00 to 23:59:59 only.
-QTime HoraDeTiempo(const cTiempo& t) {
-    const int s = std::clamp<int>(t.ConvSegundos(), 0, 86399);
-    return QTime(s / 3600, s / 60 % 60, s % 60);
-}
-
-cTiempo TiempoDeHora(const QTime& h) {
+cTiempo TiempoDeSegundos(int s) {
     cTiempo t;
-    t.ConvTiempo(h.msecsSinceStartOfDay() / 1000);
+    t.ConvTiempo(s);
     return t;
 }
 
 } // namespace
 
 QString ImporteAgrupado(const std::string& limite) {
-    return QString::fromStdString(FormatoMiles(LeerImporte(limite)));
+    return QString::fromStdString(FormatoMiles(LimiteImporte(limite)));
 }
 
 std::string ImporteDeTexto(const QString& texto) {
@@ -136,15 +131,15 @@ PaginaConfiguracion::PaginaConfiguracion(QWidget* ventana, EstadoPrincipal& esta
             estado_.ajustes.hora_aviso = FechaHora::Hora(h.hour(), h.minute(), h.second());
             Guardar();
         });
-    if (auto* t = Buscar<QTimeEdit>(ventana_, "tiempo1"))
-        connect(t, &QTimeEdit::timeChanged, this, [this](const QTime& h) {
-            estado_.ajustes.tiempo_limite = TiempoDeHora(h);
+    if (auto* t = Buscar<EditorTiempo>(ventana_, "tiempo1"))
+        connect(t, &EditorTiempo::valorCambiado, this, [this](int s) {
+            estado_.ajustes.tiempo_limite = TiempoDeSegundos(s);
             if (rearmes_) rearmes_->tiempo = true;
             Guardar();
         });
-    if (auto* t = Buscar<QTimeEdit>(ventana_, "tiempo2"))
-        connect(t, &QTimeEdit::timeChanged, this, [this](const QTime& h) {
-            estado_.ajustes.umbral_bono = TiempoDeHora(h);
+    if (auto* t = Buscar<EditorTiempo>(ventana_, "tiempo2"))
+        connect(t, &EditorTiempo::valorCambiado, this, [this](int s) {
+            estado_.ajustes.umbral_bono = TiempoDeSegundos(s);
             if (rearmes_) rearmes_->bono = true;
             Guardar();
         });
@@ -192,13 +187,13 @@ void PaginaConfiguracion::MostrarAjustes() {
         const QSignalBlocker b(t);
         t->setTime(QTime(a.hora_aviso.Horas(), a.hora_aviso.Minutos(), a.hora_aviso.Segs()));
     }
-    if (auto* t = Buscar<QTimeEdit>(ventana_, "tiempo1")) {
+    if (auto* t = Buscar<EditorTiempo>(ventana_, "tiempo1")) {
         const QSignalBlocker b(t);
-        t->setTime(HoraDeTiempo(a.tiempo_limite));
+        t->FijarSegundos(a.tiempo_limite.ConvSegundos());
     }
-    if (auto* t = Buscar<QTimeEdit>(ventana_, "tiempo2")) {
+    if (auto* t = Buscar<EditorTiempo>(ventana_, "tiempo2")) {
         const QSignalBlocker b(t);
-        t->setTime(HoraDeTiempo(a.umbral_bono));
+        t->FijarSegundos(a.umbral_bono.ConvSegundos());
     }
     MostrarImporte();
     // The billing controls belong to the "Descuentos" page, whose handlers may follow them.
@@ -258,7 +253,7 @@ void PaginaConfiguracion::MostrarImporte() {
     if (txtImporte_) txtImporte_->setText(ImporteAgrupado(limite));
     if (UpDown1_) {
         const QSignalBlocker b(UpDown1_);
-        const double v = std::round(LeerImporte(limite));
+        const double v = LimiteImporte(limite);
         UpDown1_->setValue(static_cast<int>(std::clamp<double>(v, 0, UpDown1_->maximum())));
     }
 }

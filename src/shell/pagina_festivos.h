@@ -2,6 +2,9 @@
 // The "Festivos" page: the holiday calendar `FestivosCal`, on which a click marks or unmarks a
 // day, with `cmdCopiarAño` (this year's holidays copied to the next year) and `cmdBorrarTodos`
 // (every holiday removed). A holiday's only mark on the calendar is the day style "festivos".
+// `cmdNacionales` marks the national holidays of the year shown, with the Easter day of the
+// region chosen in `cmbRegion`; the region is kept in its own file, saved when it changes.
+// Sundays are days off by themselves: a click on one that is not in the list adds nothing.
 //
 // Every change sets the pending-refresh flag, so that the next change of page offers to reprice
 // the register, and saves the settings at once.
@@ -10,10 +13,15 @@
 #include <QObject>
 #include <QTextCharFormat>
 
+#include <filesystem>
+#include <vector>
+
 #include "core/fecha.h"
+#include "core/festivos.h"
 #include "shell/estado.h"
 
 class QCalendarWidget;
+class QComboBox;
 class QWidget;
 
 namespace brivalon {
@@ -29,18 +37,27 @@ QDate DiaDeFecha(FechaHora fecha);
 class PaginaFestivos : public QObject {
     Q_OBJECT
 public:
-    PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado);
+    // archivo_region: the region file (Region.Dat of the data folder).
+    PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado, std::filesystem::path archivo_region);
 
     // Gives every holiday's day the style "festivos", and the calendar's seventh weekday
-    // (Sunday) as well; no other day keeps a style. The main window calls it while it loads,
-    // after the settings are read.
+    // (Sunday) as well; no other day keeps a style. Reads the region file into `cmbRegion`
+    // (a file it cannot use gives no region and a message, and stays as it is). The main
+    // window calls it while it loads, after the settings are read.
     void MostrarFestivos();
 
     // A click on a day: a day with the holiday style loses it and its first entry in the list;
-    // any other day gets the style and is appended to the list.
+    // a Sunday without it is left alone; any other day gets the style and is appended.
     void DiaPulsado(QDate dia);
-    // For each holiday of the current year present when called, the same month and day of the
-    // next year (29 February becomes 1 March) is appended and shown.
+    // The national holidays of the year the calendar shows, and the region's Easter day,
+    // appended and shown where the list does not hold them yet; returns those appended.
+    std::vector<FechaHora> AnadirNacionales();
+    // The region chosen in `cmbRegion`, saved to the region file at once.
+    void RegionElegida();
+    const Region* RegionActual() const { return region_; }
+    // For each holiday of the current year present when called, its date in the next year is
+    // appended and shown: the same feast for Holy Thursday, Good Friday and Easter Monday, else
+    // the same month and day (29 February becomes 1 March).
     void CopiarAnio();
     // Every holiday removed, and its day's style cleared.
     void BorrarTodos();
@@ -50,8 +67,13 @@ public:
 private:
     void Cambiado();
 
+    void MostrarAnadidas(const std::vector<FechaHora>& fechas);
+
     EstadoPrincipal& estado_;
+    std::filesystem::path archivo_region_;
+    const Region* region_ = nullptr;
     QCalendarWidget* FestivosCal_ = nullptr;
+    QComboBox* cmbRegion_ = nullptr;
 };
 
 } // namespace brivalon

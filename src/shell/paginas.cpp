@@ -32,6 +32,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "core/festivos.h"
 #include "shell/controles.h"
 
 namespace brivalon {
@@ -505,12 +506,27 @@ QWidget* PaginaFestivos() {
     FestivosCal->setGridVisible(true);
     FestivosCal->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     FestivosCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The holidays offered for the year shown: the national ones and the region's Easter day.
+    auto* cmbRegion = Nuevo<QComboBox>(Frame3, "cmbRegion");
+    cmbRegion->addItem(QStringLiteral("Ninguna (solo festivos nacionales)"),
+                       QString::fromUtf8(kSinRegion.data(), kSinRegion.size()));
+    for (const Region& r : Regiones()) {
+        const QString nombre = QString::fromUtf8(r.nombre.data(), r.nombre.size());
+        cmbRegion->addItem(nombre, nombre);
+    }
+    auto* nacionales = new QHBoxLayout;
+    nacionales->addWidget(Rotulo(Frame3, QStringLiteral("Comunidad &autónoma:"), cmbRegion));
+    nacionales->addWidget(cmbRegion);
+    nacionales->addWidget(
+        Boton(Frame3, "cmdNacionales", QStringLiteral("Añadir festivos nacionales")));
+    nacionales->addStretch(1);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     botones->addWidget(Boton(Frame3, "cmdCopiarAño", QStringLiteral("&Copiar al año siguiente")));
     botones->addWidget(Boton(Frame3, "cmdBorrarTodos", QStringLiteral("&Borrar todo")));
     auto* marco = new QVBoxLayout(Frame3);
     marco->addWidget(FestivosCal, 1);
+    marco->addLayout(nacionales);
     marco->addLayout(botones);
     auto* todo = new QVBoxLayout(p);
     todo->addWidget(Frame3);
@@ -624,8 +640,9 @@ QWidget* PaginaConfiguracion() {
 
     auto* Frame5 = Marco(p, "Frame5", QStringLiteral("Avisos"));
     auto* hora3 = Hora(Frame5, "hora3");
-    auto* tiempo1 = Hora(Frame5, "tiempo1");
-    auto* tiempo2 = Hora(Frame5, "tiempo2");
+    // The time limit and the bono threshold are durations, not times of day.
+    auto* tiempo1 = Nuevo<EditorTiempo>(Frame5, "tiempo1");
+    auto* tiempo2 = Nuevo<EditorTiempo>(Frame5, "tiempo2");
     auto* txtImporte = Nuevo<QLineEdit>(Frame5, "txtImporte");
     txtImporte->setAlignment(Qt::AlignRight);
     txtImporte->setMaximumWidth(90);

@@ -478,7 +478,7 @@ std::vector<FilaVista> FilasVista(const Log& log, bool con_impuestos, float impu
     for (int i = 0; i < log.Count(); ++i) {
         std::string coste;
         if (con_impuestos)
-            coste = std::to_string(CosteGrid(NumeroInicial(log.importe(i)), true, impuestos));
+            coste = std::to_string(CosteGrid(ImporteInicial(log.importe(i)), true, impuestos));
         else if (i == 0)
             coste = log.importe(i);
         else

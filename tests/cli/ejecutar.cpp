@@ -1,17 +1,24 @@
 #include "ejecutar.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace brivalon::prueba {
 
-Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada) {
+namespace {
+
+Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada,
+                bool sin_privilegios) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        if (sin_privilegios && geteuid() == 0 && (setgroups(0, nullptr) != 0 ||
+                                                  setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -58,6 +65,16 @@ Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entr
     waitpid(pid, &estado, 0);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return s;
+}
+
+} // namespace
+
+Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada) {
+    return Ejecutar(args, entrada, false);
+}
+
+Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args) {
+    return Ejecutar(args, {}, true);
 }
 
 } // namespace brivalon::prueba

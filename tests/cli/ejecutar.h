@@ -13,5 +13,8 @@ struct Salida {
 };
 
 Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada = {});
+// The same as the unprivileged user "nobody" when the tests run as root, so that file modes
+// stop it as they stop a user.
+Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args);
 
 } // namespace brivalon::prueba

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -185,6 +186,18 @@ TEST(CliTarifas, ExampleTableIsWrittenOnceAndListedFieldByField) {
     EXPECT_NE(tabla[0][1], "0");         // a connection fee
     EXPECT_NE(tabla[0][2], "00:00:00");  // with included time
     EXPECT_NE(tabla[0][4], tabla[0][5]); // a weekday normal period
+}
+
+// A file of more tariffs than a table holds lists the first 32 767 and fails with a message,
+// never listing a count wrapped to nothing.
+TEST(CliTarifas, MoreTariffsThanATableHoldsAreCutAndTold) {
+    CarpetaTemporal tmp;
+    prueba::EscribirTablaRepetida(tmp / "Tarifas.Dat", prueba::TarifaEjemplo(), 32768 + 2);
+    const auto r = EjecutarCli({"tarifas", "--datos", tmp.Ruta().string()});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(std::count(r.salida.begin(), r.salida.end(), '\n'), 32767);
+    EXPECT_EQ(r.salida.rfind("Metropolitana;", 0), 0u);
+    EXPECT_NE(r.errores.find("3 tarifas más de las 32 767"), std::string::npos) << r.errores;
 }
 
 } // namespace

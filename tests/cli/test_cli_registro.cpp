@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/archivo.h"
 #include "ejecutar.h"
 #include "platform/simulador.h"
 #include "register/log.h"
+#include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
 
@@ -46,6 +50,16 @@ protected:
         const auto ruta = datos_ / "modemlog.txt";
         EscribirAtomico(ruta, texto);
         return ruta.string();
+    }
+    // A register of one five-minute call a tariff, at 10:00 on Monday 14 December 2026, each
+    // stored with a wrong cost of 1.
+    void GuardarRegistro(std::initializer_list<const char*> tarifas) {
+        Log log;
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        for (const char* tarifa : tarifas)
+            log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00",
+                           "1", 1, tarifa, "Casa", "", -1, 3, 4);
+        log.SalvarLog();
     }
     CarpetaTemporal datos_;
 };
@@ -165,12 +179,8 @@ TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
 }
 
 TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
     // Stored with a wrong cost; the sample tariff gives 90 for five minutes (see kFila).
-    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
-                   "Metropolitana", "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Metropolitana"});
     auto r = EjecutarCli(Orden("recalcular"));
     ASSERT_EQ(r.codigo, 0) << r.errores;
     EXPECT_EQ(r.salida, "Recalculadas 1 llamadas.\n");
@@ -180,13 +190,29 @@ TEST_F(CliRegistro, RecalcularRepricesTheRegister) {
     EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.bak"));
 }
 
+// Each call with its own tariff: "Provincial" keeps its price and name; a tariff the table no
+// longer holds gives way to "Metropolitana", which the call then names, and the user is told.
+TEST_F(CliRegistro, RecalcularPricesEachCallWithItsOwnTariff) {
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo(), prueba::TarifaPlana("Provincial", "3")});
+    GuardarRegistro({"Provincial", "Perdida"});
+    auto r = EjecutarCli(Orden("recalcular"));
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, "Recalculadas 2 llamadas.\n");
+    EXPECT_NE(r.errores.find("aviso: 1 llamada se ha recalculado con la tarifa «Metropolitana» "
+                             "porque la tabla de tarifas ya no tiene la tarifa «Perdida»."),
+              std::string::npos)
+        << r.errores;
+    r = EjecutarCli(Orden("registro"));
+    // Five minutes at 3, reduced all day (no bono tariffs in the table): 15.
+    EXPECT_EQ(r.salida, std::string(kCabecera) +
+                            "2026-12-14;10:00:00;00:05:00;15;1;Provincial;Casa;;0;3;4\n"
+                            "2026-12-14;10:00:00;00:05:00;90;0;Metropolitana;Casa;;0;3;4\n");
+}
+
 TEST_F(CliRegistro, RecalcularWithoutTheDefaultTariffFailsAndKeepsTheRegister) {
     prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaEjemplo("Otra")});
-    Log log;
-    log.NombreSaveLog(datos_ / "RegDat.log");
-    log.AnadirItem(FechaHora::Serial(2026, 12, 14), FechaHora::Hora(10, 0, 0), "00:05:00", "1", 1,
-                   "Metropolitana", "Casa", "", -1, 3, 4);
-    log.SalvarLog();
+    GuardarRegistro({"Metropolitana"});
     const auto antes = LeerArchivo(datos_ / "RegDat.log");
     const auto r = EjecutarCli(Orden("recalcular"));
     EXPECT_EQ(r.codigo, 1);
@@ -207,6 +233,81 @@ TEST_F(CliRegistro, AjustesDescribesTheSettings) {
     r = EjecutarCli(Orden("ajustes"));
     EXPECT_EQ(r.codigo, 0) << r.errores;
     EXPECT_EQ(r.errores, "");
+}
+
+// Without a tariff table the pass still records the call, at cost 0, and says why.
+TEST_F(CliRegistro, LeerLogWithoutATariffFileTellsTheCallsHaveNoCost) {
+    struct Caso {
+        const char* nombre;
+        bool carpeta; // a folder where the file should be
+        const char* dice;
+    } casos[] = {{"sin archivo", false, "No se encuentra el archivo de tarifas"},
+                 {"una carpeta", true, "es una carpeta"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::filesystem::remove_all(datos_ / "Tarifas.Dat");
+        std::filesystem::remove(datos_ / "RegDat.log");
+        if (c.carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        const auto r = EjecutarCli(Orden("leer-log", {"--log", ModemLog(kSeccion)}));
+        ASSERT_EQ(r.codigo, 0) << r.errores;
+        EXPECT_EQ(r.salida, std::string(kCabecera) + "2026-12-14;10:00:00;00:05:00;0;0;;;;0;2;2\n");
+        EXPECT_NE(r.errores.find("Se ha registrado 1 llamada sin coste"), std::string::npos)
+            << r.errores;
+        EXPECT_NE(r.errores.find(c.dice), std::string::npos) << r.errores;
+    }
+}
+
+// A settings file the user may not read (left owned by root with mode 600 by one run under
+// sudo) holds bonos, holidays and the journal that nobody knows: every command that would read
+// it for the ledger ends with 1 and a message, before writing or deleting anything.
+TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
+    Ajustes a;
+    a.festivos.Marcar(FechaHora::Serial(2026, 12, 8));
+    cBono bono;
+    bono.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    colConexion diario;
+    const auto ajustes = datos_ / "Varibles.Dat";
+    SalvarAjustes(ajustes, a, bono, diario);
+    const auto texto = LeerArchivo(ajustes);
+    GuardarRegistro({"Metropolitana"});
+    const auto registro = LeerArchivo(datos_ / "RegDat.log");
+    ::chmod(datos_.Ruta().c_str(), 0777);
+    ::chmod(ajustes.c_str(), geteuid() == 0 ? 0600 : 0);
+
+    for (const char* orden : {"leer-log", "recalcular", "ajustes"}) {
+        SCOPED_TRACE(orden);
+        const std::string log_modem = ModemLog(kSeccion);
+        ::chmod(log_modem.c_str(), 0644);
+        std::vector<std::string> resto;
+        if (std::string(orden) == "leer-log") resto = {"--log", log_modem};
+        const auto r = prueba::EjecutarCliSinPrivilegios(Orden(orden, resto));
+        EXPECT_EQ(r.codigo, 1) << r.errores;
+        EXPECT_NE(r.errores.find("No se pueden leer los ajustes"), std::string::npos) << r.errores;
+        EXPECT_NE(r.errores.find("Varibles.Dat"), std::string::npos) << r.errores;
+        EXPECT_EQ(r.salida, "");
+        EXPECT_TRUE(ExisteArchivo(log_modem));
+        EXPECT_EQ(LeerArchivo(datos_ / "RegDat.log"), registro);
+        EXPECT_EQ(LeerArchivo(ajustes), texto);
+    }
+    // Nothing beside the files: no dated copy, no temporary file.
+    int archivos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta())) {
+        (void)e;
+        ++archivos;
+    }
+    EXPECT_EQ(archivos, 4); // Tarifas.Dat, Varibles.Dat, RegDat.log, modemlog.txt
+
+    // Readable again, the same pass takes the call, and the saved file keeps what it held.
+    ::chmod(ajustes.c_str(), 0644);
+    const auto r = EjecutarCli(Orden("leer-log", {"--log", (datos_ / "modemlog.txt").string()}));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
+    Ajustes leidos;
+    cBono libro;
+    colConexion d;
+    CargarAjustes(ajustes, leidos, libro, d, false);
+    EXPECT_EQ(leidos.festivos.Count(), 1);
+    EXPECT_EQ(libro.Count(), 1);
 }
 
 } // namespace

@@ -498,5 +498,63 @@ TEST(TarifasEjemplo, SeCarganConLasTarifasDeBonoEnSuSitio) {
     EXPECT_FLOAT_EQ(t.importe(), 0.0f);
 }
 
+// A table holds 32 767 tariffs, the most its 16-bit positions reach: a longer file gives the
+// first 32 767, never a count wrapped to 0 or below, and says how many were left out.
+TEST(CargarTarifas, MasTarifasDeLasQueCabenSeCortanYSeDice) {
+    CarpetaTemporal dir;
+    const auto archivo = dir / "Tarifas.Dat";
+    struct Caso {
+        size_t registros, tabla, sin_cabida;
+    } casos[] = {{32767, 32767, 0}, {32768, 32767, 1}, {65536 + 3, 32767, 32772}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.registros);
+        prueba::EscribirTablaRepetida(archivo, TarifaEjemplo(), c.registros);
+        const TarifasLeidas leidas = LeerTarifas(Bytes(archivo));
+        EXPECT_EQ(leidas.tarifas.size(), c.tabla);
+        EXPECT_EQ(leidas.sin_cabida, c.sin_cabida);
+        cLlamada tabla(archivo);
+        tabla.Load();
+        EXPECT_EQ(tabla.Count(), static_cast<int>(c.tabla));
+        EXPECT_EQ(tabla.Find("Metropolitana"), 0);
+        const std::string problema = ProblemaArchivoTarifas(archivo);
+        if (c.sin_cabida == 0)
+            EXPECT_EQ(problema, "");
+        else
+            EXPECT_NE(problema.find(std::to_string(c.sin_cabida) + " tarifas más de las 32 767"),
+                      std::string::npos)
+                << problema;
+    }
+}
+
+// A tariff file that cannot price calls is named, with why, for the user to be told.
+TEST(CargarTarifas, ElProblemaDelArchivoDeTarifas) {
+    CarpetaTemporal dir;
+    const auto archivo = dir / "Tarifas.Dat";
+    struct Caso {
+        const char* nombre;
+        void (*preparar)(const fs::path&);
+        const char* dice; // empty: no problem
+    } casos[] = {
+        {"sin archivo", [](const fs::path&) {}, "No se encuentra el archivo de tarifas"},
+        {"una carpeta", [](const fs::path& p) { fs::create_directory(p); }, "es una carpeta"},
+        {"sin tarifas", [](const fs::path& p) { Grabar(p, std::string(168, '\0')); },
+         "no tiene ninguna tarifa"},
+        {"una tabla", [](const fs::path& p) { EscribirTabla(p, {TarifaEjemplo()}); }, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::remove_all(archivo);
+        c.preparar(archivo);
+        const std::string problema = ProblemaArchivoTarifas(archivo);
+        if (*c.dice == '\0') {
+            EXPECT_EQ(problema, "");
+            continue;
+        }
+        EXPECT_NE(problema.find(c.dice), std::string::npos) << problema;
+        EXPECT_NE(problema.find(archivo.string()), std::string::npos) << problema;
+        EXPECT_NE(problema.find("sin coste"), std::string::npos) << problema;
+    }
+}
+
 } // namespace
 } // namespace brivalon

@@ -236,7 +236,7 @@ TEST(TextoImporte, AjustadoAlCampo) {
         {2.0f / 3, 4, "0.67"},
         {1234.567f, 4, "1235"}, // down to whole units
         {-99999.99f, 8, "-100000"},
-        {123456789.0f, 8, "123456800"}, // whole units are never dropped
+        {123456789.0f, 9, "123456800"}, // whole units are never dropped
         {1e-9f, 8, "0"},                // no digit left within the width
         {-1e-9f, 8, "0"},
     };
@@ -244,6 +244,41 @@ TEST(TextoImporte, AjustadoAlCampo) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(TextoImporteCampo(c.v, c.ancho), c.texto);
     }
+}
+
+// Amounts of nine or more whole digits fit the register's 8-character field in the exponent
+// form, keeping their magnitude, and every reader of the field reads them back.
+TEST(TextoImporte, GrandesEnExponenteDentroDelCampo) {
+    struct Caso {
+        float v;
+        const char* texto;
+    } casos[] = {
+        {99999999.0f, "1E8"}, // the float is 100 000 000
+        {123456800.0f, "1.2346E8"},
+        {-12345678.0f, "-1.235E7"},
+        {-123456789.0f, "-1.235E8"},
+        {9876543210.0f, "9.8765E9"},
+        {99999e5f, "9.9999E9"},
+        {9.99996e9f, "1E10"}, // the rounding carries into one more exponent digit
+        {1.5e20f, "1.5E20"},
+        {3.4e38f, "3.4E38"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::string t = TextoImporteCampo(c.v);
+        EXPECT_EQ(t, c.texto);
+        EXPECT_LE(t.size(), 8u);
+        for (const double leido : {ImporteInicial(t), LeerImporte(t)})
+            EXPECT_NEAR(leido / static_cast<double>(c.v), 1.0, 5e-4);
+    }
+    // What is not an exponent stays out of the number.
+    EXPECT_EQ(ImporteInicial("12E"), 12);
+    EXPECT_EQ(ImporteInicial("12 euros"), 12);
+    EXPECT_EQ(ImporteInicial("2e-3"), 0.002);
+    EXPECT_EQ(ImporteInicial("1E999"), HUGE_VAL);
+    EXPECT_EQ(LeerImporte("1,5E3"), 1500);
+    // The leading number of texts that are no amounts does not take one.
+    EXPECT_EQ(NumeroInicial("1.5E3"), 1.5);
 }
 
 TEST(TextoUtf8, FormasBienYMalFormadas) {

@@ -452,6 +452,24 @@ TEST_F(Editor, UnArchivoQueNoSeLeeEnteroSeGuardaAntesDeTocarlo) {
     EXPECT_EQ(LeerArchivo(copias[0]), original);
 }
 
+// A file of more tariffs than a table holds opens with the first 32 767, never a count wrapped
+// to nothing; the user is told, and the whole file is kept as a copy before any save.
+TEST_F(Editor, MasTarifasDeLasQueCabenSeDicenYSeGuardaLaCopia) {
+    prueba::EscribirTablaRepetida(carpeta / "Tarifas.Dat", prueba::TarifaEjemplo(), 32768);
+    v->Abrir();
+    EXPECT_EQ(v->Tabla().Count(), 32767);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_TRUE(mensajes[0].texto.contains(QStringLiteral("1 tarifas más de las 32 767")))
+        << mensajes[0].texto.toStdString();
+    int copias = 0;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta.Ruta()))
+        if (e.path().filename() != "Tarifas.Dat") {
+            ++copias;
+            EXPECT_EQ(std::filesystem::file_size(e.path()), 32768 * kBytesTarifa);
+        }
+    EXPECT_EQ(copias, 1);
+}
+
 TEST(EditorPrograma, EstaDondeLoBuscaElMedidor) {
     // The meter starts "quorvel" from its own folder with --datos and the data folder.
     const std::filesystem::path medidor(BRIVALON_PROGRAMA), editor(QUORVEL_PROGRAMA);

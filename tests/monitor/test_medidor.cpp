@@ -126,14 +126,16 @@ TEST_F(Medidor, AvisoDeImporte) {
         int primero; // the second the alert sounds
     };
     const Caso casos[] = {
-        // 857 s: 99.412 shown "99,41"; 858 s: 99.528, "99,53", past 99.5. Read only by its
-        // leading digits the cost would be 99 and the alert would wait for "100,11" at 863 s.
-        {"decimales del coste", true, "99.5", 850, 858},
-        // 861 s: 99.876, shown "99,88": it reaches the limit as shown, though not by the raw
-        // figure (which passes it at 862 s).
-        {"coste redondeado", true, "99.88", 850, 861},
-        // 100 with taxes: 862 s give 99.992 ("99,99"), 863 s 100.108.
+        // 100 with taxes: 862 s give 99.992 ("99,99"), 863 s 100.108. Read only by its
+        // leading digits the cost would reach 100 at 863 s all the same; the decimals of the
+        // shown cost count: "99,99" is not yet 100.
         {"limite 100 con impuestos", true, "100", 850, 863},
+        // The limit is whole currency units, shown and stored grouped by thousands: 1.500 is
+        // 1500, reached at 15 000 s (0.1 a second), not 1.5 at the first seconds.
+        {"limite agrupado con punto", false, "1.500", 14990, 15000},
+        {"limite agrupado con coma", false, "1,500", 14990, 15000},
+        // A decimal part is no grouping: rounded to whole units, 85.6 is 86.
+        {"limite con decimales", false, "85,6", 850, 860},
         // Without taxes 860 s cost exactly 86: equal is enough.
         {"igual sin impuestos", false, "86", 850, 860},
         // The limit text is read by its leading number.
@@ -213,11 +215,19 @@ TEST_F(Medidor, AvisoDeBonoSinBonoNet) {
     opciones_.umbral_bono.Valor("01:00:00");
     struct Caso {
         const char* queda;
+        const char* umbral;
         bool suena;
     };
-    const Caso casos[] = {{"00:59:59", true}, {"01:00:00", false}, {"10:00:00", false}};
+    // Compared as durations, not as texts: "109:59:59" sorts before "20:00:00" as a text.
+    const Caso casos[] = {
+        {"00:59:59", "01:00:00", true},   {"01:00:00", "01:00:00", false},
+        {"10:00:00", "01:00:00", false},  {"109:59:59", "20:00:00", false},
+        {"19:59:59", "100:00:00", true},  {"99:59:59", "100:00:00", true},
+        {"", "01:00:00", false}, // nothing shown yet
+    };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.queda);
+        SCOPED_TRACE(std::string(c.queda) + " / " + c.umbral);
+        opciones_.umbral_bono.Valor(c.umbral);
         rearmes_.Armar();
         const TickMedidor t = Tick(60, kMetro, c.queda);
         EXPECT_EQ(t.avisos, c.suena ? 1 : 0);

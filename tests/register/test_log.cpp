@@ -386,8 +386,9 @@ protected:
         return t;
     }
     // A call whose stored results repricing must replace, and whose other fields it must keep.
-    void Vieja(FechaHora inicio, std::string_view duracion) {
-        log_.AnadirItem(inicio.Fecha(), inicio.HoraDelDia(), duracion, "999", 5, "Otra", "X", "R",
+    void Vieja(FechaHora inicio, std::string_view duracion,
+               std::string_view tarifa = "Metropolitana") {
+        log_.AnadirItem(inicio.Fecha(), inicio.HoraDelDia(), duracion, "999", 5, tarifa, "X", "R",
                         0, 7, 8);
     }
 
@@ -401,7 +402,7 @@ TEST_F(Recalculo, ModificarLogRepreciaConElBonoDeLlamadaEnLlamada) {
     Vieja(F(1999, 3, 15, 20, 0), "00:05:00");
     Vieja(F(1999, 4, 15, 10, 0), "00:05:00");
 
-    EXPECT_EQ(log_.ModificarLog(bono_, festivos_), 0);
+    EXPECT_EQ(log_.ModificarLog(bono_, festivos_).sin_cambio, 0);
 
     struct Esperado {
         const char* importe;
@@ -421,7 +422,7 @@ TEST_F(Recalculo, ModificarLogRepreciaConElBonoDeLlamadaEnLlamada) {
         EXPECT_EQ(log_.importe(i), esperado[i].importe);
         EXPECT_EQ(log_.Tipo(i), 0); // every start is in the weekday normal period
         EXPECT_EQ(log_.Bono(i), esperado[i].bono);
-        EXPECT_EQ(log_.Tarifa(i), "Otra");
+        EXPECT_EQ(log_.Tarifa(i), "Metropolitana");
         EXPECT_EQ(log_.Conexion(i), "X");
         EXPECT_EQ(log_.Reservada(i), "R");
         EXPECT_EQ(log_.Recibidos(i), 7);
@@ -438,17 +439,52 @@ TEST_F(Recalculo, ModificarLogDeUnRegistroVacioSoloRecargaElBono) {
     bono_.tiempo(0, "00:01:00");
     bono_.DarAlta(3, F(1998, 1, 1));
     bono_.tiempo(1, "03:00:00");
-    EXPECT_EQ(log_.ModificarLog(bono_, festivos_), 0);
+    EXPECT_EQ(log_.ModificarLog(bono_, festivos_).recalculadas, 0);
     EXPECT_EQ(log_.Count(), 0);
     EXPECT_EQ(bono_.tiempo(0), "10:00:00");
     EXPECT_EQ(bono_.tiempo(1), "50:00:00");
 }
 
-// Without "Metropolitana" every call would keep the results of the one before it: repricing
-// refuses and changes neither the calls nor the ledger.
+// Each call is repriced with its own tariff; "Metropolitana" stands in only for a tariff the
+// table no longer holds (and the call then says so), and the user is told which.
+TEST_F(Recalculo, ModificarLogConLaTarifaDeCadaLlamada) {
+    struct Caso {
+        const char* guardada;
+        const char* importe;
+        const char* tarifa;
+    } casos[] = {
+        // Monday 23:00, five minutes, night: no bono. "Otra": 5 min at 6 = 30. The default:
+        // fee 10 with 1 min included, then 4 min reduced at 8 = 42.
+        {"Otra", "30", "Otra"},
+        {"Metropolitana", "42", "Metropolitana"},
+        {"Perdida", "42", "Metropolitana"},
+        {"", "42", ""}, // no tariff of its own: the default, with no name to correct
+        {"Vieja", "42", "Metropolitana"},
+        {"Perdida", "42", "Metropolitana"},
+    };
+    for (const Caso& c : casos) Vieja(F(1999, 3, 15, 23, 0), "00:05:00", c.guardada);
+    const brivalon::Recalculo r = log_.ModificarLog(bono_, festivos_);
+    for (int i = 0; i < log_.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log_.importe(i), casos[i].importe);
+        EXPECT_EQ(log_.Tarifa(i), casos[i].tarifa);
+    }
+    EXPECT_EQ(r.recalculadas, 6);
+    EXPECT_EQ(r.con_defecto, 3);
+    EXPECT_EQ(r.ausentes, (std::vector<std::string>{"Perdida", "Vieja"}));
+    const std::string aviso = AvisoRecalculo(r);
+    EXPECT_NE(aviso.find("3 llamadas"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find("«Perdida» y «Vieja»"), std::string::npos) << aviso;
+    EXPECT_EQ(AvisoRecalculo(brivalon::Recalculo{1, 0, 0, {}}), "");
+}
+
+// A call left with no tariff (its own gone and no "Metropolitana" in its place) would keep the
+// results of the one before it: repricing refuses and changes neither the calls nor the
+// ledger.
 TEST_F(Recalculo, ModificarLogSinMetropolitanaNoCambiaNada) {
     bono_.tiempo(0, "00:01:00");
-    Vieja(F(1999, 3, 15, 10, 0), "00:05:00");
+    Vieja(F(1999, 3, 15, 10, 0), "00:05:00", "Otra");
+    Vieja(F(1999, 3, 15, 11, 0), "00:05:00", "Perdida");
     const std::string antes = Bytes(log_.RegistroEn(0));
     for (const bool sin_archivo : {false, true}) {
         SCOPED_TRACE(sin_archivo);
@@ -458,6 +494,7 @@ TEST_F(Recalculo, ModificarLogSinMetropolitanaNoCambiaNada) {
             EscribirTabla(dir_ / "Tarifas.Dat", {TarifaPlana("Otra", "6")});
         EXPECT_THROW(log_.ModificarLog(bono_, festivos_), ErrorRegistro);
         EXPECT_EQ(Bytes(log_.RegistroEn(0)), antes);
+        EXPECT_EQ(log_.Tarifa(1), "Perdida");
         EXPECT_EQ(bono_.tiempo(0), "00:01:00");
     }
 }

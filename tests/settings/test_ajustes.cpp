@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/errores.h"
 #include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/sin_permiso.h"
 
 namespace brivalon {
 namespace {
@@ -412,6 +414,49 @@ TEST_F(Varibles, ArchivoDanado) {
         EXPECT_EQ(LeerArchivo(r.copia), caso.texto);
         EXPECT_EQ(Archivos(otra.Ruta()).size(), 2u);
         EXPECT_EQ(LeerArchivo(archivo), caso.texto);
+    }
+}
+
+// A file that is there but cannot be read at all is marked so that nothing is saved over it,
+// and no copy is attempted; a missing file is no problem, a damaged one is not unreadable.
+TEST_F(Varibles, ArchivoIlegibleSeMarca) {
+    enum Forma { Falta, SinPermiso, Carpeta, Danado };
+    const struct {
+        const char* nombre;
+        Forma forma;
+        bool existia, ilegible;
+    } casos[] = {
+        {"sin archivo", Falta, false, false},
+        {"sin permiso de lectura", SinPermiso, true, true},
+        {"una carpeta en su lugar", Carpeta, true, true},
+        {"dañado", Danado, true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::CarpetaTemporal otra;
+        const fs::path archivo = otra / "Varibles.Dat";
+        if (c.forma == SinPermiso || c.forma == Danado)
+            EscribirAtomico(archivo, c.forma == Danado ? "#TRUE#\r\nbasura\r\n" : "#TRUE#\r\n");
+        if (c.forma == Carpeta) fs::create_directory(archivo);
+        Destino d;
+        CargaAjustes r;
+        {
+            std::optional<prueba::SinPermiso> sin;
+            if (c.forma == SinPermiso) sin.emplace(archivo);
+            r = d.Cargar(archivo);
+        }
+        EXPECT_EQ(r.existia, c.existia);
+        EXPECT_EQ(r.ilegible, c.ilegible);
+        if (c.ilegible) {
+            EXPECT_NE(r.problema.find("Varibles.Dat"), std::string::npos) << r.problema;
+            EXPECT_NE(r.problema.find("no se guardará nada sobre el archivo"), std::string::npos)
+                << r.problema;
+            EXPECT_TRUE(r.copia.empty());
+            EXPECT_EQ(Archivos(otra.Ruta()).size(), 1u);
+        }
+        // Unread or missing, the settings are the defaults.
+        if (c.forma != Danado) EXPECT_FALSE(d.a.encima);
+        if (c.forma == Danado) EXPECT_FALSE(r.copia.empty());
     }
 }
 

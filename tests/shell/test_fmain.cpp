@@ -19,6 +19,7 @@
 #include <map>
 
 #include "core/archivo.h"
+#include "core/festivos.h"
 #include "core/reloj.h"
 #include "monitor/fmodem.h"
 #include "platform/instancia_unica.h"
@@ -27,6 +28,7 @@
 #include "shell/fmain.h"
 #include "shell/fmini.h"
 #include "support/carpeta_temporal.h"
+#include "support/sin_permiso.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -79,6 +81,25 @@ struct DosModems : FuenteModems {
     std::string RutaLogPorDefecto() const override { return "/tmp/por-defecto.txt"; }
 };
 
+// A source of dial-up entries that cannot be read, as the pppd peers folder is outside the dip
+// group.
+struct EntradasIlegibles : FuenteEntradas {
+    std::optional<std::vector<std::string>> Entradas() override { return std::nullopt; }
+    std::string Origen() const override { return "/etc/ppp/peers"; }
+};
+
+// The settings file with two assignments, one holiday and one bono; its text.
+std::string AjustesGuardados(const std::filesystem::path& archivo) {
+    Ajustes a;
+    a.asignaciones.Anadir({"Casa", "Provincial", "BonoNet"});
+    a.asignaciones.Anadir({"Trabajo", "Metropolitana", "Ninguno"});
+    a.festivos.Marcar(FechaHora::Serial(2026, 12, 8));
+    cBono bono;
+    bono.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    SalvarAjustes(archivo, a, bono, colConexion{});
+    return *LeerArchivo(archivo);
+}
+
 struct Aviso {
     QMessageBox::Icon icono;
     QString titulo, texto;
@@ -106,7 +127,7 @@ protected:
         p.reloj = reloj_;
         p.estado = sim_;
         p.marcador = sim_;
-        p.entradas = sim_;
+        p.entradas = entradas_ ? entradas_ : std::shared_ptr<FuenteEntradas>(sim_);
         p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
         p.sonido = sonido_;
         p.lanzador = lanzador_;
@@ -146,6 +167,7 @@ protected:
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
     std::shared_ptr<Simulador> sim_;
+    std::shared_ptr<FuenteEntradas> entradas_; // the simulator's when not set
     std::shared_ptr<SonidoContado> sonido_ = std::make_shared<SonidoContado>();
     std::shared_ptr<LanzadorApuntado> lanzador_ = std::make_shared<LanzadorApuntado>();
     std::shared_ptr<AutoarranqueApuntado> autoarranque_ = std::make_shared<AutoarranqueApuntado>();
@@ -505,6 +527,7 @@ TEST_F(VentanaPrincipal, DosModemsYElSelector) {
 }
 
 TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
+    GuardarRegion(datos_ / kArchivoRegion, *BuscarRegion("Navarra"));
     ASSERT_TRUE(Crear());
     std::vector<QString> preguntas;
     ventana_->FijarPreguntas([&](QMessageBox::Icon, const QString& titulo, const QString&) {
@@ -530,6 +553,13 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     colConexion d;
     CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
     EXPECT_EQ(guardados.festivos.Count(), 1);
+    // The region of the national holidays is the data folder's, and is saved there.
+    auto* region = C<QComboBox>("cmbRegion");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->currentData().toString(), "Navarra");
+    region->setCurrentIndex(region->findData(QStringLiteral("Galicia")));
+    ASSERT_NE(LeerRegion(datos_ / kArchivoRegion).region, nullptr);
+    EXPECT_EQ(LeerRegion(datos_ / kArchivoRegion).region->nombre, "Galicia");
     auto* tab = C<QTabWidget>("SSTab1");
     tab->setCurrentIndex(4);
     tab->setCurrentIndex(0);
@@ -537,10 +567,27 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     EXPECT_EQ(preguntas[0], "Aviso");
     EXPECT_FALSE(ventana_->PendienteRefresco());
 
-    // The tariff editor's launch asks for the views again at the next activation.
+    // The tariff editor's launch asks for the views again at the next activation; opening it
+    // and leaving without a change offers no repricing, a changed table does.
     C<QPushButton>("cmdEditor_0")->click();
     EXPECT_EQ(fMain::Razon(), kRazonTarifas);
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    ventana_->Activar();
+    tab->setCurrentIndex(4);
+    EXPECT_EQ(preguntas.size(), 1u);
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    // Rewritten with the same bytes (the editor saved without a change): nothing to reprice.
+    const std::string tabla = *LeerArchivo(datos_ / "Tarifas.Dat");
+    EscribirAtomico(datos_ / "Tarifas.Dat", tabla);
+    ventana_->Activar();
+    EXPECT_FALSE(ventana_->PendienteRefresco());
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo(), prueba::TarifaPlana("Provincial", "3")});
+    ventana_->Activar();
     EXPECT_TRUE(ventana_->PendienteRefresco());
+    EXPECT_EQ(C<QListWidget>("listTarifas")->count(), 2); // the views show the new table
+    tab->setCurrentIndex(0);
+    EXPECT_EQ(preguntas.size(), 2u);
 }
 
 TEST_F(VentanaPrincipal, LasVentanasDeInformesSeAbrenUnaVezYSeCierranAlDescargar) {
@@ -576,6 +623,108 @@ TEST_F(VentanaPrincipal, LasVentanasDeInformesSeAbrenUnaVezYSeCierranAlDescargar
     ventana_->Descargar();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& w : abiertas) EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// A settings file the user may not read (left owned by root by one run under sudo) is never
+// written over in that session, by any save; the user is told, and the calls wait in the modem
+// log, whose pass needs the file's bonos and journal.
+TEST_F(VentanaPrincipal, AjustesIlegiblesNoSeEscribenNuncaEnLaSesion) {
+    const auto archivo = datos_ / "Varibles.Dat";
+    const std::string texto = AjustesGuardados(archivo);
+    EscribirAtomico(datos_ / "modemlog.txt",
+                    "12-14-2026 09:00:00.10 - Modem simulado in use.\r\n"
+                    "12-14-2026 09:00:01.00 - Recv: CONNECT 52000\r\n"
+                    "12-14-2026 09:05:00.00 -                Reads : 1536 bytes\r\n"
+                    "12-14-2026 09:05:00.00 -                Writes: 2560 bytes\r\n"
+                    "12-14-2026 09:05:00.50 - Modem simulado closed.\r\n");
+    {
+        prueba::SinPermiso sin_permiso(archivo);
+        ASSERT_TRUE(Crear());
+        ventana_->Activar();
+        ASSERT_FALSE(avisos_.empty());
+        EXPECT_NE(avisos_[0].texto.indexOf("No se pueden leer los ajustes"), -1)
+            << avisos_[0].texto.toStdString();
+        EXPECT_NE(avisos_[0].texto.indexOf("Varibles.Dat"), -1);
+        EXPECT_EQ(ventana_->Registro().Count(), 0);
+        EXPECT_TRUE(ExisteArchivo(datos_ / "modemlog.txt"));
+        // Changes that save at once save nothing; neither does a call, nor the unload.
+        Menu(1)->trigger();
+        Conectar();
+        reloj_->Avanzar(60);
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        EXPECT_EQ(ventana_->Registro().Count(), 0);
+        ventana_->Descargar();
+    }
+    EXPECT_EQ(LeerArchivo(archivo), texto);
+    for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta()))
+        EXPECT_EQ(e.path().filename().string().rfind("Varibles", 0) == 0,
+                  e.path().filename() == "Varibles.Dat")
+            << e.path();
+}
+
+// Dial-up entries that cannot be read leave every stored assignment as it was, through the
+// saves of the session; the user is told where the entries would be.
+TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
+    AjustesGuardados(datos_ / "Varibles.Dat");
+    entradas_ = std::make_shared<EntradasIlegibles>();
+    ASSERT_TRUE(Crear());
+    ventana_->Activar();
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_NE(avisos_[0].texto.indexOf("/etc/ppp/peers"), -1) << avisos_[0].texto.toStdString();
+    Menu(1)->trigger(); // always on top: saves the settings
+    ventana_->Descargar();
+    Ajustes guardados;
+    cBono b;
+    colConexion d;
+    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
+    ASSERT_EQ(guardados.asignaciones.Count(), 2);
+    EXPECT_EQ(guardados.asignaciones[0].tarifa, "Provincial");
+    EXPECT_EQ(guardados.asignaciones[0].descuento, "BonoNet");
+    EXPECT_EQ(guardados.asignaciones[1].nombre, "Trabajo");
+}
+
+// Without a usable tariff table (no file, a folder in its place, more tariffs than a table
+// holds) the meter says so when it starts, and again when a call it records has no cost for
+// that reason.
+TEST_F(VentanaPrincipal, SinTablaDeTarifasSeAvisa) {
+    enum Archivo { Ninguno, Carpeta, Demasiadas };
+    struct Caso {
+        const char* nombre;
+        Archivo archivo;
+        const char* dice;
+    } casos[] = {{"sin archivo", Ninguno, "No se encuentra el archivo de tarifas"},
+                 {"una carpeta", Carpeta, "es una carpeta"},
+                 {"demasiadas tarifas", Demasiadas, "1 tarifas más de las 32 767"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ventana_.reset();
+        avisos_.clear();
+        std::filesystem::remove_all(datos_ / "Tarifas.Dat");
+        if (c.archivo == Carpeta) std::filesystem::create_directory(datos_ / "Tarifas.Dat");
+        if (c.archivo == Demasiadas)
+            prueba::EscribirTablaRepetida(datos_ / "Tarifas.Dat", prueba::TarifaEjemplo(), 32768);
+        ASSERT_TRUE(Crear());
+        ventana_->Activar();
+        ASSERT_FALSE(avisos_.empty());
+        EXPECT_NE(avisos_[0].texto.indexOf(c.dice), -1) << avisos_[0].texto.toStdString();
+        avisos_.clear();
+        Conectar();
+        reloj_->Avanzar(60);
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        ASSERT_GE(ventana_->Registro().Count(), 1);
+        const std::string importe = ventana_->Registro().importe(ventana_->Registro().Count() - 1);
+        if (c.archivo == Demasiadas) {
+            // The table's first 32 767 tariffs price the call: nothing more to tell.
+            EXPECT_NE(importe, "0");
+            EXPECT_TRUE(avisos_.empty());
+            continue;
+        }
+        EXPECT_EQ(importe, "0");
+        ASSERT_EQ(avisos_.size(), 1u);
+        EXPECT_NE(avisos_[0].texto.indexOf("llamada sin coste"), -1)
+            << avisos_[0].texto.toStdString();
+        EXPECT_NE(avisos_[0].texto.indexOf(c.dice), -1);
+    }
 }
 
 } // namespace

@@ -445,12 +445,16 @@ TEST_F(GridRegistroTest, RenewRepricesOrTellsWhyNot) {
     struct Caso {
         const char* nombre;
         bool con_metropolitana;
+        const char* tarifa; // the call's own
         std::string importe; // after the command
         size_t mensajes;
         int guardados;
+        const char* dice; // what the message says
     } const casos[] = {
-        {"tabla con Metropolitana", true, "90", 0, 1},
-        {"tabla sin Metropolitana", false, "999", 1, 0},
+        {"tabla con Metropolitana", true, "Metropolitana", "90", 0, 1, ""},
+        {"tabla sin Metropolitana", false, "Metropolitana", "999", 1, 0, "recalcular"},
+        // Its own tariff gone: priced with the default one, and the user is told which.
+        {"tarifa propia perdida", true, "Nacional", "90", 1, 1, "«Nacional»"},
     };
     auto* boton = tab.findChild<QPushButton*>(QStringLiteral("cmdRenovar"));
     ASSERT_NE(boton, nullptr);
@@ -462,14 +466,15 @@ TEST_F(GridRegistroTest, RenewRepricesOrTellsWhyNot) {
         prueba::EscribirTabla(
             carpeta / "Tarifas.Dat",
             {prueba::TarifaEjemplo(caso.con_metropolitana ? "Metropolitana" : "Provincial")});
-        Anadir(log, {F(2026, 12, 7, 10, 0, 0), "00:05:00", "999", 0, 0});
+        Anadir(log, {F(2026, 12, 7, 10, 0, 0), "00:05:00", "999", 0, 0, caso.tarifa});
         grid->RellenaGrid();
         boton->setEnabled(true);
         boton->click();
         EXPECT_EQ(log.importe(0), caso.importe);
         ASSERT_EQ(mensajes.size(), caso.mensajes);
         if (caso.mensajes) {
-            EXPECT_TRUE(mensajes[0].texto.contains("recalcular"));
+            EXPECT_TRUE(mensajes[0].texto.contains(QString::fromUtf8(caso.dice)))
+                << mensajes[0].texto.toStdString();
         }
         EXPECT_EQ(guardados, caso.guardados);
         // The pointer is back, and the grid's totals wait for the next fill.

@@ -16,6 +16,9 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QTimeEdit>
+#include <QtTest/QTest>
+
+#include <functional>
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +33,7 @@
 #include "platform/plataforma.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
+#include "shell/controles.h"
 #include "shell/estado.h"
 #include "shell/pagina_configuracion.h"
 #include "shell/paginas.h"
@@ -235,26 +239,54 @@ TEST_F(PaginaConfiguracionPrueba, HorasYTiemposGuardados) {
     EXPECT_EQ(ajustes.hora_aviso.Fecha(), FechaHora());
     EXPECT_EQ(Guardados().hora_aviso, FechaHora::Hora(14, 0, 0));
 
+    // The time limit and the bono threshold are durations: past 23:59:59 too, set with the
+    // arrows on the part under the cursor or by typing.
     const struct {
         const char* nombre;
-        QTime hora;
         cTiempo Ajustes::*valor;
         bool Rearmes::*rearme;
-        const char* texto;
-    } kTiempos[] = {
-        {"tiempo1", QTime(0, 30, 0), &Ajustes::tiempo_limite, &Rearmes::tiempo, "00:30:00"},
-        {"tiempo2", QTime(1, 0, 5), &Ajustes::umbral_bono, &Rearmes::bono, "01:00:05"},
+    } kControles[] = {
+        {"tiempo1", &Ajustes::tiempo_limite, &Rearmes::tiempo},
+        {"tiempo2", &Ajustes::umbral_bono, &Rearmes::bono},
     };
-    for (const auto& t : kTiempos) {
+    for (const auto& t : kControles) {
         SCOPED_TRACE(t.nombre);
-        auto* control = C<QTimeEdit>(t.nombre);
+        auto* control = C<EditorTiempo>(t.nombre);
         ASSERT_NE(control, nullptr);
-        rearmes = Rearmes{false, false, false};
-        control->setTime(t.hora);
-        EXPECT_EQ((ajustes.*t.valor).Valor(), t.texto);
-        EXPECT_EQ((Guardados().*t.valor).Valor(), t.texto);
-        EXPECT_TRUE(rearmes.*t.rearme) << "changing the limit arms its alert again";
-        EXPECT_FALSE(rearmes.importe);
+        auto* linea = control->findChild<QLineEdit*>();
+        ASSERT_NE(linea, nullptr);
+        const struct {
+            const char* accion;
+            std::function<void()> hacer;
+            const char* texto;
+        } kPasos[] = {
+            {"escrito", [&] { linea->setText(""); QTest::keyClicks(linea, "00:30:00"); },
+             "00:30:00"},
+            {"una hora arriba", [&] { linea->setCursorPosition(1); control->stepBy(1); },
+             "01:30:00"},
+            {"segundos", [&] { linea->setCursorPosition(7); control->stepBy(5); }, "01:30:05"},
+            {"más de un día", [&] { linea->setText(""); QTest::keyClicks(linea, "109:59:59"); },
+             "109:59:59"},
+            {"pasa de las 24 horas",
+             [&] { linea->setCursorPosition(1); control->stepBy(-80); }, "29:59:59"},
+            {"un segundo más", [&] { linea->setCursorPosition(8); control->stepBy(1); },
+             "30:00:00"},
+        };
+        for (const auto& p : kPasos) {
+            SCOPED_TRACE(p.accion);
+            rearmes = Rearmes{false, false, false};
+            p.hacer();
+            EXPECT_EQ((ajustes.*t.valor).Valor(), p.texto);
+            EXPECT_EQ((Guardados().*t.valor).Valor(), p.texto);
+            EXPECT_TRUE(rearmes.*t.rearme) << "changing the limit arms its alert again";
+            EXPECT_FALSE(rearmes.importe);
+        }
+        // A text that is no duration changes nothing, and leaving shows the value again.
+        linea->setText("");
+        QTest::keyClicks(linea, "30:75:00");
+        EXPECT_EQ((ajustes.*t.valor).Valor(), "30:00:00");
+        emit control->editingFinished();
+        EXPECT_EQ(linea->text(), "30:00:00");
     }
 }
 
@@ -333,7 +365,7 @@ TEST_F(PaginaConfiguracionPrueba, MostrarAjustesEnLosControles) {
     ajustes.sonido_acabar = true;
     ajustes.aviso_importe = true;
     ajustes.hora_aviso = FechaHora::Hora(22, 15, 30);
-    ajustes.tiempo_limite.Valor("00:45:10");
+    ajustes.tiempo_limite.Valor("30:00:00"); // more than a day's hours
     ajustes.umbral_bono.Valor("02:00:00");
     ajustes.impuestos = 16;
     ajustes.con_impuestos = true;
@@ -357,8 +389,8 @@ TEST_F(PaginaConfiguracionPrueba, MostrarAjustesEnLosControles) {
         EXPECT_EQ(C<QCheckBox>(c.nombre)->isChecked(), c.marcada);
     }
     EXPECT_EQ(C<QTimeEdit>("hora3")->time(), QTime(22, 15, 30));
-    EXPECT_EQ(C<QTimeEdit>("tiempo1")->time(), QTime(0, 45, 10));
-    EXPECT_EQ(C<QTimeEdit>("tiempo2")->time(), QTime(2, 0, 0));
+    EXPECT_EQ(C<EditorTiempo>("tiempo1")->text(), "30:00:00");
+    EXPECT_EQ(C<EditorTiempo>("tiempo2")->text(), "02:00:00");
     EXPECT_EQ(C<QLineEdit>("txtImporte")->text(), QStringLiteral("1.500"));
     EXPECT_EQ(C<QSpinBox>("txtImpuestos")->value(), 16);
     EXPECT_EQ(C<QSpinBox>("tsp1")->value(), 15);
@@ -376,8 +408,10 @@ TEST_F(PaginaConfiguracionPrueba, ImporteMostradoConMiles) {
     const struct {
         const char* guardado;
         const char* mostrado;
-    } kCasos[] = {{"1500", "1.500"}, {"999", "999"}, {"1234567", "1.234.567"},
-                  {"", ""},          {"0", ""},      {"100000", "100.000"}};
+    } kCasos[] = {{"1500", "1.500"},   {"999", "999"}, {"1234567", "1.234.567"},
+                  {"", ""},            {"0", ""},      {"100000", "100.000"},
+                  {"1.500", "1.500"},  {"1,500", "1.500"}, // stored grouped: whole units
+                  {"12.345.678", "12.345.678"}};
     for (const auto& c : kCasos) {
         SCOPED_TRACE(c.guardado);
         ajustes.importe_limite = c.guardado;
@@ -386,7 +420,7 @@ TEST_F(PaginaConfiguracionPrueba, ImporteMostradoConMiles) {
         EXPECT_EQ(ajustes.importe_limite, c.guardado);
         // Leaving the box untouched stores the same number back.
         SalirDe(C<QLineEdit>("txtImporte"));
-        EXPECT_EQ(LeerImporte(ajustes.importe_limite), LeerImporte(c.guardado));
+        EXPECT_EQ(LimiteImporte(ajustes.importe_limite), LimiteImporte(c.guardado));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDate>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "bonos/bono.h"
+#include "core/archivo.h"
+#include "core/festivos.h"
 #include "core/llamada.h"
 #include "core/reloj.h"
 #include "register/log.h"
@@ -38,7 +41,8 @@ protected:
         respuesta = true;
         ConstruirPaginas(&tab);
         cal = tab.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
-        pagina = std::make_unique<PaginaFestivos>(&tab, estado);
+        cmbRegion = tab.findChild<QComboBox*>(QStringLiteral("cmbRegion"));
+        pagina = std::make_unique<PaginaFestivos>(&tab, estado, carpeta / kArchivoRegion);
         Anio(2026);
     }
     ~PaginaFestivosTest() override { FijarReloj({}); }
@@ -65,8 +69,17 @@ protected:
         b->click();
     }
 
+    // The user picks the region by its name ("Ninguna" for none).
+    void Region(const char* nombre) {
+        const int i = cmbRegion->findData(QString::fromUtf8(nombre));
+        ASSERT_GE(i, 0) << nombre;
+        cmbRegion->setCurrentIndex(i);
+    }
+    QString RegionMostrada() const { return cmbRegion->currentData().toString(); }
+
     QTabWidget tab;
     QCalendarWidget* cal = nullptr;
+    QComboBox* cmbRegion = nullptr;
     int& mensajes = avisos; // the messages and questions shown, counted together
     std::unique_ptr<PaginaFestivos> pagina;
 };
@@ -120,8 +133,9 @@ TEST_F(PaginaFestivosTest, ClickMarksAndUnmarks) {
     EXPECT_EQ(mensajes, 0);
 }
 
-// Only holidays of the current year are copied, to the same day of the next year; 29 February
-// becomes 1 March. Nothing to copy is no change.
+// Only holidays of the current year are copied, to the same day of the next year (29 February
+// becomes 1 March), the Easter holidays to their dates of the next year. Nothing to copy is no
+// change.
 TEST_F(PaginaFestivosTest, CopiesCurrentYearToNextYear) {
     struct Caso {
         int anio;
@@ -130,6 +144,10 @@ TEST_F(PaginaFestivosTest, CopiesCurrentYearToNextYear) {
         {2026, {F(2026, 1, 1), F(2025, 12, 25)}, {F(2027, 1, 1)}},
         {2028, {F(2028, 2, 29), F(2028, 12, 8)}, {F(2029, 3, 1), F(2029, 12, 8)}},
         {2026, {F(2025, 12, 25), F(2027, 1, 6)}, {}},
+        // Holy Thursday, Good Friday and Easter Monday to the same feasts of the next year.
+        {2025,
+         {F(2025, 4, 17), F(2025, 4, 18), F(2025, 4, 21), F(2025, 3, 19)},
+         {F(2026, 4, 2), F(2026, 4, 3), F(2026, 4, 6), F(2026, 3, 19)}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.antes.front().TextoFecha());
@@ -180,6 +198,110 @@ TEST_F(PaginaFestivosTest, ClearAllRemovesEveryHolidayAndStyle) {
     EXPECT_TRUE(pendiente);
     EXPECT_EQ(guardados, 1);
     EXPECT_EQ(mensajes, 0);
+}
+
+// A Sunday is a day off already: clicking one adds nothing, so the next year's copy cannot turn
+// its date into a working-day holiday. Saturdays are marked as any day; a Sunday that is in the
+// list (1 November 2026, a national holiday) is unmarked as any holiday.
+TEST_F(PaginaFestivosTest, ClickOnASundayAddsNothing) {
+    Festivos({F(2026, 1, 6)});
+    Pulsar(2026, 3, 22);
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 1, 6)}));
+    EXPECT_FALSE(Estilo(2026, 3, 22));
+    EXPECT_FALSE(pendiente);
+    EXPECT_EQ(guardados, 0);
+    Boton("cmdCopiarAño");
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 1, 6), F(2027, 1, 6)}));
+    EXPECT_FALSE(Estilo(2027, 3, 22));
+
+    Pulsar(2026, 3, 21);
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 1, 6), F(2027, 1, 6), F(2026, 3, 21)}));
+
+    Festivos({F(2026, 11, 1), F(2026, 12, 25)});
+    pendiente = false;
+    Pulsar(2026, 11, 1);
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 12, 25)}));
+    EXPECT_FALSE(Estilo(2026, 11, 1));
+    EXPECT_TRUE(pendiente);
+}
+
+// "Añadir festivos nacionales" marks the national holidays of the year the calendar shows (not
+// the current year), with the Easter day of the region chosen: each once, after the user's own
+// marks, which stay as they were. A second press adds nothing and changes nothing.
+TEST_F(PaginaFestivosTest, NationalHolidaysOfTheYearShownOnce) {
+    const std::vector<FechaHora> propias{F(2025, 12, 25), F(2025, 3, 19), F(2025, 3, 19)};
+    const std::vector<FechaHora> comunes{F(2025, 1, 1),  F(2025, 1, 6),  F(2025, 4, 18),
+                                         F(2025, 5, 1),  F(2025, 8, 15), F(2025, 10, 12),
+                                         F(2025, 11, 1), F(2025, 12, 6), F(2025, 12, 8)};
+    const struct {
+        const char* region;
+        std::vector<FechaHora> anadidas;
+    } casos[] = {
+        {"Ninguna", comunes},
+        {"Madrid",
+         {F(2025, 1, 1), F(2025, 1, 6), F(2025, 4, 17), F(2025, 4, 18), F(2025, 5, 1),
+          F(2025, 8, 15), F(2025, 10, 12), F(2025, 11, 1), F(2025, 12, 6), F(2025, 12, 8)}},
+        {"País Vasco",
+         {F(2025, 1, 1), F(2025, 1, 6), F(2025, 4, 18), F(2025, 4, 21), F(2025, 5, 1),
+          F(2025, 8, 15), F(2025, 10, 12), F(2025, 11, 1), F(2025, 12, 6), F(2025, 12, 8)}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.region);
+        Festivos(propias);
+        Region(caso.region);
+        cal->setCurrentPage(2025, 4);
+        pendiente = false;
+        guardados = 0;
+        Boton("cmdNacionales");
+        std::vector<FechaHora> despues = propias;
+        despues.insert(despues.end(), caso.anadidas.begin(), caso.anadidas.end());
+        EXPECT_EQ(Lista(ajustes), despues);
+        for (FechaHora f : caso.anadidas)
+            EXPECT_TRUE(Estilo(f.Anio(), f.Mes(), f.Dia())) << f.TextoFecha();
+        EXPECT_TRUE(pendiente);
+        EXPECT_EQ(guardados, 1);
+
+        pendiente = false;
+        Boton("cmdNacionales");
+        EXPECT_EQ(Lista(ajustes), despues);
+        EXPECT_FALSE(pendiente);
+        EXPECT_EQ(guardados, 1);
+    }
+    EXPECT_EQ(mensajes, 0);
+}
+
+// The region is kept in its own file of the data folder, written when it is chosen (not in the
+// settings file, which is not saved for it), and shown again at the next load. A file that names
+// no region gives the national holidays only, once said, and is left as it is.
+TEST_F(PaginaFestivosTest, RegionKeptInItsOwnFile) {
+    const auto archivo = carpeta / kArchivoRegion;
+    Festivos({});
+    EXPECT_EQ(RegionMostrada(), "Ninguna");
+    Region("Cataluña");
+    EXPECT_EQ(LeerArchivo(archivo), std::string("\"Catalu\xF1" "a\"\r\n"));
+    EXPECT_EQ(guardados, 0);
+    EXPECT_FALSE(pendiente);
+
+    QTabWidget otra;
+    ConstruirPaginas(&otra);
+    PaginaFestivos cargada(&otra, estado, archivo);
+    cargada.MostrarFestivos();
+    EXPECT_EQ(otra.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),
+              "Cataluña");
+    ASSERT_NE(cargada.RegionActual(), nullptr);
+    EXPECT_EQ(cargada.RegionActual()->nombre, "Cataluña");
+    otra.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"))->setCurrentPage(2026, 1);
+    const auto anadidas = cargada.AnadirNacionales();
+    EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 6)), anadidas.end());
+    EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 2)), anadidas.end());
+
+    EscribirAtomico(archivo, "\"Atl\xE1ntida\"\r\n");
+    Festivos({});
+    EXPECT_EQ(RegionMostrada(), "Ninguna");
+    EXPECT_EQ(pagina->RegionActual(), nullptr);
+    ASSERT_EQ(mensajes, 1);
+    EXPECT_TRUE(EstadoDePrueba::mensajes.front().texto.contains(QStringLiteral("Atlántida")));
+    EXPECT_EQ(LeerArchivo(archivo), std::string("\"Atl\xE1ntida\"\r\n"));
 }
 
 } // namespace

@@ -50,6 +50,7 @@ enum class Tipo {
     Pestanas,
     Calendario,
     Hora,
+    Duracion,
     Numero,
     Lampara,
     Reloj
@@ -84,6 +85,8 @@ bool EsDeTipo(QObject* o, Tipo t) {
         return qobject_cast<QCalendarWidget*>(o) != nullptr;
     case Tipo::Hora:
         return qobject_cast<QTimeEdit*>(o) != nullptr;
+    case Tipo::Duracion:
+        return qobject_cast<EditorTiempo*>(o) != nullptr;
     case Tipo::Numero:
         return qobject_cast<QSpinBox*>(o) != nullptr;
     case Tipo::Lampara:
@@ -207,6 +210,8 @@ const Esperado kControles[] = {
     {"FestivosCal", Tipo::Calendario, nullptr, 3, "Frame3"},
     {"cmdCopiarAño", Tipo::Boton, "&Copiar al año siguiente", 3, "Frame3"},
     {"cmdBorrarTodos", Tipo::Boton, "&Borrar todo", 3, "Frame3"},
+    {"cmdNacionales", Tipo::Boton, "Añadir festivos nacionales", 3, "Frame3"},
+    {"cmbRegion", Tipo::Desplegable, nullptr, 3, "Frame3"},
     // "Registro": grid, totals, commands.
     {"Grid1", Tipo::Rejilla, nullptr, 4, nullptr},
     {"Label26", Tipo::Etiqueta, "Periodo:", 4, nullptr},
@@ -234,12 +239,12 @@ const Esperado kControles[] = {
     {"Check6", Tipo::Casilla, "A la hora", 5, "Frame5"},
     {"hora3", Tipo::Hora, nullptr, 5, "Frame5"},
     {"Check3", Tipo::Casilla, "Al superar el tiempo de", 5, "Frame5"},
-    {"tiempo1", Tipo::Hora, nullptr, 5, "Frame5"},
+    {"tiempo1", Tipo::Duracion, nullptr, 5, "Frame5"},
     {"Check4", Tipo::Casilla, "Al superar el importe de", 5, "Frame5"},
     {"txtImporte", Tipo::Texto, nullptr, 5, "Frame5"},
     {"UpDown1", Tipo::Numero, nullptr, 5, "Frame5"},
     {"Check5", Tipo::Casilla, "Al quedar de bono", 5, "Frame5"},
-    {"tiempo2", Tipo::Hora, nullptr, 5, "Frame5"},
+    {"tiempo2", Tipo::Duracion, nullptr, 5, "Frame5"},
     // Picture buttons: an image, no caption.
     {"cmdLoadSonido", Tipo::Boton, "", 5, "Frame5"},
     {"cmdSonido", Tipo::Boton, "", 5, "Frame5"},
@@ -431,12 +436,16 @@ TEST_F(Paginas, ListsRangesAndTimeFields) {
     EXPECT_EQ(tsp1->minimum(), 1);
     EXPECT_EQ(tsp1->maximum(), 31);
 
-    for (const char* nombre : {"hora3", "tiempo1", "tiempo2"}) {
+    auto* hora3 = Control<QTimeEdit>(SSTab1.get(), "hora3");
+    ASSERT_NE(hora3, nullptr);
+    EXPECT_EQ(hora3->displayFormat(), "HH:mm:ss");
+    EXPECT_EQ(hora3->time(), QTime(0, 0, 0)); // the settings' default
+    for (const char* nombre : {"tiempo1", "tiempo2"}) {
         SCOPED_TRACE(nombre);
-        auto* t = Control<QTimeEdit>(SSTab1.get(), nombre);
+        auto* t = Control<EditorTiempo>(SSTab1.get(), nombre);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->displayFormat(), "HH:mm:ss");
-        EXPECT_EQ(t->time(), QTime(0, 0, 0)); // the settings' default
+        EXPECT_EQ(t->text(), "00:00:00");
+        EXPECT_EQ(t->Segundos(), 0);
     }
 
     // One day kind at a time, "Semana" first.

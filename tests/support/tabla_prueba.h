@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/archivo.h"
 #include "core/fecha.h"
 #include "core/llamada.h"
 
@@ -79,6 +80,19 @@ inline void EscribirTabla(const std::filesystem::path& archivo,
     cLlamada tabla(archivo);
     for (const auto& t : tarifas) Anadir(tabla, t);
     tabla.Save();
+}
+
+// Writes a tariff file of n records, each the tariff's, in one go (for tables of tens of
+// thousands).
+inline void EscribirTablaRepetida(const std::filesystem::path& archivo, const TarifaPrueba& t,
+                                  size_t n) {
+    cLlamada tabla(archivo);
+    Anadir(tabla, t);
+    const std::string registro = tabla.En(0).Codificar();
+    std::string datos;
+    datos.reserve(registro.size() * n);
+    for (size_t i = 0; i < n; ++i) datos += registro;
+    EscribirAtomico(archivo, datos);
 }
 
 // The reference tariff of the pricing tests. Weekdays: normal 08:00:00-21:59:59 at 20 a minute,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/archivo.h"
+#include "core/texto.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
@@ -504,6 +505,21 @@ TEST(CopiasVista, RowsAndCostColumn) {
     EXPECT_EQ(con[3][3], "23");
 
     EXPECT_EQ(PeriodoVista(log), "07/12/2026 - 10/12/2026");
+}
+
+// An amount stored in the exponent form keeps its magnitude in every column of the view.
+TEST(CopiasVista, AmountsInTheExponentFormKeepTheirMagnitude) {
+    Log log;
+    for (int i = 0; i < 2; ++i)
+        log.AnadirItem(FechaHora::Serial(2026, 12, 7 + i), FechaHora::Hora(9, 0, 0), "00:01:00",
+                       TextoImporteCampo(123456800.0f), 0, "Metropolitana", "Casa", "", 0, 1, 1);
+    EXPECT_EQ(log.importe(0), "1.2346E8");
+    const auto sin = FilasVista(log, false, 0);
+    EXPECT_EQ(sin[0][3], "1.2346E8");
+    EXPECT_EQ(sin[1][3], "123460000");
+    const auto con = FilasVista(log, true, 10);
+    EXPECT_EQ(con[0][3], "135806000");
+    EXPECT_EQ(con[1][3], "135806000");
 }
 
 TEST(CopiasVista, EmptyRegisterGivesOneEmptyRow) {
