@@ -1,17 +1,20 @@
 // Pricing speed: the live meter's tick (a one-hour call priced from its start, the table
-// reloaded as every pricing does) and brivalon-cli's batch pricing, process start included.
+// reloaded as every pricing does), the same across a change of the clock, and brivalon-cli's
+// batch pricing, process start included, in the zone of the environment and in Europe/Madrid.
 
 #include <benchmark/benchmark.h>
 
 #include "support/carpeta_temporal.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -74,6 +77,32 @@ void BM_TickEnVivo(benchmark::State& state) {
 }
 BENCHMARK(BM_TickEnVivo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A tick of a call that lives the repeated autumn hour in Europe/Madrid: 01:30 summer time to
+// 03:30 winter time, three hours of real time in two pieces of one offset each.
+void BM_TickCambioDeHora(benchmark::State& state) {
+    const char* antes = std::getenv("TZ");
+    const std::string guardado = antes ? antes : "";
+    setenv("TZ", "Europe/Madrid", 1);
+    tzset();
+    cLlamada llamada(Carpeta().carpeta / "Tarifas.Dat");
+    llamada.NombreTarifa("Metropolitana");
+    const std::vector<FechaHora> festivos{FechaHora()};
+    llamada.Festivos(festivos);
+    const FechaHora inicio = FechaHora::Crear(2026, 10, 25, 1, 30, 0);
+    const FechaHora ahora = FechaHora::Crear(2026, 10, 25, 3, 30, 0);
+    for (auto _ : state) {
+        llamada.Datos(inicio, ahora);
+        benchmark::DoNotOptimize(llamada.importe());
+    }
+    if (llamada.Duracion() != "03:00:00") state.SkipWithError("la llamada no dura tres horas");
+    if (antes)
+        setenv("TZ", guardado.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+BENCHMARK(BM_TickCambioDeHora)->Unit(benchmark::kMicrosecond);
+
 // The same tick when the table must be read from the file every time.
 void BM_TickLeyendoArchivo(benchmark::State& state) {
     const FechaHora inicio = FechaHora::Crear(2026, 12, 14, 17, 30, 0);
@@ -106,6 +135,16 @@ void BM_CliLote(benchmark::State& state) {
         }
     }
     const std::string carpeta = Carpeta().carpeta.string();
+    // The environment as it is, or with TZ set to a zone with summer time (arg 1).
+    std::vector<std::string> entorno;
+    for (char** e = environ; *e; ++e)
+        if (state.range(1) == 0 || std::string_view(*e).substr(0, 3) != "TZ=")
+            entorno.push_back(*e);
+    if (state.range(1) != 0) entorno.push_back("TZ=Europe/Madrid");
+    std::vector<char*> envp;
+    for (auto& e : entorno) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    state.SetLabel(state.range(1) != 0 ? "Europe/Madrid" : "zona del entorno");
     for (auto _ : state) {
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
@@ -117,7 +156,7 @@ void BM_CliLote(benchmark::State& state) {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid;
-        if (posix_spawn(&pid, BRIVALON_CLI, &acciones, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&pid, BRIVALON_CLI, &acciones, nullptr, argv.data(), envp.data()) != 0) {
             state.SkipWithError("no se puede ejecutar brivalon-cli");
             break;
         }
@@ -131,7 +170,12 @@ void BM_CliLote(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_CliLote)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliLote)
+    ->Args({1000, 0})
+    ->Args({200000, 0})
+    ->Args({200000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "core/festivos.h"
 #include "core/tiempo.h"
 #include "register/log.h"
+#include "settings/ajustes.h"
 
 namespace {
 
@@ -99,6 +100,10 @@ std::string Sello(FechaHora t) {
     return s;
 }
 
+void Copiar(const colConexion& de, colConexion& a) {
+    for (const cConexion& c : de) a.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+}
+
 // A modem log of n sections as the driver writes them, with a journal item for each.
 std::string ModemLog(int n, colConexion& diario) {
     std::string texto;
@@ -137,8 +142,7 @@ void BM_PasoModemLog(benchmark::State& state) {
         log.NombreLog(archivo);
         cBono bono = ledger;
         colConexion diario;
-        for (const cConexion& c : modelo)
-            diario.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
+        Copiar(modelo, diario);
         state.ResumeTiming();
         const PasoLog paso = log.LeerLog(bono, festivos, diario);
         if (!paso.exito || paso.anadidas != n) state.SkipWithError("the pass lost calls");
@@ -146,6 +150,43 @@ void BM_PasoModemLog(benchmark::State& state) {
     state.SetLabel(std::to_string(texto.size() / 1024) + " KB");
 }
 BENCHMARK(BM_PasoModemLog)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The whole durable pass: the pass journal, the calls checked against a register of 20 000
+// calls, the register and the settings saved, the log and the journal removed.
+void BM_PasadaCompleta(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    colConexion modelo;
+    const std::string texto = ModemLog(n, modelo);
+    const auto carpeta = Carpeta().carpeta;
+    const auto archivo = carpeta / "modemlog.txt";
+    Log previo;
+    previo.NombreSaveLog(carpeta / "RegDat.log");
+    Llenar(previo);
+    while (previo.Count() > 20000) previo.BorrarItem(previo.Count() - 1);
+    const cBono ledger = Ledger();
+    ListaFestivos festivos;
+    Ajustes ajustes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        previo.SalvarLog();
+        EscribirAtomico(archivo, texto);
+        Log log;
+        log.NombreLog(archivo);
+        log.NombreSaveLog(carpeta / "RegDat.log");
+        log.CargarLog();
+        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
+            SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
+        });
+        cBono bono = ledger;
+        colConexion diario;
+        Copiar(modelo, diario);
+        state.ResumeTiming();
+        const PasoLog paso = log.AnadirLog(bono, festivos, diario);
+        if (!paso.exito || paso.anadidas != n) state.SkipWithError("the pass lost calls");
+    }
+    state.SetLabel(std::to_string(texto.size() / 1024) + " KB into 20000 calls");
+}
+BENCHMARK(BM_PasadaCompleta)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

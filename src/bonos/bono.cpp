@@ -163,20 +163,70 @@ void cBono::tiempo(int i, std::string_view valor) {
     En(i).tiempo.Valor(valor);
 }
 
-int32_t cBono::SegundosTipo(int tipo) const {
+// The remaining time of the bonos that `que` picks, which must fit 32 bits.
+template <class Que> int64_t cBono::Sumar(Que&& que) const {
     int64_t total = 0;
     for (const auto& r : bonos_)
-        if (r.tipo == tipo) total += r.tiempo.ConvSegundos();
+        if (que(r)) total += r.tiempo.ConvSegundos();
     if (total > INT32_MAX || total < INT32_MIN) throw ErrorDesbordamiento();
-    return static_cast<int32_t>(total);
+    return total;
+}
+
+int32_t cBono::SegundosTipo(int tipo) const {
+    return static_cast<int32_t>(Sumar([&](const Registro& r) { return r.tipo == tipo; }));
 }
 
 int32_t cBono::SegundosGrupo(int grupo) const {
-    int64_t total = 0;
+    return static_cast<int32_t>(
+        Sumar([&](const Registro& r) { return GrupoDeTipo(r.tipo) == grupo; }));
+}
+
+bool cBono::Cuenta(int i, FechaHora instante) const {
+    return Cuenta(En(i), instante);
+}
+
+int16_t cBono::CountTipo(int tipo, FechaHora instante) const {
+    return static_cast<int16_t>(std::count_if(bonos_.begin(), bonos_.end(), [&](const Registro& r) {
+        return r.tipo == tipo && Cuenta(r, instante);
+    }));
+}
+
+int32_t cBono::SegundosTipo(int tipo, FechaHora instante) const {
+    return static_cast<int32_t>(
+        Sumar([&](const Registro& r) { return r.tipo == tipo && Cuenta(r, instante); }));
+}
+
+int32_t cBono::SegundosGrupo(int grupo, FechaHora instante) const {
+    return static_cast<int32_t>(Sumar(
+        [&](const Registro& r) { return GrupoDeTipo(r.tipo) == grupo && Cuenta(r, instante); }));
+}
+
+std::string cBono::TotalTiempoGrupo(int grupo, FechaHora instante) const {
+    return cTiempo::TextoDe(SegundosGrupo(grupo, instante));
+}
+
+std::string cBono::TiempoGastadoGrupo(int grupo, FechaHora instante) const {
+    int64_t nominal = 0;
     for (const auto& r : bonos_)
-        if (GrupoDeTipo(r.tipo) == grupo) total += r.tiempo.ConvSegundos();
-    if (total > INT32_MAX || total < INT32_MIN) throw ErrorDesbordamiento();
-    return static_cast<int32_t>(total);
+        if (GrupoDeTipo(r.tipo) == grupo && Cuenta(r, instante)) nominal += r.nominal;
+    const int64_t gastado = nominal - SegundosGrupo(grupo, instante);
+    if (gastado > INT32_MAX || gastado < INT32_MIN) throw ErrorDesbordamiento();
+    return cTiempo::TextoDe(static_cast<int32_t>(gastado));
+}
+
+int16_t cBono::Cual(int grupo, FechaHora instante) const {
+    const int mayor = grupo == kDia ? 1 : 3;
+    if (SegundosTipo(mayor, instante) != 0) return static_cast<int16_t>(mayor);
+    if (SegundosTipo(mayor - 1, instante) != 0) return static_cast<int16_t>(mayor - 1);
+    return -1;
+}
+
+std::optional<FechaHora> cBono::FinDeCuenta(int tipo, FechaHora instante) const {
+    std::optional<FechaHora> fin;
+    for (const auto& r : bonos_)
+        if (r.tipo == tipo && r.baja_per && *r.baja_per > instante && (!fin || *r.baja_per < *fin))
+            fin = r.baja_per;
+    return fin;
 }
 
 std::string cBono::TotalTiempoTipo(int tipo) const {
@@ -210,7 +260,7 @@ bool cBono::RecargaMensual(FechaHora fecha, int& mes_recarga) {
 
 int32_t cBono::RestarSegundos(int grupo, int32_t segundos, FechaHora fecha) {
     auto cuenta = [&](const Registro& r) {
-        return GrupoDeTipo(r.tipo) == grupo && (!r.baja_per || *r.baja_per > fecha);
+        return GrupoDeTipo(r.tipo) == grupo && Cuenta(r, fecha);
     };
     int64_t t = -int64_t{segundos};
     for (const auto& r : bonos_)

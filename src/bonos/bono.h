@@ -69,6 +69,26 @@ public:
     int32_t SegundosTipo(int tipo) const;
     int32_t SegundosGrupo(int grupo) const;
 
+    // What can be charged at an instant. A bono counts there while it has no end-of-period date
+    // or that date is later than the instant: a cancelled bono stops counting when the billing
+    // period of its cancellation ends, whatever time it has left. The charge (Restar), the
+    // pricing's choice of bono and the totals shown all count the same bonos.
+    bool Cuenta(int i, FechaHora instante) const;
+    int16_t CountTipo(int tipo, FechaHora instante) const;
+    int32_t SegundosTipo(int tipo, FechaHora instante) const;
+    int32_t SegundosGrupo(int grupo, FechaHora instante) const;
+    std::string TotalTiempoGrupo(int grupo, FechaHora instante) const;
+    // The nominal hours of the group's bonos that count, less their remaining time.
+    std::string TiempoGastadoGrupo(int grupo, FechaHora instante) const;
+    bool EstaVacioGrupo(int grupo, FechaHora instante) const {
+        return SegundosGrupo(grupo, instante) == 0;
+    }
+    // As Cual, over the bonos that count at the instant.
+    int16_t Cual(int grupo, FechaHora instante) const;
+    // The earliest end-of-period date after the instant of the type's bonos that count then:
+    // where some of that time stops being chargeable. None when no such bono has one.
+    std::optional<FechaHora> FinDeCuenta(int tipo, FechaHora instante) const;
+
     // Refills every bono to its nominal hours.
     void Reset();
     // The monthly refill that the ledger's users apply (the clock with today's date, the
@@ -100,6 +120,10 @@ private:
         FechaHora alta;
         std::optional<FechaHora> baja, baja_per;
     };
+    static bool Cuenta(const Registro& r, FechaHora instante) {
+        return !r.baja_per || *r.baja_per > instante;
+    }
+    template <class Que> int64_t Sumar(Que&& que) const;
     const Registro& En(int i) const;
     Registro& En(int i);
     void FijarNombre(Registro& r, std::string_view nombre);

@@ -96,8 +96,14 @@ public:
         llamada_.Festivos(o.festivos);
     }
 
-    // Throws ErrorOperacion for a tariff that the table does not hold.
+    // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
+    // that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
+        // The stamps are local civil time: an end that looks earlier may still come after the
+        // start when the clock went back in between (LapsoEntre reads them as pricing does).
+        if (!LapsoEntre(inicio, fin).coherente)
+            throw ErrorUso("El final de la llamada (" + fin.TextoIso() +
+                           ") es anterior a su inicio (" + inicio.TextoIso() + ").");
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);

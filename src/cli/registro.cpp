@@ -215,29 +215,47 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     CargarEstado(carpeta, e, !prueba);
     Log log = CargarRegistro(carpeta, !prueba);
     log.NombreLog(ruta_log);
+    log.Asignaciones(&e.ajustes.asignaciones);
+    log.GuardarAjustesCon([&](const cBono& bono, const colConexion& diario) {
+        SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, bono, diario);
+    });
     const int antes = log.Count();
     const PasoLog paso = prueba ? log.LeerLog(e.bono, e.ajustes.festivos, e.diario)
                                 : log.AnadirLog(e.bono, e.ajustes.festivos, e.diario);
+    for (const std::string& aviso : paso.avisos)
+        std::fprintf(stderr, "brivalon-cli: aviso: %s\n", aviso.c_str());
+    if (paso.danadas)
+        std::fprintf(stderr,
+                     "brivalon-cli: aviso: %d líneas del registro del módem tienen la fecha "
+                     "dañada y no se han usado.\n",
+                     paso.danadas);
+    if (!paso.copia.empty())
+        std::fprintf(stderr, "brivalon-cli: aviso: copia del registro del módem: %s\n",
+                     paso.copia.c_str());
+    Avisos(AvisoSinTarifa(paso, carpeta / "Tarifas.Dat"));
+    if (paso.pendiente) {
+        // The calls are taken and will not be lost: the next pass saves what is missing.
+        Listar(salida, log, antes, false);
+        std::fprintf(stderr, "brivalon-cli: %s\n", paso.problema.c_str());
+        return 1;
+    }
     if (!paso.exito) {
         std::string por_que = paso.problema;
+        const bool spool = log.EsSpool();
         if (paso.fallo == PasoLog::Fallo::SinLog)
-            por_que = "No existe el registro del módem " + log.NombreLog().string() + ".";
+            por_que = spool
+                          ? "No hay ninguna llamada terminada en " + log.NombreLog().string() + "."
+                          : "No existe el registro del módem " + log.NombreLog().string() + ".";
         else if (paso.fallo == PasoLog::Fallo::LogVacio)
             por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
         else if (paso.fallo == PasoLog::Fallo::SeccionAbierta)
-            por_que = "La última sesión del registro del módem aún no ha terminado.";
+            por_que = spool
+                          ? "Las llamadas de " + log.NombreLog().string() + " aún no han terminado."
+                          : "La última sesión del registro del módem aún no ha terminado.";
         std::fprintf(stderr, "brivalon-cli: %s No se ha añadido ninguna llamada.\n",
                      por_que.c_str());
         return kPasoFallido;
     }
-    if (paso.danadas)
-        std::fprintf(stderr,
-                     "brivalon-cli: aviso: %d líneas del registro del módem tienen la fecha "
-                     "dañada y no se han usado.%s%s\n",
-                     paso.danadas,
-                     paso.copia.empty() ? "" : " Copia del registro: ", paso.copia.c_str());
-    Avisos(AvisoSinTarifa(paso, carpeta / "Tarifas.Dat"));
-    if (!prueba) SalvarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario);
     Listar(salida, log, antes, false);
     return 0;
 }

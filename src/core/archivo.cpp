@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +45,64 @@ bool EscribirTodo(int fd, std::string_view datos) {
     return true;
 }
 
+std::atomic<int> operaciones{0};
+
+int MatarEn() {
+    static const int n = [] {
+        const char* v = std::getenv("BRIVALON_MATAR_EN");
+        return v ? std::atoi(v) : 0;
+    }();
+    return n;
+}
+
 } // namespace
+
+// ".<name>.tmp.<pid>.<n>", ".<name>.lnk.<pid>.<n>" and ".<name>.nuevo.<pid>.<n>": the
+// temporaries of one target. Those of a process that no longer runs can only be left by a
+// kill; they are removed.
+void BorrarTemporalesHuerfanos(const std::filesystem::path& ruta) {
+    std::filesystem::path carpeta = ruta.parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    const std::string nombre = ruta.filename().string();
+    DIR* d = ::opendir(carpeta.c_str());
+    if (!d) return;
+    const std::string prefijo = "." + nombre + ".";
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (n.size() <= prefijo.size() + 4 || n.substr(0, prefijo.size()) != prefijo) continue;
+        std::string_view resto = n.substr(prefijo.size());
+        bool nuestro = false;
+        for (const std::string_view marca : {"tmp.", "lnk.", "nuevo."})
+            if (resto.substr(0, marca.size()) == marca) {
+                resto.remove_prefix(marca.size());
+                nuestro = true;
+                break;
+            }
+        if (!nuestro) continue;
+        const size_t punto = resto.find('.');
+        if (punto == 0 || punto == std::string_view::npos) continue;
+        long pid = 0;
+        bool numero = true;
+        for (const char c : resto.substr(0, punto)) {
+            if (c < '0' || c > '9' || pid > 99999999) numero = false;
+            pid = pid * 10 + (c - '0');
+        }
+        if (!numero || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        PuntoDeFallo();
+        ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+void PuntoDeFallo() {
+    const int n = ++operaciones;
+    if (MatarEn() > 0 && n >= MatarEn()) ::raise(SIGKILL);
+}
+
+int OperacionesDeArchivo() {
+    return operaciones.load();
+}
 
 bool ExisteArchivo(const std::filesystem::path& ruta) {
     struct stat st;
@@ -97,6 +158,16 @@ std::optional<FirmaArchivo> Firma(const std::filesystem::path& ruta) {
     return FirmaDe(st);
 }
 
+// Makes a rename or a removal in the folder durable.
+static void SincronizarCarpeta(const std::filesystem::path& carpeta) {
+    PuntoDeFallo();
+    const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // A hidden name beside the file, unique to this process and call.
 static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, const char* marca) {
     static std::atomic<unsigned> contador{0};
@@ -114,36 +185,43 @@ static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, c
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
     std::filesystem::path carpeta = ruta.parent_path();
     if (carpeta.empty()) carpeta = ".";
+    BorrarTemporalesHuerfanos(ruta);
     std::filesystem::path temporal;
     int fd = -1;
     for (int intento = 0; intento < 100 && fd < 0; ++intento) {
         temporal = NombreTemporal(ruta, ".tmp.");
+        PuntoDeFallo();
         fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) throw ErrorArchivo(Motivo("No se puede escribir", ruta));
-    if (!EscribirTodo(fd, datos) || ::fsync(fd) != 0) {
+    PuntoDeFallo();
+    bool escrito = EscribirTodo(fd, datos);
+    if (escrito) {
+        PuntoDeFallo();
+        escrito = ::fsync(fd) == 0;
+    }
+    if (!escrito) {
         const std::string motivo = Motivo("No se puede escribir", ruta);
         ::close(fd);
         ::unlink(temporal.c_str());
         throw ErrorArchivo(motivo);
     }
-    if (::close(fd) != 0 || ::rename(temporal.c_str(), ruta.c_str()) != 0) {
+    const bool cerrado = ::close(fd) == 0;
+    if (cerrado) PuntoDeFallo();
+    if (!cerrado || ::rename(temporal.c_str(), ruta.c_str()) != 0) {
         const std::string motivo = Motivo("No se puede escribir", ruta);
         ::unlink(temporal.c_str());
         throw ErrorArchivo(motivo);
     }
-    // Make the rename itself durable.
-    const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SincronizarCarpeta(carpeta);
 }
 
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     const std::filesystem::path temporal = NombreTemporal(destino, ".lnk.");
+    PuntoDeFallo();
     if (::link(origen.c_str(), temporal.c_str()) == 0) {
+        PuntoDeFallo();
         if (::rename(temporal.c_str(), destino.c_str()) == 0) {
             // When destino already was a name of the same file, rename leaves both names.
             ::unlink(temporal.c_str());
@@ -157,14 +235,30 @@ void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::p
 }
 
 void BorrarArchivo(const std::filesystem::path& ruta) {
-    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT)
+    PuntoDeFallo();
+    if (::unlink(ruta.c_str()) != 0) {
+        if (errno == ENOENT) return;
         throw ErrorArchivo(Motivo("No se puede borrar", ruta));
+    }
+    SincronizarCarpeta(ruta.parent_path().empty() ? "." : ruta.parent_path());
+}
+
+void RenombrarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    PuntoDeFallo();
+    if (::rename(origen.c_str(), destino.c_str()) != 0)
+        throw ErrorArchivo(Motivo("No se puede renombrar", origen));
+    SincronizarCarpeta(destino.parent_path().empty() ? "." : destino.parent_path());
 }
 
 std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,
                                    const std::filesystem::path& carpeta) {
     const auto datos = LeerArchivo(ruta);
     if (!datos) throw ErrorArchivo("No existe " + ruta.string());
+    return CopiaFechadaDe(*datos, ruta, carpeta);
+}
+
+std::filesystem::path CopiaFechadaDe(std::string_view datos, const std::filesystem::path& ruta,
+                                     const std::filesystem::path& carpeta) {
     const FechaHora t = Ahora();
     char sello[32];
     std::snprintf(sello, sizeof sello, "-%04d%02d%02d-%02d%02d%02d", t.Anio(), t.Mes(), t.Dia(),
@@ -174,8 +268,31 @@ std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,
     std::filesystem::path copia = destino / (base + ext);
     for (int n = 2; ExisteArchivo(copia); ++n)
         copia = destino / (base + "-" + std::to_string(n) + ext);
-    EscribirAtomico(copia, *datos);
+    EscribirAtomico(copia, datos);
     return copia;
+}
+
+BloqueoArchivo::BloqueoArchivo(const std::filesystem::path& ruta, bool crear_carpeta) {
+    const auto abrir = [&] {
+        return ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    };
+    fd_ = abrir();
+    if (fd_ < 0 && errno == ENOENT && crear_carpeta) {
+        std::error_code ec;
+        std::filesystem::create_directories(ruta.parent_path(), ec);
+        fd_ = abrir();
+    }
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+BloqueoArchivo::~BloqueoArchivo() {
+    if (fd_ >= 0) ::close(fd_); // closing releases the lock
+}
+
+std::filesystem::path RutaBloqueo(const std::filesystem::path& log) {
+    return log.string() + ".lock";
 }
 
 int64_t AhoraNs() {

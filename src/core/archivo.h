@@ -16,14 +16,29 @@ bool ExisteArchivo(const std::filesystem::path& ruta);
 // cannot be read.
 std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta);
 // Throws ErrorArchivo (with a Spanish text) when the file cannot be written; the old file
-// then stays as it was.
+// then stays as it was. Temporary files of the same target left by a process that died before
+// its rename are removed first.
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
 // Makes destino a copy of the file as it is now, replacing an older destino atomically. Where
 // the file system allows it the copy is a second name for the same data (the writers here
 // never change a file in place, they replace it), else a real copy. Throws ErrorArchivo.
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino);
+// Removes the temporaries of the file's own naming (".<name>.tmp.<pid>.<n>" and the like) left
+// by processes that no longer run; EscribirAtomico does it before each write.
+void BorrarTemporalesHuerfanos(const std::filesystem::path& ruta);
 // Removes the file when it exists; throws ErrorArchivo when it exists and cannot be removed.
 void BorrarArchivo(const std::filesystem::path& ruta);
+// Replaces destino by origen (both in one folder), durably. Throws ErrorArchivo.
+void RenombrarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino);
+
+// The fault-injection point of every operation above that changes a stored file (creating,
+// writing, flushing, renaming, linking or removing one): when the environment variable
+// BRIVALON_MATAR_EN holds a number N, the process kills itself (SIGKILL) just before its N-th
+// such operation. Tests run a child process killed at each operation in turn to show that no
+// kill loses or doubles anything. The count of operations done so far:
+int OperacionesDeArchivo();
+// The same point, for code outside this file that changes a stored file by itself.
+void PuntoDeFallo();
 
 // Keeps a copy of the file under a dated name, so that a damaged file stays for the user before
 // anything overwrites it: "Varibles.Dat" becomes "Varibles-AAAAMMDD-HHMMSS.Dat" (with "-2",
@@ -31,6 +46,26 @@ void BorrarArchivo(const std::filesystem::path& ruta);
 // path; throws ErrorArchivo when the file cannot be read or the copy written.
 std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,
                                    const std::filesystem::path& carpeta = {});
+// The same copy of data already read from the file of that name.
+std::filesystem::path CopiaFechadaDe(std::string_view datos, const std::filesystem::path& ruta,
+                                     const std::filesystem::path& carpeta = {});
+
+// An exclusive lock (flock) on a lock file, created when missing (never through a symlink), held
+// while the object lives. Without a lock file (a folder that cannot be written) nothing is
+// locked: whoever cannot create it cannot change the files it guards either.
+class BloqueoArchivo {
+public:
+    // crear_carpeta: the lock's folder is created when missing.
+    explicit BloqueoArchivo(const std::filesystem::path& ruta, bool crear_carpeta = false);
+    ~BloqueoArchivo();
+    BloqueoArchivo(const BloqueoArchivo&) = delete;
+    BloqueoArchivo& operator=(const BloqueoArchivo&) = delete;
+
+private:
+    int fd_ = -1;
+};
+// The lock shared by the writers of a one-file modem log and its reader: "<log>.lock".
+std::filesystem::path RutaBloqueo(const std::filesystem::path& log);
 
 // What identifies one version of a file: a rewrite in place changes the size or the times, a
 // replacement by rename changes the inode.

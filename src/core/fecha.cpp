@@ -1,7 +1,9 @@
 #include "core/fecha.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace brivalon {
 namespace {
@@ -249,6 +251,88 @@ std::optional<FechaHora> FechaHora::LeerIso(std::string_view t) {
     const int anio = c * 100 + a;
     if (!FechaValida(anio, m, d) || h > 23 || mi > 59 || s > 59) return std::nullopt;
     return Serial(anio, m, d) + (int64_t{h} * 3600 + mi * 60 + s);
+}
+
+// ---- Real time and the system's time zone ---------------------------------------------------
+
+int32_t DesfaseLocal(int64_t instante) {
+    const auto t = static_cast<std::time_t>(instante);
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr) return 0;
+    return static_cast<int32_t>(tm.tm_gmtoff);
+}
+
+FechaHora CivilDe(int64_t instante) {
+    return FechaHora::DesdeSegundos(instante + DesfaseLocal(instante) + kSegundosHastaEpoca);
+}
+
+Lecturas LecturasDe(FechaHora civil) {
+    // The civil time counted as if it were UTC; the real instant lies within a day of it, and
+    // the offsets a day either side are the ones that can apply.
+    const int64_t local = civil.Segundos() - kSegundosHastaEpoca;
+    const int32_t antes = DesfaseLocal(local - kSegundosDia);
+    const int32_t despues = DesfaseLocal(local + kSegundosDia);
+    const int64_t con_antes = local - antes;
+    if (antes == despues) return {con_antes, con_antes};
+    const int64_t con_despues = local - despues;
+    const bool vale_antes = DesfaseLocal(con_antes) == antes;
+    const bool vale_despues = DesfaseLocal(con_despues) == despues;
+    if (vale_antes && vale_despues)
+        return {std::min(con_antes, con_despues), std::max(con_antes, con_despues)};
+    if (vale_despues) return {con_despues, con_despues};
+    if (vale_antes) return {con_antes, con_antes};
+    // Skipped when the clock went forward: the instant of the change, the first whose offset
+    // is the new one, found by halving the span between the two readings.
+    int64_t lo = std::min(con_antes, con_despues), hi = std::max(con_antes, con_despues);
+    while (hi - lo > 1) {
+        const int64_t medio = lo + (hi - lo) / 2;
+        (DesfaseLocal(medio) == despues ? hi : lo) = medio;
+    }
+    return {hi, hi};
+}
+
+LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {
+    const Lecturas a = LecturasDe(inicio), b = LecturasDe(fin);
+    const int64_t desde[] = {a.primera, a.segunda}, hasta[] = {b.primera, b.segunda};
+    LapsoReal mejor{a.primera, a.primera, false};
+    // In order, so that of two equally short readings the earlier wins.
+    for (const int64_t d : desde)
+        for (const int64_t h : hasta)
+            if (h >= d && (!mejor.coherente || h - d < mejor.Segundos())) mejor = {d, h, true};
+    return mejor;
+}
+
+void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos) {
+    tramos.clear();
+    if (hasta <= desde) return;
+    const int64_t ultimo = hasta - 1; // the span's last second
+    int64_t ini = desde;
+    int32_t desfase = DesfaseLocal(ini);
+    for (;;) {
+        // The first second after ini with another offset, probing a day at a time and then
+        // halving the day in which it changed.
+        int64_t cambio = -1, lo = ini;
+        while (lo < ultimo) {
+            int64_t hi = std::min(lo + kSegundosDia, ultimo);
+            if (DesfaseLocal(hi) == desfase) {
+                lo = hi;
+                continue;
+            }
+            while (hi - lo > 1) {
+                const int64_t medio = lo + (hi - lo) / 2;
+                (DesfaseLocal(medio) == desfase ? lo : hi) = medio;
+            }
+            cambio = hi;
+            break;
+        }
+        if (cambio < 0) {
+            tramos.push_back({ini, hasta, desfase});
+            return;
+        }
+        tramos.push_back({ini, cambio, desfase});
+        ini = cambio;
+        desfase = DesfaseLocal(cambio);
+    }
 }
 
 } // namespace brivalon

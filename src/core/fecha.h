@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brivalon {
 
@@ -99,5 +100,56 @@ private:
 
     int64_t s_ = 0;
 };
+
+// ---- Real time and the system's time zone ---------------------------------------------------
+//
+// Stamps and stored texts are local civil time; the length of a call is real elapsed time. A
+// real instant counts seconds since 1970-01-01 00:00:00 UTC, as time_t does. Civil times and
+// real instants are converted by the C library's rules for the system's time zone (TZ, else
+// /etc/localtime) through localtime_r: the program keeps no table of changes of its own, and
+// assumes only that a zone's offset does not change twice within two days.
+
+// A FechaHora counts from 1899-12-30; a real instant from 1970-01-01.
+constexpr int64_t kSegundosHastaEpoca = int64_t{25569} * kSegundosDia;
+
+// Seconds the local clock is ahead of UTC at a real instant (0 when the C library cannot say).
+int32_t DesfaseLocal(int64_t instante);
+// The local civil time of a real instant.
+FechaHora CivilDe(int64_t instante);
+
+// The real instants that a civil time names, earlier first. In the hour that is lived twice
+// when the clock goes back there are two; elsewhere both are the same instant. A civil time the
+// clock skipped when it went forward names the instant of the change: so a later civil time
+// never names an earlier instant.
+struct Lecturas {
+    int64_t primera = 0, segunda = 0;
+    bool Ambigua() const { return primera != segunda; }
+};
+Lecturas LecturasDe(FechaHora civil);
+
+// The real span between two civil stamps: of the readings of each stamp, the pair that gives the
+// shortest length that is not negative. When every pair ends before it starts (a clock set back
+// during the call), the times make no sense: the span is empty at the start's first reading.
+struct LapsoReal {
+    int64_t inicio = 0, fin = 0;
+    bool coherente = true;
+    int64_t Segundos() const { return fin - inicio; }
+};
+LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin);
+
+// The pieces of the real span [desde, hasta) over which the local offset stays the same, in
+// order, each with its offset; their civil times are the instants plus that offset. An empty
+// span gives no piece.
+struct TramoLocal {
+    int64_t desde = 0, hasta = 0;
+    int32_t desfase = 0;
+    FechaHora CivilDesde() const {
+        return FechaHora::DesdeSegundos(desde + desfase + kSegundosHastaEpoca);
+    }
+    FechaHora CivilHasta() const {
+        return FechaHora::DesdeSegundos(hasta + desfase + kSegundosHastaEpoca);
+    }
+};
+void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos);
 
 } // namespace brivalon

@@ -193,32 +193,47 @@ std::string cLlamada::FinPeriodo(FechaHora h, FechaHora fin) {
                                                static_cast<int32_t>(fin.SegundosDelDia())));
 }
 
-int cLlamada::PosicionBono(int grupo) const {
-    if (grupo < 0 || !bono_ || bono_->EstaVacioGrupo(grupo)) return -1;
-    const int tipo = bono_->Cual(grupo);
+int32_t cLlamada::FinFranja(int p, int d, int32_t h) const {
+    const auto& normal = En(p).franjas[static_cast<size_t>(d)][kNormal];
+    // Normal time is Inicio <= h <= Fin with Inicio before Fin; otherwise the day has none.
+    if (normal.inicio_s >= normal.fin_s) return static_cast<int32_t>(kSegundosDia);
+    if (h < normal.inicio_s) return normal.inicio_s;
+    if (h <= normal.fin_s) return normal.fin_s + 1;
+    return normal.inicio_s + static_cast<int32_t>(kSegundosDia);
+}
+
+int cLlamada::PosicionBono(int grupo, FechaHora instante) const {
+    if (grupo < 0 || !bono_) return -1;
+    const int tipo = bono_->Cual(grupo, instante);
     if (tipo < 0 || tipo + 1 >= static_cast<int>(tabla_.size())) return -1;
     // Time that is not positive cannot be drawn from.
-    if (bono_->SegundosTipo(tipo) <= 0) return -1;
+    if (bono_->SegundosTipo(tipo, instante) <= 0) return -1;
     return tipo + 1;
 }
 
 float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
-    const int bono = PosicionBono(GrupoBono(inicio));
+    const int bono = PosicionBono(GrupoBono(inicio), inicio);
     const Tarifa& t = En(bono >= 0 ? bono : p);
     inicio += t.incluido_s;
     return t.cuota;
 }
 
 float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
-    const int bono = PosicionBono(GrupoBono(ini));
+    const int grupo = GrupoBono(ini);
+    const int bono = PosicionBono(grupo, ini);
     if (bono >= 0) p = bono;
     const Tarifa& t = En(p);
     const int d = TipoDia(ini);
     const int k = TipoPeriodo(p, ini) == 0 ? kNormal : kReducida;
     const auto& franja = t.franjas[static_cast<size_t>(d)][static_cast<size_t>(k)];
     const auto h = static_cast<int32_t>(ini.SegundosDelDia());
-    int64_t largo = FinPeriodoSegundos(h, franja.fin_s) - h;
-    if (bono >= 0) largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1));
+    int64_t largo = FinFranja(p, d, h) - h;
+    if (bono >= 0) {
+        // Up to the time the type has, and no further than it can be charged.
+        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, ini));
+        if (const auto deja = bono_->FinDeCuenta(bono - 1, ini))
+            largo = std::min(largo, *deja - ini);
+    }
     const FechaHora antes = ini;
     ini += largo;
     if (ini > fin) {
@@ -227,57 +242,102 @@ float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
     }
     const auto coste =
         static_cast<float>(static_cast<double>(franja.precio) / 60.0 * static_cast<double>(largo));
-    if (bono >= 0) bono_->RestarSegundos(GrupoBono(antes), static_cast<int32_t>(largo), antes);
+    if (bono >= 0) bono_->RestarSegundos(grupo, static_cast<int32_t>(largo), antes);
     return coste;
 }
 
 void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
-    // The billing periods of the call; each new one starts with full bonos. The pieces are
-    // contiguous: each ends where the next period begins, the last at the call's end.
+    if (!(inicio < fin)) return;
+    const Pieza pieza{inicio, fin};
+    ImporteTramos(p, std::span<const Pieza>(&pieza, 1));
+}
+
+void cLlamada::ImporteTramos(int p, std::span<const Pieza> piezas) {
+    if (piezas.empty()) return;
+    FechaHora menor = piezas.front().desde, mayor = piezas.front().hasta;
+    for (const Pieza& x : piezas)
+        menor = std::min(menor, x.desde), mayor = std::max(mayor, x.hasta);
+    // The billing periods over the civil times of the call; each new one starts with full
+    // bonos. A period that begins at or after the last civil time holds no second of the call.
     cPeriodo periodo;
     periodo.Datos(Bono().DiaFactura(), 2);
-    periodo.Periodos(inicio, fin);
+    periodo.Periodos(menor, mayor);
     periodo.Reset();
-    // A period that begins at or after the call's end holds no second of it, and starts no
-    // new billing period for it (no refill).
     std::vector<FechaHora> comienzos;
     for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
         if (t.paso != cPeriodo::Paso::Periodo) continue;
-        if (!comienzos.empty() && (t.ini >= fin || t.ini <= comienzos.back())) break;
+        if (!comienzos.empty() && (t.ini >= mayor || t.ini <= comienzos.back())) break;
         comienzos.push_back(t.ini);
     }
-    const size_t n = comienzos.size();
-    for (size_t i = 0; i < n; ++i) {
-        FechaHora ini = comienzos[i];
-        const FechaHora hasta = i + 1 < n ? comienzos[i + 1] : fin;
-        while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
-        if (i + 1 < n) Bono().Reset();
+    // The latest billing period priced so far: a piece that the clock sent back into an earlier
+    // one does not refill the bonos again.
+    size_t visto = 0;
+    bool empezado = false;
+    for (const Pieza& x : piezas) {
+        FechaHora ini = x.desde;
+        while (ini < x.hasta) {
+            const auto n = static_cast<size_t>(
+                std::upper_bound(comienzos.begin(), comienzos.end(), ini) - comienzos.begin());
+            const size_t periodo_de_ini = n == 0 ? 0 : n - 1;
+            if (empezado && periodo_de_ini > visto) Bono().Reset();
+            if (!empezado || periodo_de_ini > visto) visto = periodo_de_ini;
+            empezado = true;
+            const FechaHora hasta =
+                n < comienzos.size() ? std::min(x.hasta, comienzos[n]) : x.hasta;
+            while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
+        }
     }
+}
+
+void cLlamada::PrepararBono(const cBono* bono) {
+    if (bono) {
+        Bono().Copiar(*bono);
+        return;
+    }
+    // A call priced without a ledger uses no bono time: the working copy keeps only the
+    // billing settings, not the bonos of a ledger given to an earlier call.
+    cBono sin_bonos;
+    sin_bonos.DiaFactura(Bono().DiaFactura());
+    sin_bonos.perFactura(Bono().perFactura());
+    Bono() = sin_bonos;
+}
+
+void cLlamada::Tasar(int p, const LapsoReal& lapso) {
+    const int64_t segundos = lapso.Segundos();
+    if (segundos > INT32_MAX) throw ErrorDesbordamiento();
+    sin_sentido_ = !lapso.coherente;
+    duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));
+    const FechaHora inicio = CivilDe(lapso.inicio);
+    tipo_ = TipoPeriodo(p, inicio);
+    bono_net_ = PosicionBono(GrupoBono(inicio), inicio) >= 0;
+    FechaHora movido = inicio;
+    importe_ = CuotaConexion(p, movido);
+    // The included time is real time; so is every piece after it, each lived at one offset.
+    TramosLocales(lapso.inicio + (movido - inicio), lapso.fin, tramos_);
+    piezas_.clear();
+    for (const TramoLocal& t : tramos_) piezas_.push_back({t.CivilDesde(), t.CivilHasta()});
+    ImporteTramos(p, piezas_);
+    const FechaHora fin = tramos_.empty() ? CivilDe(lapso.fin) : tramos_.back().CivilHasta();
+    tipo_actual_ = TipoPeriodo(p, fin);
+    bono_net_actual_ = PosicionBono(GrupoBono(fin), fin) >= 0;
 }
 
 void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::string_view tarifa) {
     if (recargar_) Load();
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
-    if (bono) {
-        Bono().Copiar(*bono);
-    } else {
-        // A call priced without a ledger uses no bono time: the working copy keeps only the
-        // billing settings, not the bonos of a ledger given to an earlier call.
-        cBono sin_bonos;
-        sin_bonos.DiaFactura(Bono().DiaFactura());
-        sin_bonos.perFactura(Bono().perFactura());
-        Bono() = sin_bonos;
-    }
-    const int64_t segundos = fin - inicio;
-    if (segundos > INT32_MAX || segundos < INT32_MIN) throw ErrorDesbordamiento();
-    duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));
-    tipo_ = TipoPeriodo(p, inicio);
-    bono_net_ = PosicionBono(GrupoBono(inicio)) >= 0;
-    importe_ = CuotaConexion(p, inicio);
-    ImporteTramos(p, inicio, fin);
-    tipo_actual_ = TipoPeriodo(p, fin);
-    bono_net_actual_ = PosicionBono(GrupoBono(fin)) >= 0;
+    PrepararBono(bono);
+    Tasar(p, LapsoEntre(inicio, fin));
+}
+
+void cLlamada::DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono,
+                          std::string_view tarifa) {
+    if (recargar_) Load();
+    const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
+    if (p < 0) return;
+    PrepararBono(bono);
+    const int64_t desde = LecturasDe(inicio).primera;
+    Tasar(p, segundos < 0 ? LapsoReal{desde, desde, false} : LapsoReal{desde, desde + segundos});
 }
 
 } // namespace brivalon

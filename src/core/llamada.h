@@ -10,6 +10,13 @@
 // of the call at billing-period boundaries (the bonos are refilled at each) and, inside each
 // period, at the ends of the normal and reduced periods and where bono time runs out, and
 // charges every piece by the second at the per-minute price of the period it starts in.
+//
+// The call's start and end are local civil stamps; its length is the real time between them,
+// by the system's time zone (core/fecha.h). Where the clock changes during the call, the call
+// is priced in the pieces of real time that have one offset, each by the wall-clock times its
+// seconds had: the hour skipped in spring is neither lived nor paid, the hour repeated in autumn
+// is paid twice when the call lives it twice. Bono time counts only while it can be charged:
+// a cancelled bono, once its billing period has ended, gives no time, whatever it has left.
 
 #include <cstdint>
 #include <filesystem>
@@ -66,10 +73,16 @@ public:
 
     // --- Pricing ---
     // Prices the call from inicio to fin with the named tariff (NombreTarifa when empty) and,
-    // when given, a copy of the bono ledger; without one no bono time is used. A tariff that the table does not hold leaves
-    // every result as it was.
+    // when given, a copy of the bono ledger; without one no bono time is used. A tariff that the
+    // table does not hold leaves every result as it was. The stamps are read as LapsoEntre reads
+    // them; when the end comes before the start under every reading, the call lasted 0 seconds
+    // and HorasSinSentido() says so.
     void Datos(FechaHora inicio, FechaHora fin, const cBono* bono = nullptr,
                std::string_view tarifa = {});
+    // The same for a call known by its civil start and its real length in seconds (a stored
+    // call): the start is read at its first reading. A negative length makes no sense, as above.
+    void DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono = nullptr,
+                    std::string_view tarifa = {});
     // 0 weekday, 1 Saturday, 2 Sunday or holiday.
     int16_t TipoDia(FechaHora fecha) const;
     // Replaces the holiday list. The list comes with one spare slot at its end, which is left out.
@@ -81,6 +94,9 @@ public:
     int16_t TipoActual() const { return tipo_actual_; }
     bool BonoNet() const { return bono_net_; }
     bool BonoNetActual() const { return bono_net_actual_; }
+    // The last call's times made no sense (its end before its start whichever way its stamps
+    // are read): its duration was taken as 0 and only its connection fee charged.
+    bool HorasSinSentido() const { return sin_sentido_; }
     // The working copy of the bono ledger used by the last pricing; empty until first used.
     cBono& Bono();
 
@@ -94,6 +110,12 @@ public:
     // h's day, or on the next day when h is not before it; as a time text (may pass 24 hours).
     static std::string FinPeriodo(FechaHora h, FechaHora fin);
     static int32_t FinPeriodoSegundos(int32_t h, int32_t fin);
+    // Where the period kind that a day of tariff p's day kind d has at the time of day h gives
+    // way to the other, in seconds from the start of h's day: the normal period ends after its
+    // last second; reduced time ends where the normal period begins, that day or the next,
+    // whatever the reduced period's own bounds say; a day with no normal time is reduced to its
+    // end (24:00:00), where the next day's schedule takes over.
+    int32_t FinFranja(int p, int d, int32_t h) const;
     // The connection fee; moves inicio past the included time.
     float CuotaConexion(int p, FechaHora& inicio);
     // Adds the cost of inicio..fin, cut at billing-period boundaries, to importe.
@@ -102,9 +124,20 @@ public:
     float ImporteTramo(int p, FechaHora& ini, FechaHora fin);
 
 private:
-    // The position of the tariff that bono time of group g is priced with, or -1 when no bono
-    // applies: the group has no time left, or the table lacks that bono's tariff.
-    int PosicionBono(int grupo) const;
+    struct Pieza {
+        FechaHora desde, hasta; // civil times
+    };
+    // Prices the real span with the tariff at p into the results.
+    void Tasar(int p, const LapsoReal& lapso);
+    // Adds the cost of the civil pieces, in the order they were lived, cut at billing-period
+    // boundaries; the bonos are refilled each time a piece enters a later billing period.
+    void ImporteTramos(int p, std::span<const Pieza> piezas);
+    // The working copy for a pricing: a copy of the given ledger, or no bonos at all.
+    void PrepararBono(const cBono* bono);
+    // The position of the tariff that bono time of group g is priced with at the instant, or
+    // -1 when no bono applies: the group has no time that can be charged then, or the table
+    // lacks that bono's tariff.
+    int PosicionBono(int grupo, FechaHora instante) const;
     void Modificada() { confiable_ = false; }
     void ComprobarPos(int pos) const;
 
@@ -119,7 +152,9 @@ private:
     float importe_ = 0;
     std::string duracion_;
     int16_t tipo_ = 0, tipo_actual_ = 0;
-    bool bono_net_ = false, bono_net_actual_ = false;
+    bool bono_net_ = false, bono_net_actual_ = false, sin_sentido_ = false;
+    std::vector<TramoLocal> tramos_; // kept between pricings to spare allocations
+    std::vector<Pieza> piezas_;
     std::optional<cBono> bono_;
 };
 

@@ -1,5 +1,6 @@
 #include "monitor/medidor.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/archivo.h"
@@ -122,8 +123,9 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
     t.bono = llamada.BonoNetActual();
     if (con_bono) {
         const cBono& trabajo = llamada.Bono();
-        t.bono_gastado = trabajo.TiempoGastadoGrupo(grupo_bono);
-        t.bono_queda = trabajo.TotalTiempoGrupo(grupo_bono);
+        // What can still be charged now, as the pricing counts it.
+        t.bono_gastado = trabajo.TiempoGastadoGrupo(grupo_bono, ahora);
+        t.bono_queda = trabajo.TotalTiempoGrupo(grupo_bono, ahora);
     }
     if (opciones.aviso_bono && rearmes.bono) {
         // Compared as durations: "109:59:59" is more than "20:00:00". A remaining time that
@@ -178,8 +180,12 @@ PasosFinLlamada::Resultado PasosFinLlamada::Intentar(Log& log, cBono& bono,
                                                      colConexion& diario, FechaHora ahora) {
     problema_.clear();
     ultimo_ = PasoLog{};
+    // Seconds since the first pass: by the clock, or by the passes when the clock went back.
+    const int64_t esperado = std::max<int64_t>(LapsoEntre(inicio_, ahora).Segundos(),
+                                               int64_t{intentos_} * kIntervaloMs / 1000);
+    ++intentos_;
     // No modem log: nothing to take (a log without a name is a failure of its own, below).
-    if (!log.NombreLog().empty() && !ExisteArchivo(log.NombreLog())) {
+    if (!log.NombreLog().empty() && !ExisteArchivo(log.NombreLog()) && !log.EsSpool()) {
         ultimo_.fallo = PasoLog::Fallo::SinLog;
         return Resultado::Hecho;
     }
@@ -190,7 +196,7 @@ PasosFinLlamada::Resultado PasosFinLlamada::Intentar(Log& log, cBono& bono,
         return Resultado::Hecho; // gone between the test and the read
     case PasoLog::Fallo::SeccionAbierta:
     case PasoLog::Fallo::LogVacio:
-        if (ahora - inicio_ < kEsperaMaxima) return Resultado::Repetir;
+        if (esperado < kEsperaMaxima) return Resultado::Repetir;
         problema_ = ultimo_.fallo == PasoLog::Fallo::LogVacio
                         ? "El registro del módem sigue vacío; la llamada se leerá más adelante."
                         : "La llamada aún no ha terminado en el registro del módem; se leerá "

@@ -132,7 +132,8 @@ private:
 // The passes over the modem log at the end of a call. The first runs at once; while the log's
 // last section is still open (or the log is still empty) the caller runs another pass a moment
 // later, up to kEsperaMaxima seconds after the first; then it gives up and the log stays for the
-// next call's end or the next start.
+// next call's end or the next start. The wait is real time: the clock's stamps read across a
+// change of the local offset, or the passes made when the clock was set back.
 class PasosFinLlamada {
 public:
     static constexpr int kEsperaMaxima = 15; // seconds
@@ -150,6 +151,7 @@ public:
 
 private:
     FechaHora inicio_;
+    int intentos_ = 0;
     PasoLog ultimo_;
     std::string problema_;
 };

@@ -141,6 +141,7 @@ Lectura LeerConfiguracion(std::string_view texto) {
 void CrearSiFalta(const fs::path& ruta, std::string_view texto) {
     std::error_code ec;
     fs::create_directories(ruta.parent_path(), ec);
+    BorrarTemporalesHuerfanos(ruta);
     static std::atomic<unsigned> contador{0};
     const fs::path temporal =
         ruta.parent_path() / ("." + ruta.filename().string() + ".nuevo." +
@@ -178,6 +179,10 @@ struct EstadoLinea {
     // within one second.
     FechaHora sello;
     int en_sello = 0;
+    // Log lines of a change already stored in this state whose append to the log may not have
+    // happened (a kill in between): the next operation appends them unless the log ends with
+    // them, so that the state never runs ahead of the log.
+    std::string pendiente_ruta, pendiente;
     bool operator==(const EstadoLinea&) const = default;
 
     FechaHora Conexion() const { return inicio + retardo; }
@@ -216,7 +221,27 @@ std::string TextoEstado(const EstadoLinea& e) {
     linea("log", SiNo(e.log));
     linea("ruta_log", e.ruta_log);
     if (!e.sello.EsCero()) linea("sello", e.sello.TextoIso() + " " + std::to_string(e.en_sello));
+    if (!e.pendiente.empty()) {
+        linea("pendiente_ruta", e.pendiente_ruta);
+        std::string hex;
+        for (const unsigned char c : e.pendiente) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02x", c);
+            hex += h;
+        }
+        linea("pendiente", hex);
+    }
     return s;
+}
+
+// A log path the simulator writes: none (logging without a file), or a file directly in the data
+// folder (the folder of the default path).
+bool RutaLogValida(std::string_view ruta, const std::string& ruta_por_defecto) {
+    if (ruta.empty()) return true;
+    const fs::path p = fs::path(ruta).lexically_normal();
+    return p.is_absolute() && p.has_filename() &&
+           p.parent_path() == fs::path(ruta_por_defecto).parent_path() && p.filename() != "." &&
+           p.filename() != "..";
 }
 
 // The state as stored; what is missing or damaged takes its default, and a call whose data
@@ -251,7 +276,20 @@ EstadoLinea LeerEstado(std::string_view texto, const std::string& ruta_por_defec
         } else if (clave == "log") {
             if (valor == "si" || valor == "no") e.log = valor == "si";
         } else if (clave == "ruta_log") {
-            e.ruta_log = valor;
+            // Only a file of the data folder itself: the state is a file anyone with access to
+            // the folder can edit, and the log is a file the reader removes.
+            e.ruta_log =
+                RutaLogValida(valor, ruta_por_defecto) ? std::string(valor) : ruta_por_defecto;
+        } else if (clave == "pendiente_ruta") {
+            if (RutaLogValida(valor, ruta_por_defecto)) e.pendiente_ruta = valor;
+        } else if (clave == "pendiente") {
+            std::string t;
+            for (size_t i = 0; i + 1 < valor.size(); i += 2) {
+                unsigned v = 0;
+                if (std::sscanf(std::string(valor.substr(i, 2)).c_str(), "%2x", &v) != 1) break;
+                t += static_cast<char>(v);
+            }
+            e.pendiente = t;
         } else if (clave == "sello") {
             const size_t blanco = valor.rfind(' ');
             const auto t = FechaHora::LeerIso(valor.substr(0, blanco));
@@ -261,6 +299,7 @@ EstadoLinea LeerEstado(std::string_view texto, const std::string& ruta_por_defec
             if (t && n) e.sello = *t, e.en_sello = static_cast<int>(*n);
         }
     }
+    if (e.pendiente_ruta.empty()) e.pendiente.clear();
     if (fase != "marcando" && fase != "conectada") return e;
     const auto t = FechaHora::LeerIso(inicio);
     const auto r = Entero(retardo, 0, Simulador::kRetardoMaximo);
@@ -352,10 +391,17 @@ void Colgado(EstadoLinea& e, Lineas& l, FechaHora t) {
 // lines could not all be written (a full disk); the log is then cut back to what it held.
 bool Anexar(const Lineas& l) {
     if (l.texto.empty()) return true;
-    const int fd = ::open(l.ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a symlink, and never blocking on a FIFO put in the log's place.
+    PuntoDeFallo();
+    const int fd = ::open(
+        l.ruta.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st {};
-    const off_t antes = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const off_t antes = st.st_size;
     std::string_view resto = l.texto;
     while (!resto.empty()) {
         const ssize_t n = ::write(fd, resto.data(), resto.size());
@@ -363,12 +409,29 @@ bool Anexar(const Lineas& l) {
         if (n <= 0) break;
         resto.remove_prefix(static_cast<size_t>(n));
     }
-    if (!resto.empty() && antes >= 0) {
+    if (!resto.empty()) {
         const int r = ::ftruncate(fd, antes);
         (void)r;
     }
     ::close(fd);
     return resto.empty();
+}
+
+// Whether the log already ends with the text (its append happened before a kill).
+bool TerminaCon(const fs::path& ruta, std::string_view texto) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool r = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= static_cast<off_t>(texto.size())) {
+        std::string cola(texto.size(), '\0');
+        r = ::pread(fd, cola.data(), cola.size(), st.st_size - static_cast<off_t>(texto.size())) ==
+                static_cast<ssize_t>(cola.size()) &&
+            cola == texto;
+    }
+    ::close(fd);
+    return r;
 }
 
 // ---- The line moving on --------------------------------------------------------------------
@@ -410,34 +473,6 @@ bool ColgarEn(EstadoLinea& e, FechaHora ahora, Lineas& l) {
     return true;
 }
 
-// An exclusive lock held on the lock file while it lives; without a lock file (a folder that
-// cannot be written) the operation goes on unlocked, as it then cannot store anything either.
-class Bloqueo {
-public:
-    explicit Bloqueo(const fs::path& ruta) {
-        fd_ = Abrir(ruta);
-        if (fd_ < 0 && errno == ENOENT) {
-            std::error_code ec;
-            fs::create_directories(ruta.parent_path(), ec);
-            fd_ = Abrir(ruta);
-        }
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~Bloqueo() {
-        if (fd_ >= 0) ::close(fd_); // closing releases the lock
-    }
-    Bloqueo(const Bloqueo&) = delete;
-    Bloqueo& operator=(const Bloqueo&) = delete;
-
-private:
-    static int Abrir(const fs::path& ruta) {
-        return ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    }
-    int fd_ = -1;
-};
-
 EstadoLinea EstadoGuardado(const fs::path& ruta, const std::string& ruta_por_defecto) {
     std::optional<std::string> texto;
     try {
@@ -448,29 +483,53 @@ EstadoLinea EstadoGuardado(const fs::path& ruta, const std::string& ruta_por_def
     return LeerEstado(texto.value_or(""), ruta_por_defecto);
 }
 
-// One operation on the shared state: under the lock, read it, bring it to the present, let the
-// operation change it, store it when it changed and then append the log lines. The state goes
-// first: were the log written first, a state that cannot be stored would have every later
-// observer write the same change again. Throws ErrorArchivo when the state cannot be stored
-// (the operation's changes are then lost, and no log line is written).
+// One operation on the shared state, under the lock the log's reader shares: read the state,
+// finish a change whose log lines a kill may have kept out of the log, bring it to the present,
+// let the operation change it. A change with log lines is stored with those lines as pending,
+// then the lines are appended, then the state is stored without them: the log is never behind
+// the state (a connected line always has its "in use" lines, a free one its "closed" lines),
+// and lines are appended twice only when a kill fell after their append and a pass took the
+// log before the next operation, which leaves closing lines of no section that the reader
+// ignores. Throws ErrorArchivo when the state cannot be stored (the operation's changes are
+// then lost, and no log line is written).
 template <class F>
 void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_por_defecto,
             F&& operacion) {
-    Bloqueo bloqueo(carpeta / Simulador::kArchivoBloqueo);
+    BloqueoArchivo bloqueo(RutaBloqueo(ruta_por_defecto), true);
     const fs::path ruta = carpeta / Simulador::kArchivoEstado;
-    const EstadoLinea antes = EstadoGuardado(ruta, ruta_por_defecto);
+    const EstadoLinea guardado = EstadoGuardado(ruta, ruta_por_defecto);
+    EstadoLinea antes = guardado;
+    if (!antes.pendiente.empty()) {
+        std::optional<BloqueoArchivo> otro;
+        if (antes.pendiente_ruta != ruta_por_defecto)
+            otro.emplace(RutaBloqueo(antes.pendiente_ruta));
+        if (!TerminaCon(antes.pendiente_ruta, antes.pendiente))
+            Anexar(Lineas{antes.pendiente_ruta, antes.pendiente});
+        antes.pendiente.clear();
+        antes.pendiente_ruta.clear();
+    }
     EstadoLinea e = antes;
     Lineas lineas;
     Avanzar(e, ahora, lineas);
     operacion(e, lineas);
-    if (e != antes) EscribirAtomico(ruta, TextoEstado(e));
+    if (lineas.texto.empty()) {
+        if (e != guardado) EscribirAtomico(ruta, TextoEstado(e));
+        return;
+    }
+    std::optional<BloqueoArchivo> otro;
+    if (lineas.ruta != ruta_por_defecto) otro.emplace(RutaBloqueo(lineas.ruta));
+    EstadoLinea con_lineas = e;
+    con_lineas.pendiente_ruta = lineas.ruta.string();
+    con_lineas.pendiente = lineas.texto;
+    EscribirAtomico(ruta, TextoEstado(con_lineas));
     if (!Anexar(lineas)) {
         // A hang-up whose closing lines are not in the log would never reach the register: the
         // line stays as it was, and the next operation writes the change again.
-        if (e != antes) EscribirAtomico(ruta, TextoEstado(antes));
+        EscribirAtomico(ruta, TextoEstado(antes));
         throw ErrorArchivo("No se puede escribir el registro del módem " + lineas.ruta.string() +
                            ".");
     }
+    EscribirAtomico(ruta, TextoEstado(e));
 }
 
 // The state at the present, for a look that changes nothing itself. The file is only ever
@@ -481,7 +540,7 @@ EstadoLinea Mirar(const fs::path& carpeta, FechaHora ahora, const std::string& r
     EstadoLinea e = antes;
     Lineas lineas;
     Avanzar(e, ahora, lineas);
-    if (e == antes) return e;
+    if (e == antes && antes.pendiente.empty()) return e;
     try {
         Operar(carpeta, ahora, ruta_por_defecto, [&](EstadoLinea& visto, Lineas&) { e = visto; });
     } catch (const std::exception&) {
@@ -676,8 +735,10 @@ bool Cambiar(std::mutex& m, const fs::path& carpeta, FechaHora ahora, const std:
 } // namespace
 
 bool Simulador::FijarRutaLog(const std::string& clave, const std::string& ruta) {
-    // The state file keeps one value a line.
-    if (clave != kClaveModem || ruta.find_first_of("\r\n") != std::string::npos) return false;
+    // The state file keeps one value a line; the log is a file of the data folder.
+    if (clave != kClaveModem || ruta.find_first_of("\r\n") != std::string::npos ||
+        !RutaLogValida(ruta, RutaLogPorDefecto()))
+        return false;
     return Cambiar(mutex_, carpeta_, Ahora(), RutaLogPorDefecto(),
                    [&](EstadoLinea& e) { e.ruta_log = ruta; });
 }

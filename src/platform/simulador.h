@@ -10,8 +10,12 @@
 // - Simulador.estado: the line's state, shared by every process that uses the simulator on the
 //   same folder (the meter, brivalon-cli simulador, tests). Every operation reads it and brings
 //   it up to the clock's present; a change is made holding an exclusive lock on
-//   Simulador.bloqueo, reading the state again under it and storing the result atomically, so
-//   that two processes never interleave. A look that finds nothing to change takes no lock.
+//   modemlog.txt.lock (the lock the modem log's reader takes too), reading the state again
+//   under it and storing the result atomically, so that two processes never interleave. A look
+//   that finds nothing to change takes no lock. The state and the log change as one step: the
+//   log lines of a change are stored in the state before they are appended (see Operar).
+// - The modem log: modemlog.txt, or another file directly in the data folder; the simulator
+//   never writes through a symlink, to a FIFO, or outside its data folder.
 //
 // The line moves on by itself, computed from stored instants: a dial made at instant D with
 // delay R is dialling while now < D + R; from D + R it is connected (or, for a dial that fails,
@@ -47,7 +51,6 @@ class Simulador final : public EstadoConexiones,
 public:
     static constexpr const char* kArchivoConfiguracion = "Simulador.cfg";
     static constexpr const char* kArchivoEstado = "Simulador.estado";
-    static constexpr const char* kArchivoBloqueo = "Simulador.bloqueo";
     static constexpr const char* kArchivoLog = "modemlog.txt";
     static constexpr const char* kClaveModem = "0000";
     static constexpr const char* kModeloModem = "Modem simulado";

@@ -11,6 +11,7 @@
 #include "core/llamada.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
+#include "register/lectura.h"
 #include "register/log.h"
 
 namespace brivalon {
@@ -51,154 +52,203 @@ int32_t Kilobytes(double bytes) {
     return static_cast<int32_t>(std::clamp(kb, double{INT32_MIN}, double{INT32_MAX}));
 }
 
-PasoLog Log::Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    PasoLog paso;
-    auto fallar = [&](PasoLog::Fallo fallo, std::string problema = {}) {
-        paso.fallo = fallo;
-        paso.problema = std::move(problema);
-        return paso;
+LecturaLog LeerSecciones(std::string_view texto) {
+    LecturaLog r;
+    SeccionLog* s = nullptr; // the section being read; null between sections
+    // The section's last line: its stamp, when readable, is the section's last one.
+    std::string_view ultima;
+    const auto acabar = [&] {
+        if (s && !ultima.empty())
+            if (const auto t = SelloDeLinea(ultima)) s->ultimo = t;
+        ultima = {};
     };
-    if (nombre_log_.empty())
-        return fallar(PasoLog::Fallo::SinOrigen, std::string(kMensajeSinOrigen));
-    if (!ExisteArchivo(nombre_log_)) return fallar(PasoLog::Fallo::SinLog);
-    std::optional<std::string> texto;
-    try {
-        texto = LeerArchivo(nombre_log_);
-    } catch (const ErrorArchivo& e) {
-        return fallar(PasoLog::Fallo::Archivo, e.what());
-    }
-    if (!texto) return fallar(PasoLog::Fallo::SinLog);
-    if (texto->empty()) return fallar(PasoLog::Fallo::LogVacio);
-
-    cLlamada llamada;
-    llamada.Festivos(festivos.ConHueco());
-    llamada.NombreTarifa(kTarifaPorDefecto);
-    llamada.Load();
-    llamada.RecargaAlTasar(false);
-
-    // The journal by stamp, first item of each stamp: a pass may meet many sections.
-    std::unordered_map<int64_t, const cConexion*> por_sello;
-    for (const cConexion& c : diario) por_sello.emplace(c.fecha().Segundos(), &c);
-
-    int mes_recarga = 0, estado = 0;
-    // The call of the current section.
-    std::optional<FechaHora> fecha_conexion;
-    FechaHora hora_conexion;
-    std::string duracion, importe, tarifa, descuento, conexion;
-    int16_t tipo = 0;
-    bool bono_net = false, tasada = false, anadida = false;
-    double recibidos = 0, enviados = 0;
-
-    std::string_view resto(*texto);
+    const auto empezar = [&](bool con_en_uso) {
+        acabar();
+        if (s && !s->cerrada && s->con_conexion) ++r.sin_cierre;
+        r.secciones.emplace_back();
+        s = &r.secciones.back();
+        s->con_en_uso = con_en_uso;
+    };
+    std::string_view resto(texto);
     while (!resto.empty()) {
         const size_t salto = resto.find('\n');
         std::string_view linea = resto.substr(0, salto);
         resto = salto == std::string_view::npos ? std::string_view() : resto.substr(salto + 1);
         if (!linea.empty() && linea.back() == '\r') linea.remove_suffix(1);
-
-        size_t en;
-        if (linea.find(kEnUso) != std::string_view::npos) {
-            estado = 1;
-            fecha_conexion.reset();
-            duracion.clear(), importe.clear(), tarifa.clear(), descuento.clear();
-            conexion.clear();
-            tipo = 0;
-            bono_net = tasada = anadida = false;
-            recibidos = enviados = 0;
-            if (const auto sello = SelloDeLinea(linea)) {
-                if (const auto it = por_sello.find(sello->Segundos()); it != por_sello.end()) {
-                    const cConexion* c = it->second;
-                    tarifa = c->Tarifa();
-                    descuento = c->Descuento();
-                    conexion = c->Conexion();
-                }
-            } else {
-                ++paso.danadas; // a new section all the same, without its journal item
-            }
-        } else if (linea.find(kConectado) != std::string_view::npos) {
-            estado += 2;
-            const auto sello = SelloDeLinea(linea);
-            if (!sello) {
-                ++paso.danadas;
-            } else {
-                fecha_conexion = sello->Fecha();
-                hora_conexion = sello->HoraDelDia();
-                if (mes_recarga == 0 && fecha_conexion->Dia() > bono.DiaFactura())
-                    mes_recarga = fecha_conexion->Mes();
-            }
-        } else if ((en = linea.find(kLeidos)) != std::string_view::npos) {
-            // A count on a damaged line is not trusted: the call keeps 0 and the log is kept.
-            estado += 4;
-            if (SelloDeLinea(linea))
-                recibidos = NumeroTras(linea, en + kLeidos.size());
-            else
-                ++paso.danadas;
-        } else if ((en = linea.find(kEscritos)) != std::string_view::npos) {
-            estado += 8;
-            if (SelloDeLinea(linea))
-                enviados = NumeroTras(linea, en + kEscritos.size());
-            else
-                ++paso.danadas;
-        } else if (linea.find(kDesconectado) != std::string_view::npos) {
-            // The section ends even when its stamp is damaged; its call then cannot be timed.
-            estado += 16;
-            const auto sello = SelloDeLinea(linea);
-            if (!sello) ++paso.danadas;
-            if (sello && fecha_conexion && !tasada) {
-                bono.RecargaMensual(*fecha_conexion, mes_recarga);
-                const FechaHora inicio = *fecha_conexion + hora_conexion.Segundos();
-                // A tariff that the table no longer holds prices, and is recorded, as the
-                // default one; without one the pricing would keep the last call's results.
-                if (!tarifa.empty() && llamada.Find(tarifa) < 0) tarifa = kTarifaPorDefecto;
-                const std::string usada = tarifa.empty() ? kTarifaPorDefecto : tarifa;
-                const bool con_bono = descuento == kDescuentoBono || descuento.empty();
-                // A span no call lasts (stamps decades apart) comes of a damaged stamp: the
-                // section gives no call.
-                try {
-                    if (llamada.Find(usada) >= 0) {
-                        llamada.Datos(inicio, *sello, con_bono ? &bono : nullptr, usada);
-                        duracion = llamada.Duracion();
-                        importe = TextoImporteCampo(llamada.importe());
-                        tipo = llamada.Tipo();
-                        bono_net = llamada.BonoNet();
-                        if (con_bono) bono.Copiar(llamada.Bono());
-                    } else {
-                        // No tariff at all: the call is kept with its time and no cost.
-                        ++paso.sin_tarifa;
-                        const int64_t s = *sello - inicio;
-                        duracion = cTiempo::TextoDe(
-                            static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX)));
-                        importe = "0";
-                    }
-                    tasada = true;
-                } catch (const ErrorDesbordamiento&) {
-                    ++paso.danadas;
-                }
+        // The entry's line is known by its prefix after the stamp; what it names is never
+        // searched for keywords.
+        if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos) {
+            const std::string_view tras = linea.substr(guion + 3);
+            if (tras.substr(0, Log::kEntrada.size()) == Log::kEntrada) {
+                if (s && !s->cerrada && s->entrada.empty())
+                    s->entrada = std::string(tras.substr(Log::kEntrada.size()));
+                continue;
             }
         }
-        estado = std::min(estado, 1 << 20);
-
-        if (estado >= 31 && tasada && !anadida) {
-            try {
-                AnadirItem(*fecha_conexion, hora_conexion, duracion, importe,
-                           static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "",
-                           bono_net ? -1 : 0, Kilobytes(recibidos), Kilobytes(enviados));
-            } catch (const ErrorRegistro& e) {
-                return fallar(PasoLog::Fallo::RegistroLleno, e.what());
+        const bool dentro = s && !s->cerrada;
+        if (dentro) ultima = linea;
+        size_t en;
+        if (linea.find(Log::kEnUso) != std::string_view::npos) {
+            const auto sello = SelloDeLinea(linea);
+            empezar(true);
+            s->en_uso = sello;
+            s->ultimo = sello;
+            ultima = linea;
+            if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos)
+                s->linea_en_uso = std::string(linea.substr(guion + 3));
+            if (!sello) ++r.danadas; // a new section all the same, without its journal item
+        } else if (linea.find(Log::kConectado) != std::string_view::npos) {
+            const auto sello = SelloDeLinea(linea);
+            if (!dentro) {
+                empezar(false); // the "in use" line is missing
+                s->ultimo = sello;
+                ultima = linea;
             }
-            anadida = true;
-            ++paso.anadidas;
+            if (s->con_conexion) continue;
+            s->con_conexion = true;
+            s->conexion = sello;
+            if (!sello) ++r.danadas;
+        } else if ((en = linea.find(Log::kLeidos)) != std::string_view::npos) {
+            // A count on a damaged line is not trusted: the call keeps 0 and the log is kept.
+            if (!dentro || s->leidos) continue;
+            if (SelloDeLinea(linea))
+                s->leidos = NumeroTras(linea, en + Log::kLeidos.size());
+            else
+                ++r.danadas;
+        } else if ((en = linea.find(Log::kEscritos)) != std::string_view::npos) {
+            if (!dentro || s->escritos) continue;
+            if (SelloDeLinea(linea))
+                s->escritos = NumeroTras(linea, en + Log::kEscritos.size());
+            else
+                ++r.danadas;
+        } else if (linea.find(Log::kDesconectado) != std::string_view::npos) {
+            // The section ends even when its stamp is damaged; its call then cannot be timed.
+            const auto sello = SelloDeLinea(linea);
+            r.termina = true;
+            if (!sello) ++r.danadas;
+            if (!dentro) continue; // the end of no section: nothing to close
+            s->cerrada = true;
+            s->cierre = sello;
         }
     }
+    acabar();
+    r.abierta = s && !s->cerrada;
+    return r;
+}
 
-    // The last section still open: a later pass reads the log again.
-    if (estado < 16) return fallar(PasoLog::Fallo::SeccionAbierta);
-    paso.exito = true;
-    return paso;
+Tasador::Tasador(const ListaFestivos& festivos) : llamada_(std::make_unique<cLlamada>()) {
+    llamada_->Festivos(festivos.ConHueco());
+    llamada_->NombreTarifa(kTarifaPorDefecto);
+    llamada_->Load();
+    llamada_->RecargaAlTasar(false);
+}
+
+Tasador::~Tasador() = default;
+
+Tasacion::Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a)
+    : ya(ClavesDe(log)), asignaciones(a) {
+    for (const cConexion& c : d) por_sello.emplace(c.fecha().Segundos(), &c);
+}
+
+void Tasador::NotarMes(const SeccionLog& s, const cBono& bono, Tasacion& t) {
+    if (s.conexion && t.mes_recarga == 0 && s.conexion->Dia() > bono.DiaFactura())
+        t.mes_recarga = s.conexion->Mes();
+}
+
+void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
+                    std::optional<FechaHora> cierre_dado) {
+    NotarMes(s, bono, t);
+    const std::optional<FechaHora> cierre = s.cerrada ? s.cierre : cierre_dado;
+    if (!s.conexion || !cierre) return;
+    cLlamada& llamada = *llamada_;
+    const FechaHora inicio = *s.conexion;
+    // The tariff and discount of the call: its journal item, else the assignment of the entry
+    // its section names, else none ("Metropolitana" with bono time).
+    std::string tarifa, descuento, conexion;
+    const cConexion* apunte = nullptr;
+    if (s.en_uso)
+        if (const auto it = t.por_sello.find(s.en_uso->Segundos()); it != t.por_sello.end())
+            apunte = it->second;
+    if (apunte) {
+        tarifa = apunte->Tarifa();
+        descuento = apunte->Descuento();
+        conexion = apunte->Conexion();
+    } else if (!s.entrada.empty()) {
+        const Asignacion a = t.asignaciones ? t.asignaciones->De(s.entrada) : Asignacion{s.entrada};
+        tarifa = a.tarifa;
+        descuento = a.descuento;
+        conexion = s.entrada;
+    }
+    // A tariff that the table no longer holds prices, and is recorded, as the default one;
+    // without one the pricing would keep the last call's results.
+    if (!tarifa.empty() && llamada.Find(tarifa) < 0) tarifa = kTarifaPorDefecto;
+    const std::string usada = tarifa.empty() ? kTarifaPorDefecto : tarifa;
+    const bool con_bono = descuento == kDescuentoBono || descuento.empty();
+    bool incompleta = !s.con_en_uso || !s.leidos || !s.escritos || !s.cerrada;
+
+    const cBono antes = bono;
+    bono.RecargaMensual(inicio.Fecha(), t.mes_recarga);
+    std::string duracion, importe;
+    int16_t tipo = 0;
+    bool bono_net = false;
+    // A span no call lasts (stamps decades apart) comes of a damaged stamp: no call.
+    try {
+        FechaHora fin = *cierre;
+        for (int intento = 0; intento < 2; ++intento) {
+            if (llamada.Find(usada) >= 0) {
+                llamada.Datos(inicio, fin, con_bono ? &bono : nullptr, usada);
+                duracion = llamada.Duracion();
+                importe = TextoImporteCampo(llamada.importe());
+                tipo = llamada.Tipo();
+                bono_net = llamada.BonoNet();
+                // Times that make no sense (a clock set back): priced as no length, and the
+                // log kept.
+                if (llamada.HorasSinSentido()) incompleta = true;
+            } else {
+                // No tariff at all: the call is kept with its time and no cost. Its length is
+                // real time, read from the stamps as the pricing reads them.
+                if (intento == 0) ++t.sin_tarifa;
+                const LapsoReal lapso = LapsoEntre(inicio, fin);
+                const int64_t seg = lapso.coherente ? lapso.Segundos() : -1;
+                duracion = cTiempo::TextoDe(
+                    static_cast<int32_t>(std::clamp<int64_t>(seg, INT32_MIN, INT32_MAX)));
+                importe = "0";
+            }
+            // Times that run backwards (a clock set back) give a call of no length, never a
+            // negative one.
+            int32_t segundos = 0;
+            try {
+                segundos = cTiempo::SegundosDe(duracion);
+            } catch (const std::exception&) {
+                segundos = -1;
+            }
+            if (segundos >= 0 && duracion.find('-') == std::string::npos) break;
+            fin = inicio;
+            incompleta = true;
+            if (intento == 1) duracion = "00:00:00";
+        }
+    } catch (const ErrorDesbordamiento&) {
+        ++t.danadas;
+        bono = antes;
+        return;
+    }
+    const Log::Registro r = Log::Componer(
+        inicio.Fecha(), inicio.HoraDelDia(), duracion, importe,
+        static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "", bono_net ? -1 : 0,
+        Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
+    // A call the register already holds (a pass cut short after saving it) is not charged again.
+    if (t.ya.count(Log::Clave(r))) {
+        bono = antes;
+        return;
+    }
+    if (con_bono && llamada.Find(usada) >= 0) bono.Copiar(llamada.Bono());
+    t.registros.push_back(r);
+    if (incompleta) ++t.incompletas;
 }
 
 FechaHora Log::DateConexion() const {
     const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
+    if (EsSpool()) return DateConexionSpool().value_or(ninguna);
     std::optional<std::string> texto;
     try {
         texto = LeerArchivo(nombre_log_);
@@ -213,68 +263,6 @@ FechaHora Log::DateConexion() const {
     const size_t linea = texto->rfind('\n', en);
     const size_t inicio = linea == std::string::npos ? 0 : linea + 1;
     return SelloDeLinea(std::string_view(*texto).substr(inicio)).value_or(ninguna);
-}
-
-void Log::Deshacer(const Antes& antes, cBono& bono, PasoLog& paso, PasoLog::Fallo fallo,
-                   std::string problema) {
-    Reducir(antes.llamadas);
-    bono = antes.bono;
-    paso.exito = false;
-    paso.anadidas = 0;
-    paso.fallo = fallo;
-    paso.problema = std::move(problema);
-}
-
-PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    const Antes antes{Count(), bono};
-    PasoLog paso = Pasada(bono, festivos, diario);
-    if (!paso.exito)
-        Deshacer(antes, bono, paso, paso.fallo, paso.problema);
-    else
-        diario.Clear();
-    return paso;
-}
-
-PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    BorrarLog();
-    return AnadirLog(bono, festivos, diario);
-}
-
-PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    const Antes antes{Count(), bono};
-    PasoLog paso = Pasada(bono, festivos, diario);
-    if (!paso.exito) {
-        Deshacer(antes, bono, paso, paso.fallo, paso.problema);
-        return paso;
-    }
-    try {
-        // A log with damaged lines stays for the user, beside the register.
-        if (paso.danadas > 0)
-            paso.copia = CopiaFechada(nombre_log_, ArchivoRegistro().parent_path());
-        if (paso.anadidas > 0) SalvarLog();
-    } catch (const ErrorArchivo& e) {
-        Deshacer(antes, bono, paso, PasoLog::Fallo::Archivo,
-                 std::string("No se han guardado las llamadas nuevas: ") + e.what());
-        return paso;
-    }
-    try {
-        BorrarArchivo(nombre_log_);
-    } catch (const ErrorArchivo& e) {
-        // Kept, the log would give its calls a second time at the next pass: take them out of
-        // the register again.
-        const bool guardado = paso.anadidas > 0;
-        Deshacer(antes, bono, paso, PasoLog::Fallo::Archivo,
-                 std::string("No se puede borrar el registro del módem: ") + e.what());
-        if (guardado) {
-            try {
-                SalvarLog();
-            } catch (const ErrorArchivo&) {
-            }
-        }
-        return paso;
-    }
-    diario.Clear();
-    return paso;
 }
 
 } // namespace brivalon

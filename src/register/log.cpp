@@ -124,8 +124,7 @@ std::filesystem::path Log::NombreCopia() {
 
 Log::Registro& Log::Nuevo() {
     if (Count() >= kMaxLlamadas)
-        throw ErrorRegistro("El registro de llamadas está lleno (32 767 llamadas). Archive las "
-                            "llamadas antiguas con el asistente de copias y vuelva a intentarlo.");
+        throw ErrorRegistro(std::string(kMensajeLleno));
     registros_.push_back(Vacio());
     return registros_[registros_.size() - 2];
 }
@@ -195,7 +194,26 @@ void Log::AnadirItem(FechaHora dia, FechaHora hora, std::string_view duracion,
                      std::string_view importe, uint8_t tipo, std::string_view tarifa,
                      std::string_view conexion, std::string_view reservada, int16_t bono,
                      int32_t recibidos, int32_t enviados) {
-    Registro& r = Nuevo();
+    Nuevo() = Componer(dia, hora, duracion, importe, tipo, tarifa, conexion, reservada, bono,
+                       recibidos, enviados);
+}
+
+void Log::AnadirRegistro(const Registro& r) {
+    Nuevo() = r;
+}
+
+std::string Log::Clave(const Registro& r) {
+    std::string k(reinterpret_cast<const char*>(r.data()), kImporte); // day, time, duration
+    k.append(reinterpret_cast<const char*>(r.data()) + kConexion, kAnchoConexion);
+    k.append(reinterpret_cast<const char*>(r.data()) + kRecibidos, 8);
+    return k;
+}
+
+Log::Registro Log::Componer(FechaHora dia, FechaHora hora, std::string_view duracion,
+                            std::string_view importe, uint8_t tipo, std::string_view tarifa,
+                            std::string_view conexion, std::string_view reservada, int16_t bono,
+                            int32_t recibidos, int32_t enviados) {
+    Registro r = Vacio();
     Escribir(r, kDia, dia.Ole());
     Escribir(r, kHora, hora.Ole());
     EscribirTexto(r, kDuracion, kAnchoDuracion, duracion);
@@ -207,6 +225,7 @@ void Log::AnadirItem(FechaHora dia, FechaHora hora, std::string_view duracion,
     Escribir(r, kBono, bono);
     Escribir(r, kRecibidos, recibidos);
     Escribir(r, kEnviados, enviados);
+    return r;
 }
 
 void Log::BorrarItem(int i) {
@@ -261,7 +280,9 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         }
         const int16_t p = posiciones[static_cast<size_t>(i)];
         const std::string& nombre = llamada.En(p).nombre_texto;
-        llamada.Datos(inicio, inicio + segundos, &bono, nombre);
+        // The stored duration is real time: across a clock change the civil start plus it is
+        // not the civil end.
+        llamada.DatosDesde(inicio, segundos, &bono, nombre);
         EscribirTexto(reg, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
         reg[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
         Escribir<int16_t>(reg, kBono, llamada.BonoNet() ? -1 : 0);

@@ -12,6 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,13 +60,34 @@ struct PasoLog {
     Fallo fallo = Fallo::Ninguno;
     int anadidas = 0; // calls appended
     int danadas = 0;  // lines whose stamp could not be read: their data was not used
+    // Calls kept although their section lacked a part (the statistics, the "in use" line, the
+    // end of a link whose pppd died, a close before the connection): 0 KB where the counts
+    // are missing, 0 seconds where the times run backwards.
+    int incompletas = 0;
     int sin_tarifa = 0; // calls recorded at cost 0: the tariff table had no tariff for them
     // What to tell the user, in Spanish; empty when there is nothing to tell (no log, an empty
     // log, a call still in progress).
     std::string problema;
-    // The dated copy of a log with damaged lines, kept in the register's folder.
+    // Other things the user is told, in Spanish, one sentence each: spool files left unread and
+    // why, calls closed for a pppd that died, calls kept incomplete.
+    std::vector<std::string> avisos;
+    // The dated copy of a log with damaged lines or incomplete calls, kept in the register's
+    // folder.
     std::filesystem::path copia;
+    // The calls were taken (they are in the register in memory) but the register or the
+    // settings could not be saved: the pass's journal stays and the next pass finishes it.
+    bool pendiente = false;
 };
+
+// Where the reader of a spool folder of per-link files looks (tests move them).
+struct OpcionesSpool {
+    unsigned dueno = 0; // the only owner whose files are imported: root, the hook's user
+    std::filesystem::path proc = "/proc";
+    std::filesystem::path red = "/sys/class/net";
+};
+
+// Saves the settings with the ledger and the journal given; throws on failure.
+using GuardarAjustesFn = std::function<void(const cBono&, const colConexion&)>;
 
 // What repricing the register did.
 struct Recalculo {
@@ -86,6 +110,21 @@ public:
     static constexpr std::string_view kDesconectado = "closed";
     static constexpr std::string_view kLeidos = "Reads :";
     static constexpr std::string_view kEscritos = "Writes:";
+    // The spool line that names the dial-up entry, recognised by this prefix after the stamp.
+    static constexpr std::string_view kEntrada = "Entrada: ";
+    // Files of the pass in the register's folder: its journal (what a pass took and the state
+    // it leads to), the lock that keeps passes apart, the spool files that could not be
+    // removed, and when each link still up was last seen.
+    static constexpr const char* kArchivoPasada = "Pasada.diario";
+    static constexpr const char* kArchivoBloqueoPasada = "Pasada.bloqueo";
+    static constexpr const char* kArchivoTomados = "Spool.tomados";
+    static constexpr const char* kArchivoVistos = "Enlaces.vistos";
+    // Bounds of what is read: a spool file, a one-file log.
+    static constexpr int64_t kMaximoSpool = 1 << 20;
+    static constexpr int64_t kMaximoLog = int64_t{256} << 20;
+    static constexpr std::string_view kMensajeLleno =
+        "El registro de llamadas está lleno (32 767 llamadas). Archive las llamadas antiguas con "
+        "el asistente de copias y vuelva a intentarlo.";
     static constexpr std::string_view kMensajeSinOrigen =
         "No se puede crear\r\nAun no se inicializado el origen del Log.";
     static std::string_view Conectando() { return kConectando; }
@@ -133,10 +172,21 @@ public:
     // Empties the register, then takes the modem log's calls into it (see AnadirLog).
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());
-    // Takes the modem log's calls into the register. On success the register file is saved
-    // (when calls were added) before the modem log is deleted, so that no call lives only in
-    // memory once its log is gone, and the journal is emptied. On failure the register, the
-    // ledger, the journal and the log are as they were.
+    // Takes the modem log's calls into the register, each exactly once whatever instant a kill
+    // lands on:
+    // 1. under the pass lock, a journal left by a pass cut short is finished first;
+    // 2. under the writers' lock, the log (a one-file log, or the finished files of a spool
+    //    folder) is read and its calls priced on a copy of the ledger; a one-file log whose last
+    //    section is still open gives nothing (a later pass reads it all);
+    // 3. the pass journal is written: the calls, the ledger before and after, the journal items
+    //    to remove, what was taken (the log's identity, its length and checksum);
+    // 4. the calls the register does not hold yet (same start, duration, entry and bytes) are
+    //    appended and the register saved; the ledger becomes the one after when it still is the
+    //    one before, the journal items are removed and the settings saved (GuardarAjustesCon);
+    // 5. what was taken is removed (lines a writer appended since stay in the log), then the
+    //    pass journal.
+    // Calls the register already holds are never priced again. On failure before step 3 the
+    // register, the ledger, the journal and the log are as they were.
     PasoLog AnadirLog(cBono& bono, const ListaFestivos& festivos,
                       colConexion& diario = DiarioConexiones());
     // The pass alone: reads the modem log and appends its calls, deleting and saving nothing.
@@ -160,13 +210,34 @@ public:
     // `Tarifa`. Throws ErrorRegistro, changing nothing, when some call would be left with no
     // tariff at all.
     Recalculo ModificarLog(cBono& bono, const ListaFestivos& festivos);
-    // The stamp of the modem log's last line that reports the modem in use; 1899-12-31
-    // 00:00:00 when there is none or no log.
+    // The stamp of the modem log's last line that reports the modem in use (of a spool folder:
+    // the newest among its files); 1899-12-31 00:00:00 when there is none or no log.
     FechaHora DateConexion() const;
+
+    // How the pass saves the settings after the register (step 4 above).
+    void GuardarAjustesCon(GuardarAjustesFn f) { guardar_ajustes_ = std::move(f); }
+    // The assignments that price a call with no journal item by the entry its spool file names.
+    void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
+    void Spool(OpcionesSpool o) { spool_ = std::move(o); }
+    // While links are up: notes, at most once a minute, that the spool's open links were seen
+    // up now, so that a call whose pppd dies is closed at the last moment it was seen.
+    void EnlacesArriba(FechaHora ahora);
+    // Whether NombreLog is a spool folder of per-link files.
+    bool EsSpool() const;
 
     // The raw record of a position (0 to Count), as the file holds it.
     using Registro = std::array<unsigned char, kBytesLlamada>;
     const Registro& RegistroEn(int i) const { return registros_[Posicion(i)]; }
+    // A record of the fields given, as AnadirItem stores them.
+    static Registro Componer(FechaHora dia, FechaHora hora, std::string_view duracion,
+                             std::string_view importe, uint8_t tipo, std::string_view tarifa,
+                             std::string_view conexion, std::string_view reservada, int16_t bono,
+                             int32_t recibidos, int32_t enviados);
+    // What makes two records the same call: start, duration, entry and bytes.
+    static std::string Clave(const Registro& r);
+
+    struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
+    struct Toma;         // a pass read and priced, before anything is written
 
 private:
     size_t Posicion(int i) const;
@@ -176,17 +247,26 @@ private:
     const std::filesystem::path& ArchivoRegistro();
     // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
     // them for the caller to undo.
-    PasoLog Pasada(cBono& bono, const ListaFestivos& festivos, colConexion& diario);
-    // Where the register and the ledger stood before a pass.
-    struct Antes {
-        int llamadas;
-        cBono bono;
-    };
-    void Deshacer(const Antes& antes, cBono& bono, PasoLog& paso, PasoLog::Fallo fallo,
-                  std::string problema);
+    Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
+               bool para_guardar);
+    void TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
+                    const colConexion& diario, bool para_guardar);
+    void TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
+                    const colConexion& diario);
+    // Steps 4 and 5 of a pass; false when something could not be saved (the journal stays).
+    bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
+                 bool guardar);
+    void Avisar(PasoLog& paso, const std::string& clave, std::string texto);
+    std::optional<FechaHora> DateConexionSpool() const;
+    void AnadirRegistro(const Registro& r);
 
     std::vector<Registro> registros_; // the calls and the spare slot
     std::filesystem::path nombre_log_, nombre_save_log_;
+    GuardarAjustesFn guardar_ajustes_;
+    const ListaAsignaciones* asignaciones_ = nullptr;
+    OpcionesSpool spool_;
+    std::set<std::string> avisados_; // what the user was told about the spool already
+    std::optional<FechaHora> vistos_en_;
 };
 
 // Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by

@@ -524,6 +524,12 @@ void fMain::CargarEntradas() {
 
 void fMain::CargarRegistro() {
     const auto ruta = opciones_.carpeta / "RegDat.log";
+    // The pass saves the settings itself, right after the register: the bonos it charged and
+    // the journal items it used are then stored exactly once, whatever a crash interrupts.
+    log_.Asignaciones(&ajustes_.asignaciones);
+    log_.GuardarAjustesCon([this](const cBono& b, const colConexion& d) {
+        SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, b, d);
+    });
     PasoLog paso;
     if (ExisteArchivo(ruta)) {
         try {
@@ -550,7 +556,8 @@ void fMain::CargarRegistro() {
         if (ajustes_intocables_) return;
         paso = log_.CrearLog(bono_, ajustes_.festivos, DiarioConexiones());
     }
-    if (paso.exito) GuardarAjustes();
+    for (const std::string& aviso : paso.avisos) Avisar(aviso);
+    if (paso.pendiente || paso.fallo == PasoLog::Fallo::Archivo) Avisar(paso.problema);
 }
 
 void fMain::PeriodoActual() {
@@ -756,6 +763,7 @@ void fMain::TickEstado() {
         if (auto* w = C<QWidget>("listaConexiones")) w->setVisible(!*paso.mostrar_estado);
     }
     estado_monitor_ = paso.estado;
+    if (!lista.empty()) log_.EnlacesArriba(Ahora()); // when each link was last seen up
     if (paso.iniciar_llamada) InicioDeLlamada();
     if (paso.lampara) FijarLampara(*paso.lampara);
     if (paso.terminar_llamada) {
@@ -868,6 +876,8 @@ void fMain::SeguirPasos() {
     }
     if (r == PasosFinLlamada::Resultado::Abandonar && !pasos_->Problema().empty())
         cSysTray1->showMessage(kTitulo, Q(pasos_->Problema()));
+    for (const std::string& aviso : pasos_->UltimoPaso().avisos)
+        cSysTray1->showMessage(kTitulo, Q(aviso));
     const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
     const std::string sin_tarifa =
         hecho ? AvisoSinTarifa(pasos_->UltimoPaso(), opciones_.carpeta / "Tarifas.Dat") : "";

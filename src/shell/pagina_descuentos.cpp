@@ -108,9 +108,12 @@ void PaginaDescuentos::RellenarBonos() {
         }
         if (n > 0) RestaurarCelda(fila, columna);
     }
+    // The bonos that count now: a cancelled one whose billing period has ended stays listed
+    // (until "Limpiar") but no longer gives time, and is not counted.
+    const FechaHora ahora = Ahora();
     const char* cuentas[] = {"l10dia", "l50dia", "l10noche", "l50noche"};
     for (int t = 0; t < 4; ++t)
-        if (auto* l = C<QLabel>(cuentas[t])) l->setText(QString::number(bono.CountTipo(t)));
+        if (auto* l = C<QLabel>(cuentas[t])) l->setText(QString::number(bono.CountTipo(t, ahora)));
 }
 
 void PaginaDescuentos::RefrescarTiempos() {
@@ -135,8 +138,10 @@ void PaginaDescuentos::RefrescarBloqueBono() {
     if (!(en_llamada && en_llamada())) {
         auto* tab = C<QTabBar>("tabBono");
         const int grupo = tab && tab->currentIndex() == 1 ? cBono::kNoche : cBono::kDia;
-        if (auto* l = C<QLabel>("lBonoGastado")) l->setText(Q(bono.TiempoGastadoGrupo(grupo)));
-        if (auto* l = C<QLabel>("lBonoQueda")) l->setText(Q(bono.TotalTiempoGrupo(grupo)));
+        const FechaHora ahora = Ahora();
+        if (auto* l = C<QLabel>("lBonoGastado"))
+            l->setText(Q(bono.TiempoGastadoGrupo(grupo, ahora)));
+        if (auto* l = C<QLabel>("lBonoQueda")) l->setText(Q(bono.TotalTiempoGrupo(grupo, ahora)));
     }
     if (auto* l = C<QLabel>("lDiasQuedanBono"))
         l->setText(QString::number(DiasParaRenovacion(Hoy(), bono.DiaFactura())));

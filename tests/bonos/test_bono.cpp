@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,49 @@ TEST(BonoRestar, SoloCuentanLosVigentesEnLaFecha) {
     solo.Baja(0, F(1999, 3, 15));
     EXPECT_EQ(solo.Restar(cBono::kDia, "01:00:00", F(1999, 4, 1)), "-01:00:00");
     EXPECT_EQ(Tiempos(solo), (std::vector<std::string>{"10:00:00", "00:00:00"}));
+}
+
+// What counts at an instant: the totals, the counts, the choice of bono and the charge agree.
+TEST(BonoRestar, LosTotalesCuentanLoQueSePuedeCobrar) {
+    // Billing day 1, even months. Day: a cancelled 10DIA that counts until 1 April 1999, a
+    // cancelled 50DIA until 1 June, a 10DIA without cancellation; night: a 10NOCHE.
+    cBono b = Libro({{0, "03:00:00"}, {1, "20:00:00"}, {0, "02:00:00"}, {2, "04:00:00"}});
+    b.Baja(0, F(1999, 3, 15));
+    b.Baja(1, F(1999, 4, 20));
+    ASSERT_EQ(Txt(b.BajaPer(1)), "01/06/1999");
+    struct Caso {
+        FechaHora instante;
+        int diez, cincuenta;
+        const char *queda, *gastado;
+        int cual;
+        std::optional<FechaHora> deja_diez, deja_cincuenta;
+    } casos[] = {
+        {FechaHora::Crear(1999, 3, 31, 23, 59, 59), 2, 1, "25:00:00", "45:00:00", 1, F(1999, 4, 1),
+         F(1999, 6, 1)},
+        {F(1999, 4, 1), 1, 1, "22:00:00", "38:00:00", 1, std::nullopt, F(1999, 6, 1)},
+        {F(1999, 5, 31), 1, 1, "22:00:00", "38:00:00", 1, std::nullopt, F(1999, 6, 1)},
+        {F(1999, 6, 1), 1, 0, "02:00:00", "08:00:00", 0, std::nullopt, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.instante.Texto());
+        EXPECT_EQ(b.CountTipo(0, c.instante), c.diez);
+        EXPECT_EQ(b.CountTipo(1, c.instante), c.cincuenta);
+        EXPECT_EQ(b.TotalTiempoGrupo(cBono::kDia, c.instante), c.queda);
+        EXPECT_EQ(b.TiempoGastadoGrupo(cBono::kDia, c.instante), c.gastado);
+        EXPECT_EQ(b.TotalTiempoGrupo(cBono::kNoche, c.instante), "04:00:00");
+        EXPECT_EQ(b.Cual(cBono::kDia, c.instante), c.cual);
+        EXPECT_EQ(b.FinDeCuenta(0, c.instante), c.deja_diez);
+        EXPECT_EQ(b.FinDeCuenta(1, c.instante), c.deja_cincuenta);
+        // The charge covers exactly what the totals show: 100 hours leave that much uncovered.
+        cBono cargado = b;
+        const int32_t cien = 100 * 3600;
+        EXPECT_EQ(cargado.Restar(cBono::kDia, "100:00:00", c.instante),
+                  cTiempo::TextoDe(b.SegundosGrupo(cBono::kDia, c.instante) - cien));
+        EXPECT_TRUE(cargado.EstaVacioGrupo(cBono::kDia, c.instante));
+    }
+    // Without an instant every bono is totalled, whatever its dates.
+    EXPECT_EQ(b.TotalTiempoGrupo(cBono::kDia), "25:00:00");
+    EXPECT_EQ(b.CountTipo(0), 2);
 }
 
 TEST(BonoRestar, SinFechaCargaComoDeHoy) {

@@ -12,7 +12,7 @@ namespace brivalon::prueba {
 namespace {
 
 Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada,
-                bool sin_privilegios) {
+                bool sin_privilegios, const std::vector<std::string>& entorno) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
     // The program is opened before the privileges go, so that "nobody" runs it even where it
@@ -20,8 +20,8 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
     const int programa = sin_privilegios ? open(BRIVALON_CLI, O_RDONLY | O_CLOEXEC) : -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (sin_privilegios && geteuid() == 0 && (setgroups(0, nullptr) != 0 ||
-                                                  setgid(65534) != 0 || setuid(65534) != 0))
+        if (sin_privilegios && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         dup2(in[0], 0);
         dup2(out[1], 1);
@@ -30,6 +30,7 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
         std::vector<char*> argv{const_cast<char*>(BRIVALON_CLI)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        for (const auto& v : entorno) putenv(const_cast<char*>(v.c_str()));
         if (programa >= 0)
             fexecve(programa, argv.data(), environ);
         else
@@ -72,17 +73,19 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
     int estado = 0;
     waitpid(pid, &estado, 0);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    s.senal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     return s;
 }
 
 } // namespace
 
-Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada) {
-    return Ejecutar(args, entrada, false);
+Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada,
+                   const std::vector<std::string>& entorno) {
+    return Ejecutar(args, entrada, false, entorno);
 }
 
 Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args) {
-    return Ejecutar(args, {}, true);
+    return Ejecutar(args, {}, true, {});
 }
 
 } // namespace brivalon::prueba

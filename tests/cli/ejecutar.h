@@ -8,11 +8,14 @@
 namespace brivalon::prueba {
 
 struct Salida {
-    int codigo = -1;
+    int codigo = -1; // -1 when it did not exit by itself
+    int senal = 0;   // the signal that ended it, 0 when none did
     std::string salida, errores;
 };
 
-Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada = {});
+// `entorno` holds "NOMBRE=valor" texts added to the child's environment.
+Salida EjecutarCli(const std::vector<std::string>& args, const std::string& entrada = {},
+                   const std::vector<std::string>& entorno = {});
 // The same as the unprivileged user "nobody" when the tests run as root, so that file modes
 // stop it as they stop a user.
 Salida EjecutarCliSinPrivilegios(const std::vector<std::string>& args);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "core/llamada.h"
 #include "ejecutar.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -129,6 +131,7 @@ TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
         {Precio({"--per-factura", "3", ini, fin}), 2, "Periodo de factura"},
         {Precio({"--festivos", "14/12/2026", ini, fin}), 2, "Festivo no válido"},
         {Precio({"--lote", "-", ini, fin}), 2, "sobran"},
+        {Precio({fin, ini}), 2, "anterior a su inicio"},
         {Precio({"--tarifa"}), 2, "Falta el valor"},
         {Precio({"--rapido", ini, fin}), 2, "Opción desconocida"},
         {{"tasar"}, 2, "Orden desconocida"},
@@ -147,6 +150,53 @@ TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
         EXPECT_TRUE(r.salida.empty()) << r.salida;
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
     }
+}
+
+// A call lasts the real time between its stamps, in the zone the command runs in. With the
+// sample table a Sunday costs 8.28 with 3 min included, then 1.16 a minute.
+TEST(CliPrecio, RealTimeAcrossClockChanges) {
+    CarpetaTemporal tmp;
+    const std::string carpeta = (tmp / "demo").string();
+    ASSERT_EQ(EjecutarCli({"tarifas", "--ejemplo", carpeta}).codigo, 0);
+    struct Caso {
+        const char* zona;
+        const char *inicio, *fin;
+        const char* duracion; // nullptr: refused
+        double importe;
+    } casos[] = {
+        {prueba::kMadrid, "2026-03-29 01:30:00", "2026-03-29 03:30:00", "01:00:00", 74.4},
+        {prueba::kMadrid, "2026-10-25 02:50:00", "2026-10-25 02:10:00", "00:20:00", 28.0},
+        {prueba::kNuevaYork, "2026-03-08 01:30:00", "2026-03-08 03:30:00", "01:00:00", 74.4},
+        {prueba::kUtc, "2026-03-29 01:30:00", "2026-03-29 03:30:00", "02:00:00", 144.0},
+        {prueba::kUtc, "2026-10-25 02:50:00", "2026-10-25 02:10:00", nullptr, 0},
+        {prueba::kMadrid, "2026-12-14 10:00:00", "2026-12-14 09:52:00", nullptr, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.inicio + " " + c.fin);
+        const prueba::Zona zona(c.zona);
+        const auto r = EjecutarCli({"precio", "--datos", carpeta, c.inicio, c.fin});
+        if (!c.duracion) {
+            EXPECT_EQ(r.codigo, 2);
+            EXPECT_EQ(r.salida, "");
+            EXPECT_NE(r.errores.find("anterior a su inicio"), std::string::npos) << r.errores;
+            continue;
+        }
+        ASSERT_EQ(r.codigo, 0) << r.errores;
+        EXPECT_NE(r.salida.find(std::string("Duracion=") + c.duracion + "\n"), std::string::npos)
+            << r.salida;
+        ASSERT_EQ(r.salida.rfind("importe=", 0), 0u) << r.salida;
+        EXPECT_NEAR(std::stod(r.salida.substr(8)), c.importe, 1e-4) << r.salida;
+    }
+    // In a batch such a call gives an empty line and its message, and the command fails.
+    const prueba::Zona zona(prueba::kMadrid);
+    const auto r = EjecutarCli({"precio", "--datos", carpeta, "--lote", "-"},
+                               "2026-10-25 02:50:00;2026-10-25 02:10:00\n"
+                               "2026-12-14 10:00:00;2026-12-14 09:52:00\n");
+    EXPECT_EQ(r.codigo, 1);
+    ASSERT_EQ(r.salida.find('\n'), r.salida.size() - 2) << r.salida; // one full line, one empty
+    EXPECT_NE(r.salida.find(";00:20:00;"), std::string::npos) << r.salida;
+    EXPECT_NE(r.errores.find("línea 2"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("anterior a su inicio"), std::string::npos) << r.errores;
 }
 
 TEST(CliTarifas, ExampleTableIsWrittenOnceAndListedFieldByField) {

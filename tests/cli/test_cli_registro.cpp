@@ -116,12 +116,19 @@ TEST_F(CliRegistro, LeerLogAddsTheCallsSavesAndDeletesTheLog) {
     r = EjecutarCli(Orden("registro"));
     EXPECT_EQ(r.salida, std::string(kCabecera) + kFila);
 
-    // A second pass adds its call after the first.
-    ModemLog(kSeccion);
+    // A second pass adds its new call after the first; the call the register already holds,
+    // met again in a log, is not added twice.
+    std::string otra(kSeccion);
+    for (size_t en; (en = otra.find("12-14-2026 10:")) != std::string::npos;)
+        otra.replace(en, 14, "12-14-2026 11:");
+    ModemLog(std::string(kSeccion) + otra);
     r = EjecutarCli(Orden("leer-log", {"--log", log}));
     ASSERT_EQ(r.codigo, 0) << r.errores;
+    std::string fila_otra(kFila);
+    fila_otra.replace(fila_otra.find("10:00:00"), 8, "11:00:00");
+    EXPECT_EQ(r.salida, std::string(kCabecera) + fila_otra);
     r = EjecutarCli(Orden("registro"));
-    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + kFila);
+    EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + fila_otra);
 }
 
 TEST_F(CliRegistro, LeerLogOfAnOpenSectionFailsWithThreeAndWritesNothing) {
@@ -176,6 +183,25 @@ TEST_F(CliRegistro, LeerLogWithoutALogReadsTheConfiguredModemsLog) {
 
     r = EjecutarCli(Orden("leer-log", {"--log="}));
     EXPECT_EQ(r.codigo, 2);
+}
+
+// A log path written into the simulator's state by hand, outside the data folder, is never
+// read or removed: leer-log takes the data folder's own log.
+TEST_F(CliRegistro, LeerLogNeverFollowsTheSimulatorsStateOutsideTheFolder) {
+    EscribirAtomico(datos_ / "Brivalon.cfg", "sistema = simulador\n");
+    CarpetaTemporal fuera;
+    const auto ajeno = fuera / "ajeno.txt";
+    EscribirAtomico(ajeno, kSeccion);
+    EscribirAtomico(datos_ / Simulador::kArchivoEstado,
+                    "linea = libre\nlog = si\nruta_log = " + ajeno.string() + "\n");
+    auto r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_NE(r.errores.find((datos_ / "modemlog.txt").string()), std::string::npos) << r.errores;
+    EXPECT_EQ(LeerArchivo(ajeno), kSeccion);
+    ModemLog(kSeccion);
+    r = EjecutarCli(Orden("leer-log"));
+    EXPECT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_EQ(LeerArchivo(ajeno), kSeccion);
 }
 
 TEST_F(CliRegistro, RecalcularRepricesTheRegister) {

@@ -164,5 +164,28 @@ TEST_F(Archivo, SinCarpetaEsUnError) {
     EXPECT_EQ(Nombres(carpeta.Ruta()), std::vector<std::string>{"sub"});
 }
 
+// A temporary file of the program's own naming left by a process that was killed before its
+// rename is removed at the next save of the same file; one of a process still running (it may
+// be writing it right now) and other files stay.
+TEST_F(Archivo, LosTemporalesDeUnProcesoMatadoSeBorranAlGuardar) {
+    const pid_t muerto = ::fork();
+    ASSERT_GE(muerto, 0);
+    if (muerto == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(muerto, nullptr, 0), muerto);
+    const std::string m = std::to_string(muerto), vivo = std::to_string(::getppid());
+    const std::vector<std::string> huerfanos = {".RegDat.log.tmp." + m + ".0",
+                                                ".RegDat.log.lnk." + m + ".7",
+                                                ".RegDat.log.nuevo." + m + ".1"};
+    const std::vector<std::string> quedan = {".RegDat.log.tmp." + vivo + ".0",
+                                             ".Varibles.Dat.tmp." + m + ".0", "RegDat.log.tmp." + m,
+                                             ".RegDat.log.tmp.x.0"};
+    for (const auto& n : huerfanos) EscribirAtomico(carpeta / n, "medio");
+    for (const auto& n : quedan) EscribirAtomico(carpeta / n, "otro");
+    EscribirAtomico(carpeta / "RegDat.log", "registro");
+    for (const auto& n : huerfanos) EXPECT_FALSE(std::filesystem::exists(carpeta / n)) << n;
+    for (const auto& n : quedan) EXPECT_TRUE(std::filesystem::exists(carpeta / n)) << n;
+    EXPECT_EQ(LeerArchivo(carpeta / "RegDat.log"), "registro");
+}
+
 } // namespace
 } // namespace brivalon

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/fecha.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -67,14 +69,23 @@ TEST(FechaCalendario, SerialDesbordaMesYDia) {
         int a, m, d;
         const char* fecha;
     } casos[] = {
-        {2026, 12, 18, "18/12/2026"}, {2026, 13, 1, "01/01/2027"},  {2026, 25, 1, "01/01/2028"},
-        {2026, 0, 1, "01/12/2025"},   {2026, -11, 1, "01/01/2025"}, {2026, -12, 1, "01/12/2024"},
-        {2026, 4, 31, "01/05/2026"},                              // April has 30 days
-        {2026, 2, 29, "01/03/2026"},                              // 2026 is no leap year
-        {2024, 2, 29, "29/02/2024"},  {2026, 3, 0, "28/02/2026"}, // day 0 is the last day of the
-                                                                  // month before
-        {2024, 3, 0, "29/02/2024"},   {2026, 1, 0, "31/12/2025"},   {2026, 1, -1, "30/12/2025"},
-        {2026, 1, 366, "01/01/2027"}, {1899, 12, 29, "29/12/1899"}, {1900, 15, 0, "28/02/1901"},
+        {2026, 12, 18, "18/12/2026"},
+        {2026, 13, 1, "01/01/2027"},
+        {2026, 25, 1, "01/01/2028"},
+        {2026, 0, 1, "01/12/2025"},
+        {2026, -11, 1, "01/01/2025"},
+        {2026, -12, 1, "01/12/2024"},
+        {2026, 4, 31, "01/05/2026"}, // April has 30 days
+        {2026, 2, 29, "01/03/2026"}, // 2026 is no leap year
+        {2024, 2, 29, "29/02/2024"},
+        {2026, 3, 0, "28/02/2026"}, // day 0 is the last day of the
+                                    // month before
+        {2024, 3, 0, "29/02/2024"},
+        {2026, 1, 0, "31/12/2025"},
+        {2026, 1, -1, "30/12/2025"},
+        {2026, 1, 366, "01/01/2027"},
+        {1899, 12, 29, "29/12/1899"},
+        {1900, 15, 0, "28/02/1901"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.fecha);
@@ -214,6 +225,156 @@ TEST(FechaLeer, IsoExacto) {
         SCOPED_TRACE(t);
         EXPECT_FALSE(FechaHora::LeerIso(t).has_value());
     }
+}
+
+// ---- Civil stamps and real instants -----------------------------------------------------------
+//
+// The changes of 2026 the cases rely on (local times):
+//   Europe/Madrid     29 March 02:00 CET -> 03:00 CEST (01:00 UTC); 25 October 03:00 CEST ->
+//                     02:00 CET (01:00 UTC)
+//   America/New_York  8 March 02:00 EST -> 03:00 EDT (07:00 UTC); 1 November 02:00 EDT ->
+//                     01:00 EST (06:00 UTC)
+//   Australia/Sydney  5 April 03:00 AEDT -> 02:00 AEST (4 April 16:00 UTC); 4 October
+//                     02:00 AEST -> 03:00 AEDT (3 October 16:00 UTC)
+
+using namespace prueba;
+
+// In 2026, the year of those changes: a local civil time, and a real instant by its UTC time.
+FechaHora L(int mes, int dia, int h, int m, int s = 0) {
+    return FechaHora::Crear(2026, mes, dia, h, m, s);
+}
+int64_t U(int mes, int dia, int h = 0, int m = 0, int s = 0) {
+    return Utc(2026, mes, dia, h, m, s);
+}
+
+// A civil time names one real instant, two in the hour lived twice, and in the hour the clock
+// skipped the instant of the change.
+TEST(HoraLocal, LecturasDeUnaHoraCivil) {
+    struct Caso {
+        const char* zona;
+        FechaHora civil;
+        int64_t primera, segunda;
+        bool saltada = false; // the clock skipped it: no reading gives it back
+    } casos[] = {
+        {kMadrid, L(3, 29, 1, 30), U(3, 29, 0, 30), U(3, 29, 0, 30)},
+        {kMadrid, L(3, 29, 2, 30), U(3, 29, 1, 0), U(3, 29, 1, 0), true},
+        {kMadrid, L(3, 29, 3, 0), U(3, 29, 1, 0), U(3, 29, 1, 0)},
+        {kMadrid, L(10, 25, 2, 30), U(10, 25, 0, 30), U(10, 25, 1, 30)},
+        {kMadrid, L(10, 25, 2, 0), U(10, 25, 0, 0), U(10, 25, 1, 0)},
+        {kMadrid, L(10, 25, 3, 0), U(10, 25, 2, 0), U(10, 25, 2, 0)},
+        {kMadrid, L(7, 1, 12, 0), U(7, 1, 10, 0), U(7, 1, 10, 0)},
+        {kNuevaYork, L(3, 8, 2, 30), U(3, 8, 7, 0), U(3, 8, 7, 0), true},
+        {kNuevaYork, L(11, 1, 1, 30), U(11, 1, 5, 30), U(11, 1, 6, 30)},
+        {kNuevaYork, L(11, 1, 2, 30), U(11, 1, 7, 30), U(11, 1, 7, 30)},
+        {kSidney, L(4, 5, 2, 30), U(4, 4, 15, 30), U(4, 4, 16, 30)},
+        {kSidney, L(10, 4, 2, 30), U(10, 3, 16, 0), U(10, 3, 16, 0), true},
+        {kUtc, L(10, 25, 2, 30), U(10, 25, 2, 30), U(10, 25, 2, 30)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.civil.TextoIso());
+        const Zona zona(c.zona);
+        const Lecturas l = LecturasDe(c.civil);
+        EXPECT_EQ(l.primera, c.primera);
+        EXPECT_EQ(l.segunda, c.segunda);
+        EXPECT_EQ(l.Ambigua(), c.primera != c.segunda);
+        // Each reading is the civil time again, unless the clock skipped it.
+        EXPECT_EQ(CivilDe(l.primera) == c.civil, !c.saltada);
+        EXPECT_EQ(CivilDe(l.segunda) == c.civil, !c.saltada);
+    }
+}
+
+// The length between two stamps is real time: the shortest reading that is not negative, and
+// an empty span, flagged, when the end comes first whichever way they are read.
+TEST(HoraLocal, LapsoEntreDosSellos) {
+    struct Caso {
+        const char* que;
+        const char* zona;
+        FechaHora inicio, fin;
+        int64_t desde, segundos;
+        bool coherente;
+    } casos[] = {
+        {"spring forward: one real hour", kMadrid, L(3, 29, 1, 30), L(3, 29, 3, 30),
+         U(3, 29, 0, 30), 3600, true},
+        {"autumn back: 02:50 summer to 02:10 winter", kMadrid, L(10, 25, 2, 50), L(10, 25, 2, 10),
+         U(10, 25, 0, 50), 1200, true},
+        {"inside the repeated hour: the first", kMadrid, L(10, 25, 2, 10), L(10, 25, 2, 50),
+         U(10, 25, 0, 10), 2400, true},
+        {"from the repeated hour: the second reading is shorter", kMadrid, L(10, 25, 2, 50),
+         L(10, 25, 3, 10), U(10, 25, 1, 50), 1200, true},
+        {"into the repeated hour: the first reading", kMadrid, L(10, 25, 1, 50), L(10, 25, 2, 10),
+         U(10, 24, 23, 50), 1200, true},
+        {"across midnight on the change day", kMadrid, L(10, 24, 23, 0), L(10, 25, 4, 0),
+         U(10, 24, 21, 0), 6 * 3600, true},
+        {"a clock set back during the call", kMadrid, L(12, 14, 10, 0), L(12, 14, 9, 52),
+         U(12, 14, 9, 0), 0, false},
+        {"autumn back", kNuevaYork, L(11, 1, 1, 50), L(11, 1, 1, 10), U(11, 1, 5, 50), 1200, true},
+        {"spring forward across midnight", kNuevaYork, L(3, 7, 23, 0), L(3, 8, 4, 0), U(3, 8, 4, 0),
+         4 * 3600, true},
+        {"autumn back", kSidney, L(4, 5, 2, 50), L(4, 5, 2, 10), U(4, 4, 15, 50), 1200, true},
+        {"spring forward", kSidney, L(10, 4, 1, 30), L(10, 4, 3, 30), U(10, 3, 15, 30), 3600, true},
+        {"no change: civil difference", kUtc, L(3, 29, 1, 30), L(3, 29, 3, 30), U(3, 29, 1, 30),
+         7200, true},
+        {"no change: end first", kUtc, L(10, 25, 2, 50), L(10, 25, 2, 10), U(10, 25, 2, 50), 0,
+         false},
+        {"a skipped start is the change: one second", kMadrid, L(3, 29, 2, 59, 59),
+         L(3, 29, 3, 0, 1), U(3, 29, 1, 0), 1, true},
+        {"a skipped end is the change", kMadrid, L(3, 29, 1, 30), L(3, 29, 2, 30), U(3, 29, 0, 30),
+         1800, true},
+        {"same stamp", kMadrid, L(12, 14, 10, 0), L(12, 14, 10, 0), U(12, 14, 9, 0), 0, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + ": " + c.que);
+        const Zona zona(c.zona);
+        const LapsoReal l = LapsoEntre(c.inicio, c.fin);
+        EXPECT_EQ(l.inicio, c.desde);
+        EXPECT_EQ(l.Segundos(), c.segundos);
+        EXPECT_EQ(l.coherente, c.coherente);
+    }
+}
+
+// A real span is cut where the offset changes, and only there; the pieces follow each other
+// and carry the offset of their seconds.
+TEST(HoraLocal, TramosConUnDesfase) {
+    struct Caso {
+        const char* que;
+        const char* zona;
+        int64_t desde, hasta;
+        std::vector<int64_t> cortes; // where the pieces after the first begin
+        std::vector<int32_t> desfases;
+    } casos[] = {
+        {"no change", kMadrid, U(12, 14, 9), U(12, 14, 11), {}, {3600}},
+        {"spring forward", kMadrid, U(3, 29, 0, 30), U(3, 29, 1, 30), {U(3, 29, 1)}, {3600, 7200}},
+        {"autumn back", kMadrid, U(10, 25, 0, 50), U(10, 25, 1, 10), {U(10, 25, 1)}, {7200, 3600}},
+        {"ending at the change", kMadrid, U(10, 25, 0, 50), U(10, 25, 1), {}, {7200}},
+        {"starting at the change", kMadrid, U(10, 25, 1), U(10, 25, 1, 10), {}, {3600}},
+        {"1 s around", kMadrid, U(10, 25, 1) - 1, U(10, 25, 1) + 1, {U(10, 25, 1)}, {7200, 3600}},
+        {"both", kMadrid, U(3, 1), U(11, 1), {U(3, 29, 1), U(10, 25, 1)}, {3600, 7200, 3600}},
+        {"autumn back", kNuevaYork, U(11, 1, 5), U(11, 1, 7), {U(11, 1, 6)}, {-14400, -18000}},
+        {"spring forward", kSidney, U(10, 3, 12), U(10, 3, 20), {U(10, 3, 16)}, {36000, 39600}},
+        {"no change in a year", kUtc, U(1, 1), Utc(2027, 1, 1), {}, {0}},
+        {"empty span", kMadrid, U(3, 29, 1), U(3, 29, 1), {}, {}},
+    };
+    std::vector<TramoLocal> tramos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + ": " + c.que);
+        const Zona zona(c.zona);
+        TramosLocales(c.desde, c.hasta, tramos);
+        ASSERT_EQ(tramos.size(), c.desfases.size());
+        for (size_t i = 0; i < tramos.size(); ++i) {
+            EXPECT_EQ(tramos[i].desde, i == 0 ? c.desde : c.cortes[i - 1]);
+            EXPECT_EQ(tramos[i].hasta, i + 1 < tramos.size() ? c.cortes[i] : c.hasta);
+            EXPECT_EQ(tramos[i].desfase, c.desfases[i]);
+            EXPECT_EQ(tramos[i].CivilDesde(), CivilDe(tramos[i].desde));
+        }
+    }
+    // The civil times of the autumn pieces: 02:50 to 03:00 summer time, 02:00 to 02:10 winter.
+    const Zona madrid(kMadrid);
+    TramosLocales(U(10, 25, 0, 50), U(10, 25, 1, 10), tramos);
+    ASSERT_EQ(tramos.size(), 2u);
+    EXPECT_EQ(tramos[0].CivilDesde(), L(10, 25, 2, 50));
+    EXPECT_EQ(tramos[0].CivilHasta(), L(10, 25, 3, 0));
+    EXPECT_EQ(tramos[1].CivilDesde(), L(10, 25, 2, 0));
+    EXPECT_EQ(tramos[1].CivilHasta(), L(10, 25, 2, 10));
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "bonos/bono.h"
+#include "core/ejemplo.h"
 #include "core/llamada.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -409,6 +411,240 @@ TEST_F(Precio, LosBonosSeRellenanAlCambiarDePeriodo) {
     t.Datos(F(1999, 3, 16, 23, 58), F(1999, 3, 17, 0, 3), &libro);
     EXPECT_FLOAT_EQ(t.importe(), 35.0f);
     EXPECT_FALSE(t.BonoNetActual());
+}
+
+// --- Periods whose bounds do not meet ----------------------------------------------------------
+
+// Reduced time ends where the normal period begins, whatever the reduced period's own bounds say
+// (empty, ending before the normal period begins or after it); the normal period ends after its
+// last second.
+TEST_F(Precio, ElReducidoTerminaDondeEmpiezaElNormal) {
+    // Weekdays normal 08:00:00-17:59:59 at 3 a minute, reduced at 1 with the bounds below.
+    const auto tarifa = [](const char* nombre, FechaHora inicio, FechaHora fin) {
+        return TarifaSinCuota(nombre)
+            .Franja(kSemN, "3", H(8, 0), H(17, 59, 59))
+            .Franja(kSemR, "1", inicio, fin);
+    };
+    cLlamada t = Tabla({
+        tarifa("Metropolitana", H(0, 0), H(0, 0)).Cuota("3.5", 2, 30),
+        tarifa("Vacio", H(0, 0), H(0, 0)),
+        tarifa("Corto", H(18, 0), H(6, 59, 59)),
+        tarifa("Largo", H(18, 0), H(8, 59, 59)),
+        tarifa("Tardio", H(19, 0), H(7, 59, 59)),
+        tarifa("Justo", H(18, 0), H(7, 59, 59)),
+    });
+    struct Caso {
+        const char* que;
+        const char* tarifa;
+        FechaHora inicio, fin;
+        float importe;
+    } casos[] = {
+        // Fee 3.5 with 2 min 30 s; 07:02:30-08:00 at 1 = 57.5; 08:00-09:00 at 3 = 180.
+        {"empty reduced period, with a fee", "Metropolitana", F(1999, 3, 1, 7, 0),
+         F(1999, 3, 1, 9, 0), 241},
+        {"empty reduced period", "Vacio", F(1999, 3, 1, 7, 0), F(1999, 3, 1, 9, 0), 240},
+        {"empty reduced period, after the normal one", "Vacio", F(1999, 3, 1, 17, 0),
+         F(1999, 3, 2, 9, 0), 180 + 840 + 180},
+        {"reduced period ending an hour early", "Corto", F(1999, 3, 1, 6, 0), F(1999, 3, 1, 9, 0),
+         120 + 180},
+        {"reduced period ending an hour late", "Largo", F(1999, 3, 1, 7, 0), F(1999, 3, 1, 9, 0),
+         60 + 180},
+        {"reduced period starting an hour late", "Tardio", F(1999, 3, 1, 17, 0),
+         F(1999, 3, 1, 20, 0), 180 + 120},
+        {"bounds that meet", "Justo", F(1999, 3, 1, 7, 0), F(1999, 3, 1, 9, 0), 60 + 180},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        t.Datos(c.inicio, c.fin, nullptr, c.tarifa);
+        EXPECT_FLOAT_EQ(t.importe(), c.importe);
+    }
+}
+
+// --- Cancelled bonos --------------------------------------------------------------------------
+
+// A bono counts until the end of the billing period of its cancellation: after that the time it
+// has left gives nothing, neither the fee of its tariff nor free minutes, and is not charged.
+TEST_F(Precio, UnBonoDadoDeBajaNoDaTiempo) {
+    {
+        cLlamada tabla(archivo_);
+        RellenarTarifasEjemplo(tabla);
+        tabla.Save();
+    }
+    cLlamada t(archivo_);
+    t.NombreTarifa("Metropolitana");
+    // A "10DIA" with 5 minutes left, cancelled on 20 October 2026: with billing day 1 in even
+    // months it counts until 1 December 2026.
+    cBono libro;
+    libro.DiaFactura(1);
+    libro.perFactura(1);
+    libro.DarAlta(0, F(2026, 1, 1));
+    libro.tiempo(0, "00:05:00");
+    libro.Baja(0, F(2026, 10, 20));
+    ASSERT_EQ(*libro.FechaBajaPer(0), F(2026, 12, 1));
+    struct Caso {
+        FechaHora inicio;
+        float importe;
+        bool bono_net;
+        const char* queda;
+    } casos[] = {
+        // Still counted: no fee (the "10DIA" tariff's), 5 min free, 115 min at 2.76.
+        {F(2026, 11, 30, 10, 0), 115 * 2.76f, true, "00:00:00"},
+        // From the end of the period on: fee 8.28 with 3 min, 117 min at 2.76.
+        {F(2026, 12, 1, 10, 0), 331.2f, false, "00:05:00"},
+        {F(2026, 12, 14, 10, 0), 331.2f, false, "00:05:00"},
+        {F(2026, 12, 15, 10, 0), 331.2f, false, "00:05:00"},
+        {F(2026, 12, 16, 10, 0), 331.2f, false, "00:05:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inicio.TextoIso());
+        // The December calls each get the ledger as the one before left it, as the register
+        // charges it: the 5 minutes stay, unused.
+        cBono antes = libro;
+        t.Datos(c.inicio, c.inicio + 7200, &antes);
+        EXPECT_FLOAT_EQ(t.importe(), c.importe);
+        EXPECT_EQ(t.BonoNet(), c.bono_net);
+        EXPECT_FALSE(t.BonoNetActual());
+        EXPECT_EQ(t.Bono().tiempo(0), c.queda);
+        if (c.inicio >= F(2026, 12, 1)) libro.Copiar(t.Bono());
+    }
+    EXPECT_EQ(libro.tiempo(0), "00:05:00");
+}
+
+// Bono time stops where its bono stops counting, in the middle of a call too.
+TEST_F(Precio, ElBonoDejaDeContarEnMitadDeLaLlamada) {
+    cLlamada t = TablaConBonos();
+    cBono libro = Libro({{2, "01:00:00"}});
+    libro.DiaFactura(10);
+    libro.Baja(0, F(1999, 3, 5)); // counts until 10 April 1999 00:00:00
+    ASSERT_EQ(*libro.FechaBajaPer(0), F(1999, 4, 10));
+    // Friday 9 April 23:50 to Saturday 00:10: 10 min of "10NOCHE" at 3, then 10 min at
+    // Saturday's reduced 5; the fee is the bono tariff's (none).
+    t.Datos(F(1999, 4, 9, 23, 50), F(1999, 4, 10, 0, 10), &libro);
+    EXPECT_FLOAT_EQ(t.importe(), 30 + 50);
+    EXPECT_TRUE(t.BonoNet());
+    EXPECT_FALSE(t.BonoNetActual());
+    EXPECT_EQ(t.Bono().tiempo(0), "00:50:00");
+}
+
+// --- Clock changes ----------------------------------------------------------------------------
+
+// A call lasts the real time between its stamps, and each of its seconds is priced by the
+// wall-clock time it had. The tariff used: every day normal from 02:30:00 to 23:59:59 at 60 a
+// minute (1 a second), reduced before at 6 (0.1 a second), no fee.
+TEST_F(Precio, CambiosDeHora) {
+    TarifaPrueba madrugada = TarifaSinCuota();
+    for (int d = 0; d < 3; ++d) {
+        madrugada.Franja(2 * d, "60", H(2, 30), H(23, 59, 59));
+        madrugada.Franja(2 * d + 1, "6", H(0, 0), H(2, 29, 59));
+    }
+    cLlamada t = Tabla({madrugada});
+    struct Caso {
+        const char* zona;
+        const char* que;
+        FechaHora inicio, fin;
+        const char* duracion;
+        float importe;
+        int tipo, tipo_actual;
+        bool sin_sentido = false;
+    } casos[] = {
+        // 01:30-02:00 at 0.1 and 03:00-03:30 at 1.
+        {kMadrid, "spring forward", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30), "01:00:00",
+         180 + 1800, 1, 0},
+        // 02:50-03:00 summer time at 1, 02:00-02:10 winter time at 0.1.
+        {kMadrid, "autumn back", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10), "00:20:00",
+         600 + 60, 0, 1},
+        // The shortest reading: from 02:10 winter time, 02:10-02:30 at 0.1 and 02:30-03:10 at 1.
+        {kMadrid, "a start in the repeated hour", F(2026, 10, 25, 2, 10), F(2026, 10, 25, 3, 10),
+         "01:00:00", 120 + 2400, 1, 0},
+        // The repeated hour lived twice, and paid twice.
+        {kMadrid, "across the repeated hour", F(2026, 10, 25, 1, 50), F(2026, 10, 25, 3, 10),
+         "02:20:00", 240 + 1800 + 180 + 2400, 1, 0},
+        // Saturday 23:30-24:00 at 1; Sunday 00:00-02:00 at 0.1; 03:00-03:30 at 1.
+        {kMadrid, "across midnight into spring forward", F(2026, 3, 28, 23, 30),
+         F(2026, 3, 29, 3, 30), "03:00:00", 1800 + 720 + 1800, 0, 0},
+        // Saturday 23:30-24:00 at 1; 00:00-02:30 at 0.1; 02:30-03:00 at 1; again 02:00-02:30
+        // at 0.1 and 02:30-03:30 at 1.
+        {kMadrid, "across midnight into autumn back", F(2026, 10, 24, 23, 30),
+         F(2026, 10, 25, 3, 30), "05:00:00", 1800 + 900 + 1800 + 180 + 3600, 0, 0},
+        {kMadrid, "a clock set back during the call", F(2026, 12, 14, 10, 0),
+         F(2026, 12, 14, 9, 52), "00:00:00", 0, 0, 0, true},
+        {kNuevaYork, "spring forward", F(2026, 3, 8, 1, 30), F(2026, 3, 8, 3, 30), "01:00:00",
+         180 + 1800, 1, 0},
+        // The shortest reading starts at 01:50 winter time: 01:50-02:30 at 0.1, 02:30-02:40 at 1.
+        {kNuevaYork, "autumn back", F(2026, 11, 1, 1, 50), F(2026, 11, 1, 2, 40), "00:50:00",
+         240 + 600, 1, 0},
+        {kSidney, "autumn back", F(2026, 4, 5, 2, 50), F(2026, 4, 5, 2, 10), "00:20:00", 600 + 60,
+         0, 1},
+        {kSidney, "spring forward", F(2026, 10, 4, 1, 30), F(2026, 10, 4, 3, 30), "01:00:00",
+         180 + 1800, 1, 0},
+        // Without changes the civil difference: 01:30-02:30 at 0.1, 02:30-03:30 at 1.
+        {kUtc, "no change", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30), "02:00:00", 360 + 3600, 1,
+         0},
+        {kUtc, "no change, the end first", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10),
+         "00:00:00", 0, 0, 0, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + ": " + c.que);
+        const Zona zona(c.zona);
+        t.Datos(c.inicio, c.fin);
+        EXPECT_EQ(t.Duracion(), c.duracion);
+        EXPECT_FLOAT_EQ(t.importe(), c.importe);
+        EXPECT_EQ(t.Tipo(), c.tipo);
+        EXPECT_EQ(t.TipoActual(), c.tipo_actual);
+        EXPECT_EQ(t.HorasSinSentido(), c.sin_sentido);
+    }
+}
+
+// The sample table: the spring-forward night costs one real hour, the autumn one 20 minutes.
+TEST_F(Precio, CambiosDeHoraConLaTablaDeEjemplo) {
+    {
+        cLlamada tabla(archivo_);
+        RellenarTarifasEjemplo(tabla);
+        tabla.Save();
+    }
+    cLlamada t(archivo_);
+    t.NombreTarifa("Metropolitana");
+    const Zona zona(kMadrid);
+    // Sunday, reduced all day at 1.16; fee 8.28 with 3 min included.
+    t.Datos(F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30));
+    EXPECT_EQ(t.Duracion(), "01:00:00");
+    EXPECT_FLOAT_EQ(t.importe(), 8.28f + 57 * 1.16f);
+    t.Datos(F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10));
+    EXPECT_EQ(t.Duracion(), "00:20:00");
+    EXPECT_FLOAT_EQ(t.importe(), 8.28f + 17 * 1.16f);
+}
+
+// A stored call, known by its civil start and its real length, is priced as it was recorded.
+TEST_F(Precio, UnaLlamadaGuardadaSeTasaComoSeRegistro) {
+    cLlamada t = Tabla({TarifaPlana("Metropolitana", "60")});
+    struct Caso {
+        const char* zona;
+        FechaHora inicio, fin;
+    } casos[] = {
+        {kMadrid, F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30)},
+        {kMadrid, F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10)},
+        {kMadrid, F(2026, 10, 24, 23, 0), F(2026, 10, 25, 4, 0)},
+        {kNuevaYork, F(2026, 3, 7, 23, 0), F(2026, 3, 8, 4, 0)},
+        {kSidney, F(2026, 10, 4, 1, 30), F(2026, 10, 4, 3, 30)},
+        {kUtc, F(2026, 12, 14, 10, 0), F(2026, 12, 14, 11, 0)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.inicio.TextoIso());
+        const Zona zona(c.zona);
+        t.Datos(c.inicio, c.fin);
+        const std::string duracion = t.Duracion();
+        const float importe = t.importe();
+        t.DatosDesde(c.inicio, cTiempo::SegundosDe(duracion));
+        EXPECT_EQ(t.Duracion(), duracion);
+        EXPECT_FLOAT_EQ(t.importe(), importe);
+        EXPECT_FLOAT_EQ(t.importe(), cTiempo::SegundosDe(duracion)); // 1 a second
+        EXPECT_FALSE(t.HorasSinSentido());
+    }
+    // A negative stored length makes no sense: nothing is priced past the start.
+    t.DatosDesde(F(2026, 12, 14, 10, 0), -480);
+    EXPECT_EQ(t.Duracion(), "00:00:00");
+    EXPECT_EQ(t.importe(), 0.0f);
+    EXPECT_TRUE(t.HorasSinSentido());
 }
 
 // --- The steps of pricing ---------------------------------------------------------------------

@@ -16,10 +16,13 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"
+#include "core/llamada.h"
+#include "core/texto.h"
 #include "monitor/medidor.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -128,6 +131,94 @@ TEST_F(FinLlamada, SeccionAbiertaOLogVacio) {
         EXPECT_EQ(log_.Count(), 0);
         EXPECT_TRUE(std::filesystem::exists(modem_));
         EXPECT_EQ(diario_.Count(), 1);
+    }
+}
+
+// The wait is real time: the clock going back an hour in autumn does not make the passes
+// repeat for an hour, nor does a clock set back by hand.
+TEST_F(FinLlamada, LaEsperaEsTiempoReal) {
+    Escribir(Abierta());
+    {
+        SCOPED_TRACE("autumn back");
+        const Zona zona(kMadrid);
+        PasosFinLlamada pasos(F(2026, 10, 25, 2, 59, 50));
+        EXPECT_EQ(pasos.Intentar(log_, bono_, festivos_, diario_, F(2026, 10, 25, 2, 59, 50)),
+                  R::Repetir);
+        // 14 s later, in winter time.
+        EXPECT_EQ(pasos.Intentar(log_, bono_, festivos_, diario_, F(2026, 10, 25, 2, 0, 4)),
+                  R::Repetir);
+        EXPECT_EQ(pasos.Intentar(log_, bono_, festivos_, diario_, F(2026, 10, 25, 2, 0, 5)),
+                  R::Abandonar);
+    }
+    {
+        SCOPED_TRACE("clock set back an hour");
+        PasosFinLlamada pasos(kFin);
+        const int pasadas = PasosFinLlamada::kEsperaMaxima * 1000 / PasosFinLlamada::kIntervaloMs;
+        for (int i = 0; i < pasadas; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Intentar(pasos, i == 0 ? 0 : -3600), R::Repetir);
+        }
+        EXPECT_EQ(Intentar(pasos, -3600), R::Abandonar);
+    }
+    EXPECT_EQ(log_.Count(), 0);
+    EXPECT_TRUE(std::filesystem::exists(modem_));
+}
+
+// The live meter, priced from its own clock's stamps at the start and at the end, shows what
+// the register records from the modem log's stamps, across clock changes too. "Plana" costs
+// 6 a minute with no fee.
+TEST_F(FinLlamada, ElMedidorMuestraLoQueSeRegistra) {
+    struct Caso {
+        const char* zona;
+        const char* que;
+        FechaHora conecta, cierre;
+        const char* duracion;
+        float importe;
+    } casos[] = {
+        {kMadrid, "autumn back: 02:50 summer to 02:10 winter", F(2026, 10, 25, 2, 50),
+         F(2026, 10, 25, 2, 10), "00:20:00", 120},
+        {kMadrid, "spring forward", F(2026, 3, 29, 1, 50), F(2026, 3, 29, 3, 10), "00:20:00", 120},
+        {kMadrid, "across midnight on the change day", F(2026, 10, 24, 23, 50),
+         F(2026, 10, 25, 3, 10), "04:20:00", 1560},
+        {kMadrid, "a clock set back during the call", F(2026, 12, 14, 10, 0),
+         F(2026, 12, 14, 9, 52), "00:00:00", 0},
+        {kNuevaYork, "autumn back", F(2026, 11, 1, 1, 50), F(2026, 11, 1, 1, 10), "00:20:00", 120},
+        {kSidney, "spring forward", F(2026, 10, 4, 1, 50), F(2026, 10, 4, 3, 10), "00:20:00", 120},
+        {kUtc, "no change", F(2026, 10, 25, 2, 10), F(2026, 10, 25, 2, 50), "00:40:00", 240},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + ": " + c.que);
+        const Zona zona(c.zona);
+        const std::string nombre = "caso" + std::to_string(n++);
+        Log log;
+        log.NombreLog(dir_ / (nombre + ".txt"));
+        log.NombreSaveLog(dir_ / (nombre + ".log"));
+        colConexion diario;
+        const FechaHora uso = c.conecta - 30;
+        diario.Add(uso, "Plana", "Ninguno", "MiProveedor");
+        std::ofstream(log.NombreLog(), std::ios::binary)
+            << Linea(uso, "Standard Modem in use.") + Linea(uso, "Modem type: Standard Modem") +
+                   Linea(uso + 2, "Dialing.") + Linea(c.conecta, "Recv: CONNECT 28800") +
+                   Linea(c.cierre, "Hanging up the modem.") +
+                   Linea(c.cierre, "Session Statistics:") +
+                   Linea(c.cierre, "               Reads : 2048 bytes") +
+                   Linea(c.cierre, "               Writes: 1024 bytes") +
+                   Linea(c.cierre, "Standard Modem closed.");
+        PasosFinLlamada pasos(c.cierre);
+        pasos.Intentar(log, bono_, festivos_, diario, c.cierre);
+        ASSERT_EQ(log.Count(), 1);
+
+        cLlamada medidor(dir_ / "Tarifas.Dat");
+        OpcionesMedidor opciones;
+        Rearmes rearmes;
+        const TickMedidor t =
+            TickDelMedidor(medidor, bono_, c.conecta, c.cierre, {"MiProveedor", "Plana", "Ninguno"},
+                           0, "", opciones, rearmes, "Brivalon");
+        EXPECT_EQ(t.duracion_texto, c.duracion);
+        EXPECT_FLOAT_EQ(medidor.importe(), c.importe);
+        EXPECT_EQ(log.Duracion(0), t.duracion_texto);
+        EXPECT_EQ(log.importe(0), TextoImporteCampo(medidor.importe()));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "monitor/medidor.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -205,6 +206,51 @@ TEST_F(Medidor, BonoAgotadoDuranteLaLlamada) {
     EXPECT_EQ(t.bono_texto, "");
     EXPECT_EQ(t.bono_queda, std::optional<std::string>("00:00:00"));
     EXPECT_EQ(t.coste_texto, "10,00");
+}
+
+// The bono block shows what can still be charged: a cancelled bono whose billing period has
+// ended (on 1 February, billing day 1) gives nothing, though it has 5 minutes left.
+TEST_F(Medidor, ElBloqueDeBonoSoloCuentaLosQueValen) {
+    bono_.DarAlta(0, F(1999, 1, 1));
+    bono_.tiempo(0, "00:05:00");
+    bono_.Baja(0, F(1999, 1, 20));
+    bono_.DarAlta(0, F(1999, 1, 1));
+    bono_.tiempo(1, "01:00:00");
+    const TickMedidor t = Tick(60, kMetroBono);
+    EXPECT_TRUE(t.bono);
+    EXPECT_EQ(t.bono_queda, std::optional<std::string>("00:59:00"));
+    EXPECT_EQ(t.bono_gastado, std::optional<std::string>("09:01:00"));
+    EXPECT_EQ(t.coste_texto, "0,00");
+}
+
+// The meter counts real time from its start, by the stamps of its own clock, through the
+// change of the clock. "Plana" costs 0.1 a second.
+TEST_F(Medidor, CuentaTiempoRealAlCambiarLaHora) {
+    struct Caso {
+        const char* zona;
+        FechaHora inicio;
+        std::vector<int> segundos; // real seconds since the start at which the meter ticks
+    } casos[] = {
+        {kMadrid, F(2026, 3, 29, 1, 59), {30, 59, 60, 90, 1800}},
+        {kMadrid, F(2026, 10, 25, 2, 59), {30, 60, 90, 1800}},
+        {kNuevaYork, F(2026, 11, 1, 1, 59), {30, 60, 90}},
+        {kSidney, F(2026, 10, 4, 1, 59), {30, 60, 90}},
+        {kUtc, F(2026, 10, 25, 2, 59), {30, 60, 90}},
+    };
+    for (const Caso& c : casos) {
+        const Zona zona(c.zona);
+        const int64_t inicio = LecturasDe(c.inicio).primera;
+        for (const int s : c.segundos) {
+            SCOPED_TRACE(std::string(c.zona) + " " + c.inicio.TextoIso() + " +" +
+                         std::to_string(s));
+            const FechaHora ahora = CivilDe(inicio + s);
+            const TickMedidor t = Tick(c.inicio, ahora, kPlana);
+            cTiempo esperado;
+            esperado.ConvTiempo(s);
+            EXPECT_EQ(t.duracion_texto, esperado.Valor());
+            EXPECT_FLOAT_EQ(llamada_.importe(), s * 0.1f);
+        }
+    }
 }
 
 // Without "BonoNet" the bono alert reads what lBonoQueda shows now, and the ledger is not given

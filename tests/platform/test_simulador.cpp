@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -604,6 +607,104 @@ TEST_F(SimuladorPrueba, UnEstadoDanadoEsUnaLineaLibre) {
         EXPECT_TRUE(s.Colgar());
         EXPECT_EQ(Con(LineasLog(), "in use").size(), 1u);
     }
+}
+
+// The log is a file of the data folder and nothing else: a path outside it, whether set or
+// written into the state by hand, is never written; a FIFO or a symlink in the log's place
+// makes the dial fail at once (with the state unchanged) instead of hanging or writing through.
+TEST_F(SimuladorPrueba, ElLogNuncaSaleDeLaCarpetaNiSeBloquea) {
+    Configurar("entrada = Casa\nretardo = 0\n");
+    CarpetaTemporal fuera;
+    const auto ajeno = fuera / "ajeno.txt";
+    EscribirAtomico(ajeno, "de otro\n");
+    EXPECT_FALSE(sim_.FijarRutaLog(kModem, ajeno.string()));
+    EXPECT_FALSE(sim_.FijarRutaLog(kModem, (dir_ / ".." / "x.txt").string()));
+    EscribirAtomico(dir_ / Simulador::kArchivoEstado,
+                    "linea = libre\nlog = si\nruta_log = " + ajeno.string() + "\n");
+    EXPECT_EQ(sim_.RutaLog(kModem), log_.string());
+    ASSERT_TRUE(sim_.Marcar("Casa").iniciado);
+    EXPECT_TRUE(sim_.Colgar());
+    EXPECT_EQ(LeerArchivo(ajeno), "de otro\n");
+    EXPECT_EQ(Con(LineasLog(), "closed").size(), 1u);
+
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a symlink");
+        std::filesystem::remove(log_);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(log_.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(ajeno, log_);
+        const ResultadoMarcado r = sim_.Marcar("Casa");
+        EXPECT_FALSE(r.iniciado);
+        EXPECT_NE(r.mensaje.find("registro del módem"), std::string::npos) << r.mensaje;
+        Expect(sim_, -1, "");
+        EXPECT_EQ(LeerArchivo(ajeno), "de otro\n");
+    }
+}
+
+// Four processes make 100 one-second calls on the shared simulated line while this one takes
+// the modem log in a loop: what a writer appends after a pass took the log goes into a new log,
+// so every call reaches the register, once.
+TEST(SimuladorCarrera, LasLlamadasHechasMientrasSeLeeElLogSeRegistranUnaVez) {
+    CarpetaTemporal dir;
+    EscribirTabla(dir / "Tarifas.Dat", {TarifaEjemplo()});
+    EscribirAtomico(dir / Simulador::kArchivoConfiguracion, "entrada = Casa\nretardo = 0\n");
+    constexpr int kProcesos = 4, kLlamadas = 25;
+    const FechaHora base = F(2026, 12, 14, 8, 0);
+    // Each call starts at its own instant: calls of one start, length and bytes are one call.
+    const auto inicio = [&](int p, int i) { return base + (p * kLlamadas + i) * 10; };
+    std::vector<pid_t> hijos;
+    for (int p = 0; p < kProcesos; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto reloj = std::make_shared<RelojManual>(base);
+            Simulador sim(dir.Ruta(), reloj);
+            for (int i = 0; i < kLlamadas; ++i) {
+                for (int intento = 0;; ++intento) {
+                    reloj->Fijar(inicio(p, i));
+                    if (sim.Marcar("Casa").iniciado) break; // else another call holds the line
+                    if (intento > 200000) ::_exit(3);
+                    ::usleep(100);
+                }
+                reloj->Fijar(inicio(p, i) + 1);
+                if (!sim.Colgar()) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        hijos.push_back(pid);
+    }
+    Log log;
+    log.NombreLog(dir / "modemlog.txt");
+    log.NombreSaveLog(dir / "RegDat.log");
+    cBono bono;
+    colConexion diario;
+    int pasadas = 0;
+    while (!hijos.empty()) {
+        log.AnadirLog(bono, ListaFestivos(), diario);
+        ++pasadas;
+        for (auto it = hijos.begin(); it != hijos.end();) {
+            int estado = 0;
+            if (::waitpid(*it, &estado, WNOHANG) == *it) {
+                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+                it = hijos.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    log.AnadirLog(bono, ListaFestivos(), diario);
+
+    Log leido;
+    leido.NombreSaveLog(dir / "RegDat.log");
+    leido.CargarLog();
+    std::multiset<int64_t> inicios;
+    for (int i = 0; i < leido.Count(); ++i) inicios.insert(leido.Inicio(i).Segundos());
+    EXPECT_EQ(leido.Count(), kProcesos * kLlamadas);
+    for (int p = 0; p < kProcesos; ++p)
+        for (int i = 0; i < kLlamadas; ++i)
+            EXPECT_EQ(inicios.count(inicio(p, i).Segundos()), 1u) << p << " " << i;
+    EXPECT_GT(pasadas, 1);
 }
 
 } // namespace

@@ -179,7 +179,9 @@ TEST_F(LectorLog, UnaSeccionCompletaConSuApunte) {
         EXPECT_FALSE(std::filesystem::exists(modem_));
         EXPECT_EQ(diario.Count(), 0);
         EXPECT_EQ(LeerBytes(registro_), Bytes(log.RegistroEn(0)));
-        EXPECT_EQ(Nombres(), (std::set<std::string>{"Tarifas.Dat", "RegDat.log"}));
+        // Only the locks of the pass and of the log's writers stay beside the register.
+        EXPECT_EQ(Nombres(), (std::set<std::string>{"Tarifas.Dat", "RegDat.log", "Pasada.bloqueo",
+                                                    "modemlog.txt.lock"}));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -476,6 +477,28 @@ TEST_F(Recalculo, ModificarLogConLaTarifaDeCadaLlamada) {
     EXPECT_NE(aviso.find("3 llamadas"), std::string::npos) << aviso;
     EXPECT_NE(aviso.find("«Perdida» y «Vieja»"), std::string::npos) << aviso;
     EXPECT_EQ(AvisoRecalculo(brivalon::Recalculo{1, 0, 0, {}}), "");
+}
+
+// A stored duration is real time: repricing a call that lived a clock change prices that time,
+// each second by its wall clock. "Otra" costs 6 a minute, with no fee.
+TEST_F(Recalculo, ModificarLogMideLoQueSeRegistroAlCambiarLaHora) {
+    const Zona zona(kMadrid);
+    struct Caso {
+        FechaHora inicio;
+        const char *duracion, *importe;
+    } casos[] = {
+        {F(2026, 3, 29, 1, 30), "02:00:00", "720"},  // ended at 04:30 summer time
+        {F(2026, 10, 25, 2, 50), "00:20:00", "120"}, // ended at 02:10 winter time
+        {F(2026, 10, 24, 23, 0), "06:00:00", "2160"},
+        {F(2026, 12, 14, 10, 0), "00:-08:0", "0"}, // a length that makes no sense costs no time
+    };
+    for (const Caso& c : casos) Vieja(c.inicio, c.duracion, "Otra");
+    EXPECT_EQ(log_.ModificarLog(bono_, festivos_).recalculadas, 4);
+    for (int i = 0; i < log_.Count(); ++i) {
+        SCOPED_TRACE(casos[i].inicio.TextoIso());
+        EXPECT_EQ(log_.importe(i), casos[i].importe);
+        EXPECT_EQ(log_.Duracion(i), casos[i].duracion);
+    }
 }
 
 // A call left with no tariff (its own gone and no "Metropolitana" in its place) would keep the

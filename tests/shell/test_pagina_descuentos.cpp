@@ -127,11 +127,12 @@ TEST_F(PaginaDescuentosTest, GridFilledFromTheLedger) {
             EXPECT_EQ(Celda(r, c), filas[r][c]);
             EXPECT_EQ(gBono->item(r, c)->textAlignment(), int(AlineacionBono(c)));
         }
-    // Counts by type: one 10DIA, two 50NOCHE.
+    // Counts by type of what counts today: one 10DIA and one 50NOCHE; the cancelled 50NOCHE
+    // counted until 1 December (billing day 1) and is only listed.
     EXPECT_EQ(Texto("l10dia"), QStringLiteral("1"));
     EXPECT_EQ(Texto("l50dia"), QStringLiteral("0"));
     EXPECT_EQ(Texto("l10noche"), QStringLiteral("0"));
-    EXPECT_EQ(Texto("l50noche"), QStringLiteral("2"));
+    EXPECT_EQ(Texto("l50noche"), QStringLiteral("1"));
 
     // Refreshing the time column rewrites that column only.
     bono.tiempo(0, "01:02:03");
@@ -307,6 +308,33 @@ TEST_F(PaginaDescuentosTest, GroupTotalsFollowTheTab) {
     EXPECT_EQ(Texto("lBonoQueda"), QStringLiteral("54:00:00"));
 }
 
+// A cancelled bono counts in the totals and the counts until the end of its billing period, as
+// long as the pricing can draw from it; then it is only listed until "Limpiar".
+TEST_F(PaginaDescuentosTest, CancelledBonosCountUntilTheirPeriodEnds) {
+    // Billing day 1, even months: cancelled on 20 October 1999, the 10DIA counts until
+    // 1 December 1999.
+    Bono(0, F(1999, 1, 1), "00:05:00", F(1999, 10, 20));
+    Bono(0, F(1999, 1, 1), "04:00:00");
+    struct Caso {
+        FechaHora hoy;
+        const char *cuenta, *queda, *gastado;
+    } casos[] = {
+        {F(1999, 11, 30, 23, 59, 59), "2", "04:05:00", "15:55:00"},
+        {F(1999, 12, 1, 0, 0, 0), "1", "04:00:00", "06:00:00"},
+        {F(1999, 12, 14, 10, 0, 0), "1", "04:00:00", "06:00:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.hoy.TextoIso());
+        Hoy(c.hoy);
+        pagina->RellenarBonos();
+        pagina->RefrescarBloqueBono();
+        EXPECT_EQ(gBono->rowCount(), 2);
+        EXPECT_EQ(Texto("l10dia"), QString::fromUtf8(c.cuenta));
+        EXPECT_EQ(Texto("lBonoQueda"), QString::fromUtf8(c.queda));
+        EXPECT_EQ(Texto("lBonoGastado"), QString::fromUtf8(c.gastado));
+    }
+}
+
 TEST_F(PaginaDescuentosTest, DaysToRenewal) {
     struct Caso {
         FechaHora hoy;
@@ -383,10 +411,10 @@ TEST_F(PaginaDescuentosTest, PeriodChosenBecomesTheCurrentPeriod) {
     Hoy(F(1999, 12, 17, 9, 0, 0));
     bono.DiaFactura(5);
     bono.perFactura(2);
-    log.AnadirItem(F(1998, 11, 15), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana",
-                   "Casa", "", 0, 0, 0);
-    log.AnadirItem(F(1999, 6, 1), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana",
-                   "Casa", "", 0, 0, 0);
+    log.AnadirItem(F(1998, 11, 15), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana", "Casa",
+                   "", 0, 0, 0);
+    log.AnadirItem(F(1999, 6, 1), prueba::H(10, 0), "00:05:00", "10", 0, "Metropolitana", "Casa",
+                   "", 0, 0, 0);
     ini = F(1999, 11, 6);
     fin = F(1999, 12, 17);
     tab.move(200, 100);

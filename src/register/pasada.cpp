@@ -1,0 +1,484 @@
+// A pass over the modem log as one step that a kill cannot split: what it takes and the state
+// it leads to are written to its journal before anything else changes, and every later step
+// can be done again without doing it twice (see Log::AnadirLog).
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include "core/archivo.h"
+#include "core/errores.h"
+#include "register/lectura.h"
+#include "register/log.h"
+
+namespace brivalon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex(std::string_view datos) {
+    static const char* d = "0123456789abcdef";
+    std::string r;
+    r.reserve(datos.size() * 2);
+    for (const unsigned char c : datos) {
+        r += d[c >> 4];
+        r += d[c & 15];
+    }
+    return r;
+}
+
+std::optional<std::string> DeHex(std::string_view h) {
+    if (h.size() % 2) return std::nullopt;
+    std::string r(h.size() / 2, '\0');
+    for (size_t i = 0; i < r.size(); ++i) {
+        int v = 0;
+        for (const char c : h.substr(i * 2, 2)) {
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else
+                return std::nullopt;
+        }
+        r[i] = static_cast<char>(v);
+    }
+    return r;
+}
+
+std::vector<std::string_view> Campos(std::string_view linea, char sep = ' ') {
+    std::vector<std::string_view> r;
+    for (;;) {
+        const size_t p = linea.find(sep);
+        r.push_back(linea.substr(0, p));
+        if (p == std::string_view::npos) return r;
+        linea.remove_prefix(p + 1);
+    }
+}
+
+std::optional<int64_t> Numero(std::string_view s) {
+    if (s.empty() || s.size() > 20) return std::nullopt;
+    bool negativo = s.front() == '-';
+    if (negativo) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    uint64_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return negativo ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+}
+
+constexpr std::string_view kCabecera = "pasada 1";
+
+} // namespace
+
+std::string AvisoIncompletas(int n) {
+    return std::to_string(n) +
+           (n == 1 ? " llamada del registro del módem estaba incompleta"
+                   : " llamadas del registro del módem estaban incompletas") +
+           " (sin estadísticas, sin la línea de apertura o con la hora de cierre antes de la de "
+           "conexión); se han guardado con 0 KB donde faltaban los bytes y 0 segundos donde la "
+           "hora iba hacia atrás.";
+}
+
+uint64_t Suma(std::string_view datos) {
+    // FNV-1a over 8-byte words, then the last bytes one by one.
+    uint64_t h = 1469598103934665603ull;
+    size_t i = 0;
+    for (; i + 8 <= datos.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, datos.data() + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < datos.size(); ++i) h = (h ^ static_cast<unsigned char>(datos[i])) * 1099511628211ull;
+    return h;
+}
+
+// The ledger as a text: billing day and cycle, then every bono by type, start, cancellation
+// and remaining time (what Copiar copies).
+std::string TextoBono(const cBono& b) {
+    std::string s = std::to_string(b.DiaFactura()) + ' ' + std::to_string(b.perFactura());
+    for (int i = 0; i < b.Count(); ++i) {
+        const auto baja = b.FechaBaja(i);
+        s += ';' + std::to_string(b.Tipo(i)) + ',' + std::to_string(b.Alta(i).Segundos()) + ',' +
+             (baja ? std::to_string(baja->Segundos()) : std::string("-")) + ',' + b.tiempo(i);
+    }
+    return s;
+}
+
+cBono BonoDeTexto(std::string_view texto, const cBono& base) {
+    const auto partes = Campos(texto, ';');
+    const auto cabeza = Campos(partes[0]);
+    const auto dia = cabeza.size() == 2 ? Numero(cabeza[0]) : std::nullopt;
+    const auto per = cabeza.size() == 2 ? Numero(cabeza[1]) : std::nullopt;
+    if (!dia || !per) return base;
+    cBono b;
+    b.DiaFactura(static_cast<uint8_t>(*dia));
+    b.perFactura(static_cast<uint8_t>(*per));
+    for (size_t k = 1; k < partes.size(); ++k) {
+        const auto c = Campos(partes[k], ',');
+        if (c.size() != 4) return base;
+        const auto tipo = Numero(c[0]), alta = Numero(c[1]);
+        if (!tipo || !alta || *tipo < 0 || *tipo > 3) return base;
+        b.DarAlta(static_cast<int>(*tipo), FechaHora::DesdeSegundos(*alta));
+        if (c[2] != "-") {
+            const auto baja = Numero(c[2]);
+            if (!baja) return base;
+            b.Baja(b.Count() - 1, Variante(FechaHora::DesdeSegundos(*baja)));
+        }
+        b.tiempo(b.Count() - 1, c[3]);
+    }
+    return b;
+}
+
+std::string TextoDiario(const Log::DiarioPasada& d) {
+    std::string s(kCabecera);
+    s += '\n';
+    s += "bono-antes " + Hex(d.bono_antes) + '\n';
+    s += "bono-despues " + Hex(d.bono_despues) + '\n';
+    for (const int64_t q : d.quitar) s += "quitar " + std::to_string(q) + '\n';
+    for (const auto& r : d.registros)
+        s += "llamada " + Hex({reinterpret_cast<const char*>(r.data()), r.size()}) + '\n';
+    if (d.unico)
+        s += "unico " + Hex(d.unico->ruta.string()) + ' ' + std::to_string(d.unico->dispositivo) +
+             ' ' + std::to_string(d.unico->nodo) + ' ' + std::to_string(d.unico->largo) + ' ' +
+             std::to_string(d.unico->suma) + '\n';
+    for (const auto& a : d.archivos)
+        s += "archivo " + Hex(a.ruta.string()) + ' ' + std::to_string(a.dispositivo) + ' ' +
+             std::to_string(a.nodo) + ' ' + std::to_string(a.largo) + '\n';
+    s += "fin\n";
+    return s;
+}
+
+std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
+    Log::DiarioPasada d;
+    bool cabecera = false, fin = false;
+    for (const std::string_view linea : Campos(texto, '\n')) {
+        if (linea.empty()) continue;
+        if (fin) return std::nullopt;
+        if (!cabecera) {
+            if (linea != kCabecera) return std::nullopt;
+            cabecera = true;
+            continue;
+        }
+        const auto c = Campos(linea);
+        const auto u64 = [](std::string_view v) -> std::optional<uint64_t> {
+            uint64_t n = 0;
+            if (v.empty() || v.size() > 20) return std::nullopt;
+            for (const char ch : v) {
+                if (ch < '0' || ch > '9') return std::nullopt;
+                n = n * 10 + static_cast<uint64_t>(ch - '0');
+            }
+            return n;
+        };
+        if (c[0] == "fin" && c.size() == 1) {
+            fin = true;
+        } else if ((c[0] == "bono-antes" || c[0] == "bono-despues") && c.size() == 2) {
+            const auto t = DeHex(c[1]);
+            if (!t) return std::nullopt;
+            (c[0] == "bono-antes" ? d.bono_antes : d.bono_despues) = *t;
+        } else if (c[0] == "quitar" && c.size() == 2) {
+            const auto n = Numero(c[1]);
+            if (!n) return std::nullopt;
+            d.quitar.push_back(*n);
+        } else if (c[0] == "llamada" && c.size() == 2) {
+            const auto t = DeHex(c[1]);
+            if (!t || t->size() != kBytesLlamada) return std::nullopt;
+            Log::Registro r;
+            std::memcpy(r.data(), t->data(), r.size());
+            d.registros.push_back(r);
+        } else if (c[0] == "unico" && c.size() == 6) {
+            const auto ruta = DeHex(c[1]);
+            const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]), suma = u64(c[5]);
+            if (!ruta || !dev || !ino || !largo || !suma) return std::nullopt;
+            d.unico =
+                Log::DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
+        } else if (c[0] == "archivo" && c.size() == 5) {
+            const auto ruta = DeHex(c[1]);
+            const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]);
+            if (!ruta || !dev || !ino || !largo) return std::nullopt;
+            d.archivos.push_back({*ruta, *dev, *ino, static_cast<int64_t>(*largo)});
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!fin) return std::nullopt;
+    return d;
+}
+
+std::unordered_set<std::string> ClavesDe(const Log& log) {
+    std::unordered_set<std::string> r;
+    r.reserve(static_cast<size_t>(log.Count()) * 2);
+    for (int i = 0; i < log.Count(); ++i) r.insert(Log::Clave(log.RegistroEn(i)));
+    return r;
+}
+
+namespace {
+
+// Removes the taken part of a one-file log, under the writers' lock: the whole file when
+// nothing was appended since, else what was taken, keeping the rest as the new log. A log that
+// is no longer the one taken (gone, replaced, changed) is left alone.
+void QuitarUnico(const Log::DiarioPasada::Unico& u) {
+    BloqueoArchivo cerrojo(RutaBloqueo(u.ruta));
+    const int fd = ::open(u.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    std::string texto;
+    bool mismo = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == u.dispositivo &&
+                 st.st_ino == u.nodo && st.st_size >= u.largo && st.st_size <= Log::kMaximoLog;
+    if (mismo) {
+        texto.resize(static_cast<size_t>(st.st_size));
+        size_t leido = 0;
+        while (leido < texto.size()) {
+            const ssize_t n =
+                ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            leido += static_cast<size_t>(n);
+        }
+        texto.resize(leido);
+        mismo = texto.size() >= static_cast<size_t>(u.largo) &&
+                Suma(std::string_view(texto).substr(0, static_cast<size_t>(u.largo))) == u.suma;
+    }
+    ::close(fd);
+    if (!mismo) return;
+    if (texto.size() == static_cast<size_t>(u.largo))
+        BorrarArchivo(u.ruta);
+    else
+        EscribirAtomico(u.ruta, std::string_view(texto).substr(static_cast<size_t>(u.largo)));
+}
+
+} // namespace
+
+bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
+                  bool guardar) {
+    // The register: the calls it does not hold yet.
+    auto ya = ClavesDe(*this);
+    for (const Registro& r : d.registros) {
+        if (!ya.insert(Clave(r)).second) continue;
+        if (Count() >= kMaxLlamadas) {
+            paso.pendiente = true;
+            paso.problema = std::string(kMensajeLleno);
+            return false;
+        }
+        AnadirRegistro(r);
+        ++paso.anadidas;
+    }
+    if (guardar && !d.registros.empty()) {
+        try {
+            SalvarLog();
+        } catch (const ErrorArchivo& e) {
+            paso.pendiente = true;
+            paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
+                            ". Se guardarán en la próxima lectura del registro del módem.";
+            return false;
+        }
+    }
+    // The ledger, charged only when it still is the one the calls were priced from; the
+    // journal items of the calls taken.
+    if (TextoBono(bono) == d.bono_antes) bono = BonoDeTexto(d.bono_despues, bono);
+    const std::unordered_set<int64_t> quitar(d.quitar.begin(), d.quitar.end());
+    for (int i = diario.Count(); i >= 1; --i)
+        if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
+    if (!guardar) return true;
+    if (guardar_ajustes_) {
+        try {
+            guardar_ajustes_(bono, diario);
+        } catch (const std::exception& e) {
+            paso.pendiente = true;
+            paso.problema =
+                std::string("Las llamadas nuevas están en el registro, pero no se han guardado "
+                            "los bonos ni el diario de conexiones: ") +
+                e.what() + ". Se guardarán en la próxima lectura del registro del módem.";
+            return false;
+        }
+    }
+    // What was taken, then the journal.
+    const fs::path datos = ArchivoRegistro().parent_path();
+    try {
+        if (d.unico) QuitarUnico(*d.unico);
+        for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
+        BorrarArchivo(datos / kArchivoPasada);
+    } catch (const ErrorArchivo& e) {
+        paso.pendiente = true;
+        paso.problema = std::string("Las llamadas nuevas están guardadas, pero no se ha podido "
+                                    "terminar la lectura del registro del módem: ") +
+                        e.what() + ". Se terminará en la próxima lectura.";
+        return false;
+    }
+    return true;
+}
+
+void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
+                     const colConexion& diario, bool para_guardar) {
+    PasoLog& paso = t.paso;
+    const auto fallar = [&](PasoLog::Fallo f, std::string problema = {}) {
+        paso.fallo = f;
+        paso.problema = std::move(problema);
+    };
+    std::string texto;
+    struct stat st {};
+    {
+        // Writers append whole sections under this lock: what is read here is never half of one.
+        BloqueoArchivo cerrojo(RutaBloqueo(nombre_log_));
+        const int fd = ::open(nombre_log_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return fallar(PasoLog::Fallo::SinLog);
+            if (errno == ELOOP)
+                return fallar(PasoLog::Fallo::Archivo, "El registro del módem " +
+                                                           nombre_log_.string() +
+                                                           " es un enlace simbólico; no se lee.");
+            return fallar(PasoLog::Fallo::Archivo, "No se puede abrir el registro del módem " +
+                                                       nombre_log_.string() + ": " +
+                                                       std::strerror(errno) + ".");
+        }
+        const bool normal = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (!normal || st.st_size > kMaximoLog) {
+            ::close(fd);
+            return fallar(PasoLog::Fallo::Archivo,
+                          "El registro del módem " + nombre_log_.string() +
+                              (normal ? " es demasiado grande para ser un registro; no se lee."
+                                      : " no es un archivo normal; no se lee."));
+        }
+        texto.resize(static_cast<size_t>(st.st_size));
+        size_t leido = 0;
+        while (leido < texto.size()) {
+            const ssize_t n = ::read(fd, texto.data() + leido, texto.size() - leido);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            leido += static_cast<size_t>(n);
+        }
+        texto.resize(leido);
+        ::close(fd);
+    }
+    if (texto.empty()) return fallar(PasoLog::Fallo::LogVacio);
+    const LecturaLog l = LeerSecciones(texto);
+    // The last section still open: a later pass reads the log again.
+    if (l.abierta || !l.termina) return fallar(PasoLog::Fallo::SeccionAbierta);
+
+    Tasador tasador(festivos);
+    Tasacion tc(*this, diario, asignaciones_);
+    cBono despues = bono;
+    for (const SeccionLog& s : l.secciones) tasador.Tasar(s, despues, tc);
+    if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)
+        return fallar(PasoLog::Fallo::RegistroLleno, std::string(kMensajeLleno));
+    paso.danadas = l.danadas + l.sin_cierre + tc.danadas;
+    paso.incompletas = tc.incompletas;
+    paso.sin_tarifa = tc.sin_tarifa;
+    if (tc.incompletas > 0) paso.avisos.push_back(AvisoIncompletas(tc.incompletas));
+    if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
+        try {
+            paso.copia = CopiaFechadaDe(texto, nombre_log_, ArchivoRegistro().parent_path());
+        } catch (const ErrorArchivo& e) {
+            return fallar(PasoLog::Fallo::Archivo, e.what());
+        }
+    }
+    DiarioPasada& d = t.diario;
+    d.registros = std::move(tc.registros);
+    d.bono_antes = TextoBono(bono);
+    d.bono_despues = TextoBono(despues);
+    for (const cConexion& c : diario) d.quitar.push_back(c.fecha().Segundos());
+    d.unico = DiarioPasada::Unico{nombre_log_, static_cast<uint64_t>(st.st_dev),
+                                  static_cast<uint64_t>(st.st_ino),
+                                  static_cast<int64_t>(texto.size()), Suma(texto)};
+    t.hay = true;
+}
+
+Log::Toma Log::Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
+                     bool para_guardar) {
+    Toma t;
+    if (nombre_log_.empty()) {
+        t.paso.fallo = PasoLog::Fallo::SinOrigen;
+        t.paso.problema = std::string(kMensajeSinOrigen);
+        return t;
+    }
+    if (EsSpool())
+        TomarSpool(t, bono, festivos, diario);
+    else
+        TomarUnico(t, bono, festivos, diario, para_guardar);
+    return t;
+}
+
+PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    Toma t = Tomar(bono, festivos, diario, false);
+    PasoLog paso = std::move(t.paso);
+    if (!t.hay) return paso;
+    Aplicar(t.diario, bono, diario, paso, false);
+    paso.exito = true;
+    return paso;
+}
+
+PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    BorrarLog();
+    return AnadirLog(bono, festivos, diario);
+}
+
+PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    PasoLog paso;
+    if (nombre_log_.empty()) {
+        paso.fallo = PasoLog::Fallo::SinOrigen;
+        paso.problema = std::string(kMensajeSinOrigen);
+        return paso;
+    }
+    const fs::path datos = ArchivoRegistro().parent_path();
+    const fs::path ruta_diario = datos / kArchivoPasada;
+    const auto fallar = [&](std::string problema) {
+        paso.exito = false;
+        paso.fallo = PasoLog::Fallo::Archivo;
+        if (!problema.empty()) paso.problema = std::move(problema);
+        return paso;
+    };
+    BloqueoArchivo pasada(datos / kArchivoBloqueoPasada);
+    // A pass cut short is finished first.
+    try {
+        if (const auto texto = LeerArchivo(ruta_diario)) {
+            if (const auto d = DiarioDeTexto(*texto)) {
+                if (!Aplicar(*d, bono, diario, paso, true)) return fallar({});
+            } else {
+                const fs::path copia = CopiaFechada(ruta_diario, datos);
+                BorrarArchivo(ruta_diario);
+                paso.avisos.push_back("El diario de la última lectura del registro del módem "
+                                      "estaba dañado; se ha guardado como " +
+                                      copia.string() + ".");
+            }
+        }
+    } catch (const ErrorArchivo& e) {
+        return fallar(std::string("No se puede terminar la lectura anterior del registro del "
+                                  "módem: ") +
+                      e.what());
+    }
+
+    Toma t = Tomar(bono, festivos, diario, true);
+    paso.danadas = t.paso.danadas;
+    paso.incompletas = t.paso.incompletas;
+    paso.sin_tarifa = t.paso.sin_tarifa;
+    paso.copia = t.paso.copia;
+    paso.avisos.insert(paso.avisos.end(), t.paso.avisos.begin(), t.paso.avisos.end());
+    if (!t.hay) {
+        // Calls of a pass cut short, finished here, with nothing new behind them: a success.
+        const bool nada =
+            t.paso.fallo == PasoLog::Fallo::SinLog || t.paso.fallo == PasoLog::Fallo::LogVacio;
+        paso.exito = nada && paso.anadidas > 0;
+        paso.fallo = paso.exito ? PasoLog::Fallo::Ninguno : t.paso.fallo;
+        paso.problema = t.paso.problema;
+        return paso;
+    }
+    try {
+        EscribirAtomico(ruta_diario, TextoDiario(t.diario));
+    } catch (const ErrorArchivo& e) {
+        return fallar(std::string("No se han añadido las llamadas: ") + e.what());
+    }
+    if (!Aplicar(t.diario, bono, diario, paso, true)) return fallar({});
+    paso.exito = true;
+    return paso;
+}
+
+} // namespace brivalon

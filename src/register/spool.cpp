@@ -1,0 +1,475 @@
+// The spool folder of per-link files that the root hook writes for pppd: one file a link-up,
+// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log" (and an older version's single "modemlog.txt").
+// Anyone in the dial-up group can put files there, so nothing is trusted that the hook did not
+// write: a file is read only when, opened without following a symlink and without blocking, it
+// is a regular file of the hook's user (root) with one name and at most 1 MiB; anything else is
+// left in place, unread, and the user told once. A file the hook is writing is left for a later
+// pass. A file whose link is gone without its closing lines (pppd died) is closed at the last
+// moment the meter saw the link up.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/archivo.h"
+#include "core/errores.h"
+#include "register/lectura.h"
+#include "register/log.h"
+
+namespace brivalon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPrefijoEnlace = "enlace-", kSufijoEnlace = ".log";
+constexpr const char* kLogAntiguo = "modemlog.txt";
+
+// The link a file belongs to.
+struct IdEnlace {
+    std::string interfaz;
+    long pid = -1; // -1: not known
+    std::optional<FechaHora> desde;
+};
+
+// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
+std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
+    if (n.size() < kPrefijoEnlace.size() + 14 + 4 + kSufijoEnlace.size() ||
+        n.substr(0, kPrefijoEnlace.size()) != kPrefijoEnlace ||
+        n.substr(n.size() - kSufijoEnlace.size()) != kSufijoEnlace)
+        return std::nullopt;
+    n.remove_prefix(kPrefijoEnlace.size());
+    n.remove_suffix(kSufijoEnlace.size());
+    int v[6] = {};
+    const int anchos[6] = {4, 2, 2, 2, 2, 2};
+    size_t en = 0;
+    for (int k = 0; k < 6; ++k) {
+        for (int i = 0; i < anchos[k]; ++i, ++en) {
+            if (n[en] < '0' || n[en] > '9') return std::nullopt;
+            v[k] = v[k] * 10 + (n[en] - '0');
+        }
+    }
+    if (n[en] != '-') return std::nullopt;
+    const std::string_view resto = n.substr(en + 1);
+    const size_t guion = resto.rfind('-');
+    if (guion == 0 || guion == std::string_view::npos || guion + 1 == resto.size())
+        return std::nullopt;
+    IdEnlace id;
+    id.interfaz = std::string(resto.substr(0, guion));
+    id.pid = 0;
+    for (const char c : resto.substr(guion + 1)) {
+        if (c < '0' || c > '9' || id.pid > 99999999) return std::nullopt;
+        id.pid = id.pid * 10 + (c - '0');
+    }
+    if (v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= DiasDelMes(v[0], v[1]) && v[3] < 24 &&
+        v[4] < 60 && v[5] < 60)
+        id.desde = FechaHora::Crear(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return id;
+}
+
+// The mark of an "in use" line: "<device> on <iface> (pppd <pid>) in use."
+IdEnlace EnlaceDeLinea(std::string_view linea) {
+    IdEnlace id;
+    const size_t on = linea.find(" on "), pppd = linea.find(" (pppd ");
+    if (on == std::string_view::npos || pppd == std::string_view::npos || pppd < on) return id;
+    id.interfaz = std::string(linea.substr(on + 4, pppd - on - 4));
+    long pid = 0;
+    for (size_t i = pppd + 7; i < linea.size() && linea[i] != ')'; ++i) {
+        if (linea[i] < '0' || linea[i] > '9' || pid > 99999999) return IdEnlace{};
+        pid = pid * 10 + (linea[i] - '0');
+    }
+    id.pid = pid;
+    return id;
+}
+
+bool InterfazValida(std::string_view s) {
+    return !s.empty() && s.size() < 64 && s != "." && s != ".." &&
+           s.find('/') == std::string_view::npos;
+}
+
+std::string LeerPequeno(const fs::path& ruta) {
+    std::ifstream f(ruta);
+    std::string s;
+    std::getline(f, s, '\0');
+    return s.substr(0, 4096);
+}
+
+std::time_t Epoca(FechaHora t) {
+    std::tm tm{};
+    tm.tm_year = t.Anio() - 1900;
+    tm.tm_mon = t.Mes() - 1;
+    tm.tm_mday = t.Dia();
+    tm.tm_hour = t.Horas();
+    tm.tm_min = t.Minutos();
+    tm.tm_sec = t.Segs();
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// Whether the link is still up: its pppd runs (the process is there, is pppd, and started
+// before the file's stamp, so that it is not another process with the same number), or, for a
+// link with no pppd, its interface exists.
+bool EnlaceVivo(const OpcionesSpool& o, const IdEnlace& id) {
+    if (id.pid > 0) {
+        const std::string stat = LeerPequeno(o.proc / std::to_string(id.pid) / "stat");
+        const size_t abre = stat.find('('), cierra = stat.rfind(')');
+        if (abre == std::string::npos || cierra == std::string::npos || cierra < abre) return false;
+        if (stat.substr(abre + 1, cierra - abre - 1) != "pppd") return false;
+        if (!id.desde) return true;
+        // Field 22, the start in clock ticks after boot; the boot's instant is in /proc/stat.
+        size_t en = cierra + 2;
+        for (int campo = 3; campo < 22 && en != std::string::npos; ++campo)
+            en = stat.find(' ', en) + 1;
+        const std::string global = LeerPequeno(o.proc / "stat");
+        const size_t btime = global.find("btime ");
+        if (en == 0 || btime == std::string::npos) return true;
+        const double ticks = std::strtod(stat.c_str() + en, nullptr);
+        const double arranque = std::strtod(global.c_str() + btime + 6, nullptr);
+        const double inicio = arranque + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        return inicio <= static_cast<double>(Epoca(*id.desde)) + 2;
+    }
+    if (id.pid == 0 && InterfazValida(id.interfaz)) {
+        struct stat st {};
+        return ::stat((o.red / id.interfaz).c_str(), &st) == 0;
+    }
+    return false; // a link that names no process or interface cannot be up
+}
+
+// The files that may be the hook's: the old single log first, then the per-link files in the
+// order of their names (the order of their links coming up).
+std::optional<std::vector<std::string>> Candidatos(const fs::path& carpeta) {
+    DIR* d = ::opendir(carpeta.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> r;
+    bool antiguo = false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (n == kLogAntiguo)
+            antiguo = true;
+        else if (n.size() > kPrefijoEnlace.size() + kSufijoEnlace.size() &&
+                 n.substr(0, kPrefijoEnlace.size()) == kPrefijoEnlace &&
+                 n.substr(n.size() - kSufijoEnlace.size()) == kSufijoEnlace)
+            r.emplace_back(n);
+    }
+    ::closedir(d);
+    std::sort(r.begin(), r.end());
+    if (antiguo) r.insert(r.begin(), kLogAntiguo);
+    return r;
+}
+
+struct ArchivoSpool {
+    std::string nombre;
+    fs::path ruta;
+    uint64_t dispositivo = 0, nodo = 0;
+    std::string texto;
+};
+
+enum class Apertura { Leido, Ignorado, Ocupado, Ausente };
+
+// Reads one file of the spool, or says why not.
+Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsigned dueno,
+                      ArchivoSpool& a, std::string& motivo) {
+    a.nombre = nombre;
+    a.ruta = carpeta / nombre;
+    const int fd = ::open(a.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Apertura::Ausente;
+        motivo = errno == ELOOP ? "es un enlace simbólico"
+                                : std::string("no se puede abrir: ") + std::strerror(errno);
+        return Apertura::Ignorado;
+    }
+    struct stat st {};
+    Apertura r = Apertura::Leido;
+    if (::fstat(fd, &st) != 0) {
+        motivo = std::string("no se puede leer: ") + std::strerror(errno);
+        r = Apertura::Ignorado;
+    } else if (!S_ISREG(st.st_mode)) {
+        motivo = "no es un archivo normal";
+        r = Apertura::Ignorado;
+    } else if (st.st_uid != dueno) {
+        motivo = dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
+                            : "no es del usuario del gancho de pppd";
+        r = Apertura::Ignorado;
+    } else if (st.st_nlink != 1) {
+        motivo = "tiene más de un nombre";
+        r = Apertura::Ignorado;
+    } else if (st.st_size > Log::kMaximoSpool) {
+        motivo = "es demasiado grande (más de 1 MiB) para ser el registro de una llamada";
+        r = Apertura::Ignorado;
+    } else if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        r = Apertura::Ocupado; // the hook is writing it
+    }
+    if (r == Apertura::Leido) {
+        a.dispositivo = st.st_dev;
+        a.nodo = st.st_ino;
+        a.texto.resize(static_cast<size_t>(st.st_size));
+        size_t leido = 0;
+        while (leido < a.texto.size()) {
+            const ssize_t n = ::read(fd, a.texto.data() + leido, a.texto.size() - leido);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            leido += static_cast<size_t>(n);
+        }
+        a.texto.resize(leido);
+    }
+    ::close(fd);
+    return r;
+}
+
+// "<hex name> <number>" lines: the files taken that could not be removed (with their inode and
+// size), and when each link was last seen up.
+std::map<std::string, std::string> LeerRegistroSpool(const fs::path& ruta) {
+    std::map<std::string, std::string> r;
+    std::optional<std::string> texto;
+    try {
+        texto = LeerArchivo(ruta);
+    } catch (const ErrorArchivo&) {
+    }
+    if (!texto) return r;
+    size_t en = 0;
+    while (en < texto->size()) {
+        size_t fin = texto->find('\n', en);
+        if (fin == std::string::npos) fin = texto->size();
+        const std::string linea = texto->substr(en, fin - en);
+        en = fin + 1;
+        const size_t blanco = linea.find(' ');
+        if (blanco == std::string::npos) continue;
+        std::string nombre;
+        bool bien = blanco % 2 == 0;
+        for (size_t i = 0; bien && i < blanco; i += 2) {
+            unsigned v = 0;
+            bien = std::sscanf(linea.c_str() + i, "%2x", &v) == 1;
+            nombre += static_cast<char>(v);
+        }
+        if (bien) r[nombre] = linea.substr(blanco + 1);
+    }
+    return r;
+}
+
+void EscribirRegistroSpool(const fs::path& ruta, const std::map<std::string, std::string>& m) {
+    std::string s;
+    for (const auto& [nombre, valor] : m) {
+        for (const unsigned char c : nombre) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02x", c);
+            s += h;
+        }
+        s += ' ' + valor + '\n';
+    }
+    EscribirAtomico(ruta, s);
+}
+
+std::string Identidad(uint64_t nodo, int64_t largo) {
+    return std::to_string(nodo) + ' ' + std::to_string(largo);
+}
+
+std::string TextoFecha(FechaHora t) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%02d/%02d/%04d %02d:%02d:%02d", t.Dia(), t.Mes(), t.Anio(),
+                  t.Horas(), t.Minutos(), t.Segs());
+    return s;
+}
+
+} // namespace
+
+bool Log::EsSpool() const {
+    struct stat st {};
+    return !nombre_log_.empty() && ::stat(nombre_log_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void Log::Avisar(PasoLog& paso, const std::string& clave, std::string texto) {
+    if (avisados_.insert(clave).second) paso.avisos.push_back(std::move(texto));
+}
+
+void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) {
+    struct stat st {};
+    if (::lstat(a.ruta.c_str(), &st) != 0 || st.st_dev != a.dispositivo || st.st_ino != a.nodo ||
+        st.st_size != a.largo)
+        return;
+    try {
+        BorrarArchivo(a.ruta);
+    } catch (const ErrorArchivo&) {
+        // Not ours to remove: remembered, never imported again. Entries of files that are gone
+        // are dropped.
+        const fs::path ruta = datos / Log::kArchivoTomados;
+        auto m = LeerRegistroSpool(ruta);
+        for (auto it = m.begin(); it != m.end();) {
+            struct stat otro {};
+            const bool sigue = ::lstat((a.ruta.parent_path() / it->first).c_str(), &otro) == 0 &&
+                               Identidad(otro.st_ino, otro.st_size) == it->second;
+            it = sigue ? std::next(it) : m.erase(it);
+        }
+        m[a.ruta.filename().string()] = Identidad(a.nodo, a.largo);
+        EscribirRegistroSpool(ruta, m);
+    }
+}
+
+void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
+                     const colConexion& diario) {
+    PasoLog& paso = t.paso;
+    const fs::path datos = ArchivoRegistro().parent_path();
+    const auto nombres = Candidatos(nombre_log_);
+    if (!nombres) {
+        paso.fallo = PasoLog::Fallo::Archivo;
+        paso.problema = "No se puede leer la carpeta del registro del módem " +
+                        nombre_log_.string() + ": " + std::strerror(errno) + ".";
+        return;
+    }
+    const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
+    const auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+
+    Tasador tasador(festivos);
+    Tasacion tc(*this, diario, asignaciones_);
+    cBono despues = bono;
+    std::vector<int64_t> abiertas; // the "in use" stamps of links still up
+    bool pendientes = false;
+    int cerradas_aqui = 0; // calls of links that died, told apart
+    DiarioPasada& d = t.diario;
+    for (const std::string& nombre : *nombres) {
+        struct stat st {};
+        const fs::path ruta = nombre_log_ / nombre;
+        if (::lstat(ruta.c_str(), &st) == 0) {
+            const auto it = tomados.find(nombre);
+            if (it != tomados.end() && it->second == Identidad(st.st_ino, st.st_size)) continue;
+        }
+        ArchivoSpool a;
+        std::string motivo;
+        const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        if (ap == Apertura::Ignorado)
+            Avisar(paso, nombre + '\n' + motivo,
+                   "Se ha dejado sin leer " + ruta.string() + ": " + motivo +
+                       ". Solo se leen los registros que escribe el gancho de pppd; no se ha "
+                       "borrado.");
+        if (ap == Apertura::Ocupado) pendientes = true;
+        if (ap != Apertura::Leido) continue;
+
+        const LecturaLog l = LeerSecciones(a.texto);
+        std::optional<FechaHora> cierre; // for a link that died with its section open
+        bool muerta = false;
+        if (l.abierta || l.secciones.empty()) {
+            IdEnlace id;
+            if (const auto por_nombre = EnlaceDeNombre(nombre))
+                id = *por_nombre;
+            else if (!l.secciones.empty())
+                id = EnlaceDeLinea(l.secciones.back().linea_en_uso);
+            if (!id.desde && !l.secciones.empty()) id.desde = l.secciones.back().en_uso;
+            if (EnlaceVivo(spool_, id)) {
+                pendientes = true;
+                for (const SeccionLog& s : l.secciones)
+                    if (s.en_uso) abiertas.push_back(s.en_uso->Segundos());
+                continue;
+            }
+            muerta = !l.secciones.empty();
+            if (muerta) {
+                const SeccionLog& u = l.secciones.back();
+                cierre = u.ultimo;
+                if (const auto v = vistos.find(nombre); v != vistos.end()) {
+                    const auto s = std::strtoll(v->second.c_str(), nullptr, 10);
+                    cierre = std::max(cierre.value_or(FechaHora()), FechaHora::DesdeSegundos(s));
+                }
+                if (u.conexion && cierre)
+                    paso.avisos.push_back(
+                        "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
+                        " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
+                        TextoFecha(*cierre) +
+                        ", la última vez que se vio la conexión activa, con 0 KB donde faltaban "
+                        "los bytes.");
+            }
+        }
+        const int antes = static_cast<int>(tc.registros.size()), incompletas = tc.incompletas;
+        for (size_t k = 0; k < l.secciones.size(); ++k)
+            tasador.Tasar(l.secciones[k], despues, tc,
+                          k + 1 == l.secciones.size() ? cierre : std::nullopt);
+        const int danadas = l.danadas + l.sin_cierre;
+        paso.danadas += danadas;
+        if (muerta && static_cast<int>(tc.registros.size()) > antes) {
+            // Closed here: incomplete although its parts were all there.
+            if (tc.incompletas == incompletas) ++tc.incompletas;
+            ++cerradas_aqui;
+        }
+        if (danadas > 0 || tc.incompletas > incompletas) {
+            try {
+                paso.copia = CopiaFechadaDe(a.texto, a.ruta, datos);
+            } catch (const ErrorArchivo& e) {
+                paso.fallo = PasoLog::Fallo::Archivo;
+                paso.problema = e.what();
+                return;
+            }
+        }
+        d.archivos.push_back({a.ruta, a.dispositivo, a.nodo, static_cast<int64_t>(a.texto.size())});
+    }
+    paso.danadas += tc.danadas;
+    paso.incompletas = tc.incompletas;
+    paso.sin_tarifa = tc.sin_tarifa;
+    if (tc.incompletas > cerradas_aqui)
+        paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
+    if (d.archivos.empty()) {
+        paso.fallo = pendientes ? PasoLog::Fallo::SeccionAbierta : PasoLog::Fallo::SinLog;
+        return;
+    }
+    if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
+        paso.fallo = PasoLog::Fallo::RegistroLleno;
+        paso.problema = std::string(kMensajeLleno);
+        return;
+    }
+    d.registros = std::move(tc.registros);
+    d.bono_antes = TextoBono(bono);
+    d.bono_despues = TextoBono(despues);
+    for (const cConexion& c : diario)
+        if (std::find(abiertas.begin(), abiertas.end(), c.fecha().Segundos()) == abiertas.end())
+            d.quitar.push_back(c.fecha().Segundos());
+    t.hay = true;
+}
+
+std::optional<FechaHora> Log::DateConexionSpool() const {
+    const auto nombres = Candidatos(nombre_log_);
+    if (!nombres) return std::nullopt;
+    std::optional<FechaHora> r;
+    for (const std::string& nombre : *nombres) {
+        ArchivoSpool a;
+        std::string motivo;
+        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
+        for (const SeccionLog& s : LeerSecciones(a.texto).secciones)
+            if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
+    }
+    return r;
+}
+
+void Log::EnlacesArriba(FechaHora ahora) {
+    if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) return;
+    vistos_en_ = ahora;
+    if (!EsSpool()) return;
+    const auto nombres = Candidatos(nombre_log_);
+    if (!nombres) return;
+    std::map<std::string, std::string> vistos;
+    for (const std::string& nombre : *nombres) {
+        ArchivoSpool a;
+        std::string motivo;
+        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
+        const LecturaLog l = LeerSecciones(a.texto);
+        if (!l.abierta) continue;
+        IdEnlace id =
+            EnlaceDeNombre(nombre).value_or(EnlaceDeLinea(l.secciones.back().linea_en_uso));
+        if (!id.desde) id.desde = l.secciones.back().en_uso;
+        if (EnlaceVivo(spool_, id)) vistos[nombre] = std::to_string(ahora.Segundos());
+    }
+    const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
+    if (vistos == LeerRegistroSpool(ruta)) return;
+    try {
+        EscribirRegistroSpool(ruta, vistos);
+    } catch (const ErrorArchivo&) {
+        // Without the record a call whose pppd dies is closed at its file's last stamp.
+    }
+}
+
+} // namespace brivalon
