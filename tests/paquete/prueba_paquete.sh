@@ -200,6 +200,7 @@ else
     spool=$(stat -c "%U:%G %a" "$raiz/var/spool/brivalon" 2>&1 || true)
     if [ "$spool" != "root:dip 2770" ]; then falla "carpeta spool instalada: $spool"; fi
     # What the hook and the meters leave there.
+    : >"$raiz/var/spool/brivalon/enlace-20261218210000-ppp0-4321.log"
     : >"$raiz/var/spool/brivalon/modemlog.txt"
     : >"$raiz/var/spool/brivalon/sin-registro"
     rm -f "$raiz/etc/ppp/ip-up.d/brivalon" "$raiz/etc/ppp/ip-down.d/brivalon"
