@@ -13,6 +13,8 @@ cli=build/src/cli/brivalon-cli
 demo=build/demo
 mkdir -p "$demo"
 [ -f "$demo/Tarifas.Dat" ] || "$cli" tarifas --ejemplo "$demo"
+# The demo never touches the user's login (no start-at-login entry for the build tree).
+grep -qs '^ *sesion *=' "$demo/Brivalon.cfg" || echo 'sesion = no' >> "$demo/Brivalon.cfg"
 echo "Tabla de tarifas de ejemplo ($demo/Tarifas.Dat):"
 "$cli" tarifas --datos "$demo"
 echo

@@ -13,7 +13,7 @@
 #include "core/tiempo.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "support/estado_prueba.h"
 #include "tools/fgrafico.h"
 

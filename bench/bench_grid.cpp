@@ -15,8 +15,8 @@
 #include "core/tiempo.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 

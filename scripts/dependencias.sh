@@ -17,6 +17,11 @@ brivalon_paquetes=(
   fonts-dejavu-core poppler-utils
   # pppd's headers, for the pppd plugin that records calls whose PPP login fails.
   ppp-dev
+  # The start-at-login entry is checked with the desktop's own validator.
+  desktop-file-utils
+  # The windows are also tried under a real X server with a window manager and a notification
+  # area, driven and photographed from outside.
+  xvfb openbox trayer xdotool wmctrl x11-utils imagemagick
 )
 
 brivalon_instalar_dependencias() {

@@ -2,6 +2,8 @@
 // --datos, as the meter passes it, else the user's standard data folder).
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "editor/ftarifas.h"
 #include "editor/reglas.h"
 #include "platform/sistema.h"
+#include "ventanas/ventanas_propias.h"
 
 int main(int argc, char** argv) {
     using namespace brivalon;
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    CargarTraducciones(app);
 
     const std::filesystem::path carpeta = opciones.datos.value_or(CarpetaDatosEstandar());
     std::error_code ec;
@@ -45,6 +49,14 @@ int main(int argc, char** argv) {
 
     fTarifas ventana(carpeta);
     UsarDialogos(ventana);
+    // Started from a meter that stays on top: the editor and its dialogs above it.
+    if (opciones.encima) ventana.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    VentanasPropias propias(
+        &ventana,
+        [](QWidget* w) {
+            return !qobject_cast<QMenu*>(w) && (qobject_cast<QDialog*>(w) || w->parentWidget());
+        },
+        [&opciones] { return opciones.encima; });
     ventana.show();
     ventana.Abrir();
     return app.exec();

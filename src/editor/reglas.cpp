@@ -191,9 +191,10 @@ void RellenarTablaEstandar(cLlamada& tabla) {
 }
 
 const char* const kUsoEditor =
-    "Uso: quorvel [--datos CARPETA]\n"
+    "Uso: quorvel [--datos CARPETA] [--encima]\n"
     "  --datos CARPETA  edita el archivo de tarifas de CARPETA en lugar del de la carpeta\n"
     "                   de datos del usuario\n"
+    "  --encima         mantiene sus ventanas por encima de las demás (como el medidor)\n"
     "  --ayuda          muestra este texto\n";
 
 } // namespace brivalon

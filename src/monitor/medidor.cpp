@@ -69,6 +69,10 @@ PasoMonitor PasoDelMonitor(const std::vector<ConexionActiva>& lista, EstadoMonit
         paso.lampara = kLamparaMarcando;
         break;
     case kIntStateConectado:
+        // A call found connected without a dialling tick before it (already up at the start,
+        // or dialled with no delay) shows its state, entry and tariff too.
+        if (estado != EstadoMonitor::Marcando && estado != EstadoMonitor::Conectado)
+            paso.mostrar_estado = true;
         paso.estado = EstadoMonitor::Conectado;
         if (!en_llamada) paso.iniciar_llamada = true;
         paso.lampara = kLamparaConectado;

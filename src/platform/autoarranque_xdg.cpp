@@ -32,19 +32,8 @@ bool Representable(std::string_view s) {
     return EsUtf8Valido(s);
 }
 
-// The argument with the quoting of the Exec key, its "%" doubled, and the escapes of string
-// values on top: so a backslash inside quotes becomes four backslashes in the file.
-std::string ArgumentoExec(std::string_view arg) {
-    std::string citado;
-    const bool comillas = arg.empty() || arg.find_first_of(kReservados) != arg.npos;
-    if (comillas) citado += '"';
-    for (const char c : arg) {
-        if (comillas && (c == '"' || c == '`' || c == '$' || c == '\\')) citado += '\\';
-        citado += c;
-        if (c == '%') citado += '%';
-    }
-    if (comillas) citado += '"';
-
+// A desktop entry's string value with its escapes.
+std::string ValorTexto(std::string_view citado) {
     std::string valor;
     for (const char c : citado) {
         switch (c) {
@@ -65,6 +54,22 @@ std::string ArgumentoExec(std::string_view arg) {
         }
     }
     return valor;
+}
+
+// The argument with the quoting of the Exec key, its "%" doubled, and the escapes of string
+// values on top: so a backslash inside quotes becomes four backslashes in the file.
+std::string ArgumentoExec(std::string_view arg) {
+    std::string citado;
+    const bool comillas = arg.empty() || arg.find_first_of(kReservados) != arg.npos;
+    if (comillas) citado += '"';
+    for (const char c : arg) {
+        if (comillas && (c == '"' || c == '`' || c == '$' || c == '\\')) citado += '\\';
+        citado += c;
+        if (c == '%') citado += '%';
+    }
+    if (comillas) citado += '"';
+
+    return ValorTexto(citado);
 }
 
 // Undoes the escapes of a string value. An unknown escape is kept as it stands, so that an
@@ -166,15 +171,19 @@ bool CrearCarpetas(const std::filesystem::path& carpeta) {
     return ::stat(carpeta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string Contenido(const std::string& ejecutable) {
+std::string Contenido(const std::string& ejecutable, const std::vector<std::string>& argumentos) {
+    std::string exec = ArgumentoExec(ejecutable);
+    for (const std::string& a : argumentos) exec += " " + ArgumentoExec(a);
     std::string t;
     t += "[Desktop Entry]\n";
     t += "Type=Application\n";
-    t += "Version=1.5\n";
+    t += "Version=1.1\n";
     t += "Name=Brivalon\n";
     t += "GenericName=Contador de llamadas\n";
     t += "Comment=Mide el tiempo y el coste de las llamadas de acceso telefónico a Internet\n";
-    t += "Exec=" + ArgumentoExec(ejecutable) + "\n";
+    // An entry left behind once the program is gone is skipped by the desktop.
+    t += "TryExec=" + ValorTexto(ejecutable) + "\n";
+    t += "Exec=" + exec + "\n";
     t += "Icon=brivalon\n";
     t += "Terminal=false\n";
     t += "Categories=Network;Dialup;\n";
@@ -201,11 +210,14 @@ AutoarranqueXdg::AutoarranqueXdg(std::filesystem::path configuracion) {
     archivo_ = configuracion / "autostart" / kNombreArchivo;
 }
 
-bool AutoarranqueXdg::Fijar(const std::string& ejecutable) {
+bool AutoarranqueXdg::Fijar(const std::string& ejecutable,
+                            const std::vector<std::string>& argumentos) {
     if (ejecutable.empty() || !Representable(ejecutable)) return false;
+    for (const std::string& a : argumentos)
+        if (!Representable(a)) return false;
     if (!CrearCarpetas(archivo_.parent_path())) return false;
     try {
-        EscribirAtomico(archivo_, Contenido(ejecutable));
+        EscribirAtomico(archivo_, Contenido(ejecutable, argumentos));
     } catch (const std::exception&) {
         return false;
     }

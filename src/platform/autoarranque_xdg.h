@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/plataforma.h"
 
@@ -15,11 +16,13 @@ public:
     // The user's configuration folder; empty for the standard one (CarpetaConfiguracion).
     explicit AutoarranqueXdg(std::filesystem::path configuracion = {});
 
-    // Writes the entry atomically, creating the missing folders (private to the user). False
-    // when it cannot be written, or when the path holds characters that a desktop entry
-    // cannot carry (control characters other than tab, line feed and carriage return; bytes
-    // that are not UTF-8).
-    bool Fijar(const std::string& ejecutable) override;
+    // Writes the entry atomically, creating the missing folders (private to the user): the Exec
+    // line starts the executable with the arguments, TryExec names the executable. False when
+    // it cannot be written, or when the path or an argument holds characters that a desktop
+    // entry cannot carry (control characters other than tab, line feed and carriage return;
+    // bytes that are not UTF-8).
+    bool Fijar(const std::string& ejecutable,
+               const std::vector<std::string>& argumentos = {}) override;
     // Removes the entry; true also when there is none.
     bool Quitar() override;
     // The program the entry's Exec line starts, its quoting undone; nullopt when there is no

@@ -53,8 +53,11 @@ bool ModemsRegistro::ActivarLog(const std::string& clave) {
 AutoarranqueRegistro::AutoarranqueRegistro(std::shared_ptr<cQueryReg> registro)
     : reg_(std::move(registro)) {}
 
-bool AutoarranqueRegistro::Fijar(const std::string& ejecutable) {
-    return reg_->SetReg(kClaveArranque, kValorArranque, Variante(ejecutable)) == kRegExito;
+bool AutoarranqueRegistro::Fijar(const std::string& ejecutable,
+                                 const std::vector<std::string>& argumentos) {
+    std::string orden = ejecutable;
+    for (const std::string& a : argumentos) orden += " \"" + a + "\"";
+    return reg_->SetReg(kClaveArranque, kValorArranque, Variante(orden)) == kRegExito;
 }
 
 bool AutoarranqueRegistro::Quitar() {

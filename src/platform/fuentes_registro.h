@@ -61,11 +61,13 @@ private:
     std::shared_ptr<cQueryReg> reg_;
 };
 
-// Start with Windows: the text value "Brivalon" of the Run key holds the executable's path.
+// Start with Windows: the text value "Brivalon" of the Run key holds the executable's path
+// (followed by the arguments, each in double quotes, when there are any).
 class AutoarranqueRegistro final : public Autoarranque {
 public:
     explicit AutoarranqueRegistro(std::shared_ptr<cQueryReg> registro);
-    bool Fijar(const std::string& ejecutable) override;
+    bool Fijar(const std::string& ejecutable,
+               const std::vector<std::string>& argumentos = {}) override;
     // Deletes the value; true also when it or the Run key is missing.
     bool Quitar() override;
     // The value's text; nullopt when it is missing, empty or not text.

@@ -17,6 +17,7 @@ namespace brivalon {
 namespace {
 
 constexpr const char* kNombreCerrojo = "brivalon.lock";
+constexpr const char* kNombreCanal = "brivalon.sock";
 
 // A folder that belongs to the user and that nobody else may write to.
 bool EsCarpetaSegura(const struct stat& st) {
@@ -52,6 +53,10 @@ bool InstanciaUnicaArchivo::Adquirir() {
     const bool otra = errno == EWOULDBLOCK;
     ::close(fd);
     return !otra;
+}
+
+std::filesystem::path InstanciaUnicaArchivo::Canal() const {
+    return archivo_.parent_path() / kNombreCanal;
 }
 
 bool CarpetaPrivada(const std::filesystem::path& carpeta) {

@@ -21,6 +21,8 @@ public:
     // symbolic link in its place) nothing can be guarded and the answer is true, so that a
     // broken guard never keeps the meter from starting.
     bool Adquirir() override;
+    // `brivalon.sock` beside the lock file.
+    std::filesystem::path Canal() const override;
     // Whether this guard holds the lock now.
     bool Retenida() const { return fd_ >= 0; }
 

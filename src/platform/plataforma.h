@@ -6,6 +6,7 @@
 // the system themselves; tests give them a simulator and a clock they move by hand.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,8 +170,9 @@ public:
 class Autoarranque {
 public:
     virtual ~Autoarranque() = default;
-    // Makes the executable start when the user logs in.
-    virtual bool Fijar(const std::string& ejecutable) = 0;
+    // Makes the executable start, with the arguments, when the user logs in.
+    virtual bool Fijar(const std::string& ejecutable,
+                       const std::vector<std::string>& argumentos = {}) = 0;
     // Removes that entry; true also when there was none.
     virtual bool Quitar() = 0;
     // The executable the entry starts; nullopt when there is no entry.
@@ -229,6 +231,9 @@ public:
     // True when no other instance holds the guard; this one holds it from then until it is
     // destroyed. A crashed instance does not keep holding it.
     virtual bool Adquirir() = 0;
+    // Where the running instance listens for a second start's request (a local socket in the
+    // guard's own private folder); empty when there is no such place.
+    virtual std::filesystem::path Canal() const { return {}; }
 };
 
 // ---- The whole

@@ -25,6 +25,8 @@ OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argume
         const std::string& a = argumentos[i];
         if (a == "--simulador" && con_simulador) {
             o.simulador = true;
+        } else if (a == "--encima" && !con_simulador) {
+            o.encima = true;
         } else if (a == "--ayuda" || a == "--help" || a == "-h") {
             o.ayuda = true;
         } else if (a == "--datos" || a.rfind("--datos=", 0) == 0) {
@@ -70,11 +72,10 @@ std::string NombreSistema(TipoSistema tipo) {
 EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path& carpeta_datos,
                               std::optional<bool> pppd_instalado) {
     EleccionSistema e;
-    if (pedir_simulador) return e;
     const bool hay_pppd = pppd_instalado ? *pppd_instalado : PppdInstalado();
     const TipoSistema defecto = hay_pppd ? TipoSistema::Pppd : TipoSistema::Simulador;
     const std::string se_usa = "; se usa " + std::string(hay_pppd ? "pppd" : "el simulador") + ".";
-    e.tipo = defecto;
+    e.tipo = pedir_simulador ? TipoSistema::Simulador : defecto;
     const auto ruta = carpeta_datos / kArchivoSistema;
     if (!ExisteArchivo(ruta)) return e;
     std::optional<std::string> leido;
@@ -87,7 +88,9 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
         return e;
     }
     const std::string& texto = *leido;
-    const auto anotar = [&e](const std::string& texto) {
+    const auto anotar = [&e, pedir_simulador](const std::string& texto) {
+        // With --simulador the file gives only the page and the login choice.
+        if (pedir_simulador) return;
         if (!e.problema.empty()) e.problema += '\n';
         e.problema += texto;
     };
@@ -109,12 +112,18 @@ EleccionSistema ElegirSistema(bool pedir_simulador, const std::filesystem::path&
             e.pagina_autor = valor;
             continue;
         }
+        if (igual != linea.npos && clave == "sesion" && (valor == "no" || valor == "si")) {
+            e.sesion = valor == "si";
+            continue;
+        }
         if (igual == linea.npos || clave != "sistema") {
             anotar(ruta.string() + ", línea " + std::to_string(numero) + ": no se entiende «" +
                    std::string(linea) + "».");
             continue;
         }
-        if (valor == "simulador") {
+        if (pedir_simulador) {
+            // --simulador wins over the file.
+        } else if (valor == "simulador") {
             e.tipo = TipoSistema::Simulador;
         } else if (valor == "pppd" && hay_pppd) {
             e.tipo = TipoSistema::Pppd;

@@ -23,6 +23,7 @@ enum class TipoSistema {
 struct OpcionesPrograma {
     std::optional<std::filesystem::path> datos;
     bool simulador = false;
+    bool encima = false; // the tariff editor: its windows stay on top (as the meter's do)
     bool ayuda = false;
     std::string error; // Spanish, when the arguments could not be understood
 };
@@ -41,6 +42,9 @@ inline constexpr const char* kPaginaAutorPorDefecto = "https://brivalon.example/
 struct EleccionSistema {
     TipoSistema tipo = TipoSistema::Simulador;
     std::string pagina_autor = kPaginaAutorPorDefecto;
+    // `sesion = no`: a data folder (a demo's, a test's) that never touches the user's login, so
+    // the start-at-login option writes and removes no entry.
+    bool sesion = true;
     std::string problema; // Spanish, when the setting file could not be used as it stands
 };
 // `pppd_instalado` says whether this system has pppd (PppdInstalado() unless a test says).

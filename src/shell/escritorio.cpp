@@ -2,9 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <vector>
 
 namespace brivalon {
@@ -114,21 +111,6 @@ QString MensajeSinPrograma(ProgramaEscritorio programa) {
     return QStringLiteral("No se encuentra %1 del escritorio. %2 (por ejemplo %3 o %4).")
         .arg(NombrePrograma(programa), instale, QLatin1String(candidatos[0].programa),
              QLatin1String(candidatos[1].programa));
-}
-
-bool CargarTraducciones(QCoreApplication& aplicacion) {
-    static const QString kNombre = QStringLiteral("brivalon-qtbase-es");
-    if (aplicacion.findChild<QTranslator*>(kNombre, Qt::FindDirectChildrenOnly)) return true;
-    auto* traductor = new QTranslator(&aplicacion);
-    traductor->setObjectName(kNombre);
-    // The program speaks Spanish whatever the user's locale, so Qt's standard texts do too.
-    if (!traductor->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete traductor;
-        return false;
-    }
-    QCoreApplication::installTranslator(traductor);
-    return true;
 }
 
 } // namespace brivalon

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's own programs that the toolbar starts (calculator, calendar, regional settings,
-// system information) and Qt's Spanish translations of its standard texts.
+// system information).
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,10 +28,5 @@ QString NombrePrograma(ProgramaEscritorio programa);
 // The message shown when no program for the tool is installed; it names two programs that would
 // do.
 QString MensajeSinPrograma(ProgramaEscritorio programa);
-
-// Installs Qt's own Spanish translations (standard buttons read "Sí", "No", "Cancelar") into the
-// application. False when they are not installed (Debian: qt6-translations-l10n). Calling it again
-// installs nothing more.
-bool CargarTraducciones(QCoreApplication& aplicacion);
 
 } // namespace brivalon

@@ -20,9 +20,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QWindow>
 
 #include "bonos/periodo.h"
@@ -31,14 +33,10 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "monitor/fmodem.h"
 #include "shell/controles.h"
 #include "shell/escritorio.h"
-#include "shell/estado.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
-#include "shell/grid_registro.h"
-#include "shell/iconos.h"
 #include "shell/pagina_configuracion.h"
 #include "shell/pagina_descuentos.h"
 #include "shell/pagina_festivos.h"
@@ -49,6 +47,11 @@
 #include "tools/fgrafico.h"
 #include "tools/fimprimir.h"
 #include "tools/fprogramas.h"
+#include "ventanas/estado.h"
+#include "ventanas/fmodem.h"
+#include "ventanas/grid_registro.h"
+#include "ventanas/iconos.h"
+#include "ventanas/ventanas_propias.h"
 
 namespace brivalon {
 
@@ -77,13 +80,6 @@ void ColorTexto(QLabel* l, int paleta) {
     l->setPalette(p);
 }
 
-// The program's own windows (the main window, dialogs, the mini window), not menus or tips.
-bool EsVentanaPrograma(QWidget* w) {
-    if (!w->isWindow() || qobject_cast<QMenu*>(w)) return false;
-    const Qt::WindowType tipo = w->windowType();
-    return tipo == Qt::Window || tipo == Qt::Dialog || tipo == Qt::Tool;
-}
-
 } // namespace
 
 int16_t& fMain::Razon() {
@@ -106,7 +102,6 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     setObjectName("fMain");
     setWindowTitle(kTitulo);
     setWindowIcon(IconoPrograma());
-    bandeja_ = opciones_.bandeja.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -121,6 +116,9 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     CrearBarra();
     CrearBandeja();
     ConectarControles();
+    ventanas_ = new VentanasPropias(
+        this, [this](QWidget* w) { return EsVentanaPropia(w); },
+        [this] { return ajustes_.encima; });
 
     estado_ = std::make_unique<EstadoPrincipal>(EstadoPrincipal{
         ajustes_, bono_, log_, llamada_, pendiente_refresco_, periodo_ini_, periodo_fin_,
@@ -164,6 +162,7 @@ fMain::~fMain() {
     delete filtro_.data();
     delete programas_.data();
     delete archivo_.data();
+    delete ayuda_.data();
     delete tarifas_;
     delete festivos_;
     delete configuracion_;
@@ -237,6 +236,12 @@ void fMain::CrearBarra() {
     Toolbar1 = addToolBar(QStringLiteral("Barra"));
     Toolbar1->setObjectName("Toolbar1");
     Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    // Only the meter's popup opens on the toolbar (the event filter shows it), and nothing can
+    // hide the toolbar, which holds commands found nowhere else.
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->toggleViewAction()->setEnabled(false);
+    Toolbar1->toggleViewAction()->setVisible(false);
     Toolbar1->installEventFilter(this);
     struct Boton {
         const char* tooltip;
@@ -299,6 +304,70 @@ void fMain::CrearBandeja() {
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::DoubleClick) RestaurarDesdeBandeja();
             });
+}
+
+QMenu* fMain::createPopupMenu() {
+    // Qt's own menu of toolbars would hide the toolbar.
+    return nullptr;
+}
+
+bool fMain::HayBandeja() const {
+    return opciones_.bandeja.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+bool fMain::EsVentanaPropia(QWidget* w) const {
+    if (!w || !w->isWindow() || qobject_cast<QMenu*>(w)) return false;
+    const Qt::WindowType tipo = w->windowType();
+    if (tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Tool) return false;
+    // Qt's own helper windows (the notification-area icon's on XEmbed trays) have no parent and
+    // are no dialog: they are never hidden with the meter's windows.
+    return w == this || w == mini_.data() || w == acerca_.data() || w->parentWidget() ||
+           qobject_cast<QDialog*>(w);
+}
+
+void fMain::Ocultar(QWidget* w) {
+    if (w == this && !HayBandeja()) {
+        // No notification area to come back from: the window stays on the task bar.
+        showMinimized();
+    } else {
+        w->hide();
+    }
+    ocultas_.emplace_back(w);
+}
+
+void fMain::MostrarOcultas() {
+    auto ocultas = std::move(ocultas_);
+    ocultas_.clear();
+    for (const QPointer<QWidget>& w : ocultas)
+        if (w && w != this && !(w == mini_.data() && ModoMini())) {
+            w->showNormal();
+            w->show();
+        }
+    showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void fMain::VigilarBandeja() {
+    // A notification area that appears after the start (or comes back after a restart of the
+    // panel) gets the icon.
+    const bool hay = HayBandeja();
+    if (hay && !bandeja_vista_ && cSysTray1) {
+        cSysTray1->hide();
+        cSysTray1->show();
+    }
+    bandeja_vista_ = hay;
+}
+
+void fMain::TraerAlFrente() {
+    if (ModoMini() && mini_) {
+        mini_->show();
+        mini_->raise();
+        mini_->activateWindow();
+        return;
+    }
+    RestaurarDesdeBandeja();
 }
 
 QString fMain::TextoBandeja() const {
@@ -384,8 +453,10 @@ bool fMain::Cargar() {
                                                            carga.copia.string() + "."));
     // 5: alerts armed.
     rearmes_.Armar();
-    // 6: the icon and its tip.
-    if (bandeja_) cSysTray1->show();
+    // 6: the icon and its tip. Shown even where no notification area is there yet, so that
+    // one that appears later gets it.
+    cSysTray1->show();
+    bandeja_vista_ = HayBandeja();
     cSysTray1->setToolTip(Q(TipDesconectado(S(kTitulo))));
     // 7: the register.
     log_ = Log();
@@ -397,9 +468,10 @@ bool fMain::Cargar() {
     // 9: the modem's log switch.
     AplicarLogModem();
     // 10: start at login, as the option says.
-    if (plataforma_.autoarranque) {
+    if (plataforma_.autoarranque && opciones_.sesion) {
         if (ajustes_.autoarranque)
-            plataforma_.autoarranque->Fijar(S(QCoreApplication::applicationFilePath()));
+            plataforma_.autoarranque->Fijar(S(QCoreApplication::applicationFilePath()),
+                                            opciones_.argumentos);
         else
             plataforma_.autoarranque->Quitar();
     }
@@ -423,6 +495,12 @@ bool fMain::Cargar() {
     TickHora();
     // 18: the settings in the controls, the holidays in the calendar.
     configuracion_->MostrarAjustes();
+    if (!opciones_.sesion)
+        if (auto* c = C<QCheckBox>("Check7")) {
+            c->setEnabled(false);
+            c->setToolTip("Esta carpeta de datos no se carga al iniciar la sesión "
+                          "(«sesion = no» en Brivalon.cfg).");
+        }
     festivos_->MostrarFestivos();
     // 19, 20, 21
     Razon() = kRazonTarifas;
@@ -497,10 +575,11 @@ void fMain::CargarEntradas() {
         lista->setWordWrap(true);
         lista->addItem(item);
     };
-    if (!entradas) {
+    if (!entradas || entradas->empty()) {
+        // Said, and not offered as something to click.
         if (con0) {
             con0->setText("No hay conexiones disponibles.");
-            con0->setEnabled(true);
+            con0->setEnabled(false);
             con0->disconnect();
         }
         // Entries that cannot be read are not gone: their tariffs and discounts stay as stored
@@ -689,6 +768,8 @@ void fMain::Activar() {
     default:
         break;
     }
+    // Every save of the tariff editor shows at the next activation, not only the first.
+    if (Razon() != kRazonTarifas && tarifas_->VistasAnticuadas()) tarifas_->RellenarVistas();
     Razon() = kRazonNada;
 }
 
@@ -698,30 +779,21 @@ void fMain::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // Closing from the title bar only hides the program to the notification area.
+    // Closing from the title bar only hides the program to the notification area (without
+    // one, the main window is minimised and the others stay).
     e->ignore();
-    const auto ventanas = QApplication::topLevelWidgets();
-    for (QWidget* w : ventanas) {
-        if (!w->isVisible() || !EsVentanaPrograma(w)) continue;
+    const bool bandeja = HayBandeja();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !EsVentanaPropia(w)) continue;
         if (w == mini_.data() && ModoMini()) continue;
-        if (!bandeja_) {
-            // No notification area to come back from: keep the window on the task bar.
-            if (w == this) showMinimized();
-            continue;
-        }
-        w->hide();
+        if (!bandeja && w != this) continue;
+        Ocultar(w);
     }
-    if (bandeja_) cSysTray1->show();
+    cSysTray1->show();
 }
 
 void fMain::RestaurarDesdeBandeja() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!EsVentanaPrograma(w) || (w == mini_.data() && ModoMini())) continue;
-        w->showNormal();
-        w->show();
-    }
-    raise();
-    activateWindow();
+    MostrarOcultas();
 }
 
 void fMain::Descargar() {
@@ -732,7 +804,7 @@ void fMain::Descargar() {
     tmHora->stop();
     tmPasos->stop();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && EsVentanaPrograma(w)) w->close();
+        if (w != this && EsVentanaPropia(w)) w->close();
     try {
         if (!registro_intocable_) log_.SalvarLog();
     } catch (const std::exception& e) {
@@ -993,6 +1065,7 @@ void fMain::TickActual() {
 }
 
 void fMain::TickHora() {
+    VigilarBandeja();
     const FechaHora ahora = Ahora();
     const RelojAvisos::Paso p = reloj_avisos_.Tick(ahora, ajustes_.aviso_hora, ajustes_.hora_aviso,
                                                    ajustes_.mes_recarga, bono_);
@@ -1018,18 +1091,12 @@ void fMain::CambioMini() {
         ModoMini() = true;
         MostrarMini();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != mini_.data() && w->isVisible() && EsVentanaPrograma(w)) w->hide();
+            if (w != mini_.data() && w->isVisible() && EsVentanaPropia(w)) Ocultar(w);
         mnu_[0]->setText(kVentanaNormal);
     } else {
         ModoMini() = false;
         if (mini_) mini_->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (EsVentanaPrograma(w) && w != mini_.data()) {
-                w->showNormal();
-                w->show();
-            }
-        raise();
-        activateWindow();
+        MostrarOcultas();
         mnu_[0]->setText(kMiniVentana);
     }
 }
@@ -1039,7 +1106,14 @@ void fMain::MostrarMini() {
         mini_ = new fMini();
         mini_->setAttribute(Qt::WA_DeleteOnClose);
         connect(mini_, &fMini::menuPedido, this, &fMain::MostrarMenu);
-        connect(mini_, &fMini::cerrado, this, [] { ModoMini() = false; });
+        connect(mini_, &fMini::cerrado, this, [this] {
+            ModoMini() = false;
+            // Without a notification area the main window must come back with it.
+            if (!HayBandeja() && (!isVisible() || isMinimized())) {
+                MostrarOcultas();
+                mnu_[0]->setText(kMiniVentana);
+            }
+        });
         connect(mini_, &fMini::activada, this,
                 [this](bool activa) { mnu_[1]->setEnabled(!activa); });
     }
@@ -1050,7 +1124,7 @@ void fMain::MostrarMini() {
 void fMain::EntrarMiniSoloMain() {
     MostrarMini();
     ModoMini() = true;
-    hide();
+    if (isVisible() && !isMinimized()) Ocultar(this);
     mnu_[0]->setText(kVentanaNormal);
 }
 
@@ -1070,13 +1144,16 @@ void fMain::CambioEncima(bool desde_menu, bool pulsado) {
 void fMain::AplicarEncima() {
     const bool visible = isVisible();
     const bool tiene = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (tiene == ajustes_.encima) return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, ajustes_.encima);
-    if (visible) {
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (tiene != ajustes_.encima) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, ajustes_.encima);
+        if (visible) {
+            setAttribute(Qt::WA_ShowWithoutActivating, true);
+            show();
+            setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
     }
+    // The meter's other windows go with it, so that none opens under it.
+    ventanas_->Aplicar();
 }
 
 std::filesystem::path fMain::CarpetaPrograma() const {
@@ -1125,8 +1202,10 @@ void fMain::LanzarEditor() {
                 QStringLiteral("No se encuentra el editor de tarifas %1.").arg(Q(editor.string())));
         return;
     }
-    IniciarPrograma(Q(editor.string()), {"--datos", Q(opciones_.carpeta.string())},
-                    EstadoVentana::Normal, true, "el editor de tarifas");
+    QStringList args{"--datos", Q(opciones_.carpeta.string())};
+    // Above the meter when the meter stays on top.
+    if (ajustes_.encima) args << "--encima";
+    IniciarPrograma(Q(editor.string()), args, EstadoVentana::Normal, true, "el editor de tarifas");
 }
 
 void fMain::AbrirInternet() {
@@ -1158,9 +1237,23 @@ void fMain::AbrirAyuda() {
             break;
         }
     }
-    if (ayuda.empty() || !plataforma_.lanzador ||
-        !plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+    if (ayuda.empty()) {
         Mensaje(QMessageBox::Warning, kTitulo, "No se encuentra la ayuda del programa.");
+        return;
+    }
+    if (plataforma_.lanzador && plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+        return;
+    // No desktop handler opened it: the help is HTML, shown in a window of the meter's own.
+    Ventana(ayuda_, [this, &ayuda] {
+        auto* v = new QTextBrowser(this);
+        v->setWindowFlag(Qt::Window);
+        v->setObjectName("fAyuda");
+        v->setWindowTitle(QStringLiteral("Ayuda de Brivalon"));
+        v->setOpenExternalLinks(true);
+        v->resize(720, 560);
+        v->setSource(QUrl::fromLocalFile(Q((ayuda / "Main.htm").string())));
+        return v;
+    });
 }
 
 // The report and maintenance windows: modeless, one of each at a time, brought to the front

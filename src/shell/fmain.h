@@ -13,17 +13,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bonos/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
 #include "monitor/camino.h"
-#include "monitor/fmodem.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/fmini.h"
+#include "ventanas/fmodem.h"
 
 class QAction;
 class QLabel;
@@ -32,6 +33,7 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTextBrowser;
 class QTimer;
 class QToolBar;
 
@@ -48,6 +50,7 @@ class fFiltro;
 class fGrafico;
 class fImprimir;
 class fProgramas;
+class VentanasPropias;
 struct EstadoPrincipal;
 
 // What the activation handler does at the main window's next activation.
@@ -69,6 +72,12 @@ public:
         // Whether the desktop has a notification area; without one, closing minimises instead
         // of hiding (a hidden meter could not be brought back). Unset: ask Qt.
         std::optional<bool> bandeja;
+        // The arguments the meter was started with that the start-at-login entry must repeat
+        // (the data folder, the simulator).
+        std::vector<std::string> argumentos;
+        // False for a data folder that must not touch the user's login (a demo's): the
+        // start-at-login option then writes and removes nothing.
+        bool sesion = true;
         // Where the tariff editor and the help are looked for; unset: beside the program.
         std::optional<std::filesystem::path> carpeta_programa;
     };
@@ -99,6 +108,8 @@ public:
     void CambioConexion(bool pulsado);
     // Double click on the notification-area icon: every window back, the main one in front.
     void RestaurarDesdeBandeja();
+    // A second start's request: the meter's window (the mini window in its mode) to the front.
+    void TraerAlFrente();
     // Dials the entry selected in listaConexiones.
     void MarcarSeleccionada();
 
@@ -141,6 +152,8 @@ public:
     void RellenaGrid(FechaHora desde, FechaHora hasta);
     int FilasGrid() const;
 
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -151,6 +164,17 @@ private:
     template <class T> T* C(const char* nombre) const;
     void Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
 
+    // Whether the desktop has a notification area now (a panel may come and go).
+    bool HayBandeja() const;
+    // The meter's own windows: the main window, the mini window, the About box, dialogs and
+    // windows opened from the main window; never Qt's helper windows such as the tray icon's.
+    bool EsVentanaPropia(QWidget* w) const;
+    // Hides one of the meter's windows (minimises the main one where there is no notification
+    // area) and remembers it for MostrarOcultas.
+    void Ocultar(QWidget* w);
+    // Every window Ocultar hid back on screen, the main one in front.
+    void MostrarOcultas();
+    void VigilarBandeja();
     void CrearMenus();
     void CrearBarra();
     void CrearBandeja();
@@ -225,7 +249,9 @@ private:
     // bonos and journal items are in that file); the calls wait in the modem log.
     bool ajustes_intocables_ = false;
     bool saliendo_ = false;
-    bool bandeja_ = false;
+    bool bandeja_vista_ = false; // a notification area was there at the last look
+    std::vector<QPointer<QWidget>> ocultas_;
+    VentanasPropias* ventanas_ = nullptr;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
     CaminoLlamada camino_;
@@ -254,6 +280,7 @@ private:
     QPointer<fFiltro> filtro_;
     QPointer<fProgramas> programas_;
     QPointer<fArchivo> archivo_;
+    QPointer<QTextBrowser> ayuda_; // the help, where no desktop handler shows it
 
     // The pages' controllers, over the state the window owns.
     std::unique_ptr<EstadoPrincipal> estado_;

@@ -1,12 +1,14 @@
-// brivalon: the meter. One instance per user; the About box as splash while the main window
-// loads; the main window then lives until the program is ended from its menu or toolbar, the
-// desktop session ends, or the process is asked to stop (SIGTERM, SIGHUP, SIGINT), and every
-// one of those ends saves the register and the settings.
+// brivalon: the meter. One instance per user (a second start brings the first to the front); the
+// About box as splash while the main window loads; the main window then lives until the program is
+// ended from its menu or toolbar, the desktop session ends, or the process is asked to stop
+// (SIGTERM, SIGHUP, SIGINT), and every one of those ends saves the register and the settings.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/qt/canal_instancia.h"
 #include "platform/qt/impresora_qt.h"
 #include "platform/qt/lanzador_qt.h"
 #include "platform/qt/sonido_qt.h"
@@ -23,8 +26,9 @@
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
 #include "shell/fmain.h"
-#include "shell/iconos.h"
 #include "shell/metadatos.h"
+#include "ventanas/iconos.h"
+#include "ventanas/ventanas_propias.h"
 
 namespace {
 
@@ -85,18 +89,37 @@ int main(int argc, char** argv) {
     plataforma.impresora = std::make_shared<ImpresoraQt>();
     UsarReloj(plataforma.reloj.get());
 
-    // A second instance ends at once, without a window or a message.
-    if (plataforma.instancia && !plataforma.instancia->Adquirir()) return 0;
+    // A second start brings the running meter's window to the front and ends.
+    const QString canal =
+        plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
+    if (plataforma.instancia && !plataforma.instancia->Adquirir()) {
+        CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
+        return 0;
+    }
 
     auto* splash = new fAbout(plataforma.lanzador.get());
     splash->ModoSplash();
     splash->setAttribute(Qt::WA_ShowWithoutActivating);
     splash->show();
-    QApplication::processEvents();
+    // Painted before the load holds the event loop: the window system must have mapped it
+    // first (a moment, bounded here so that a window system that never says so cannot hold
+    // the start).
+    {
+        QDeadlineTimer plazo(1000);
+        while (!plazo.hasExpired() &&
+               !(splash->windowHandle() && splash->windowHandle()->isExposed()))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        splash->repaint();
+        QApplication::processEvents();
+    }
 
     fMain::Opciones o;
     o.carpeta = carpeta;
     o.pagina_autor = sistema.pagina_autor;
+    o.sesion = sistema.sesion;
+    // The start at login repeats the choices of this start.
+    if (opciones.datos) o.argumentos = {"--datos", std::filesystem::absolute(carpeta, ec).string()};
+    if (opciones.simulador) o.argumentos.push_back("--simulador");
     fMain ventana(plataforma, o);
     if (!sistema.problema.empty()) ventana.Avisar(sistema.problema);
     if (!ventana.Cargar()) {
@@ -105,6 +128,11 @@ int main(int argc, char** argv) {
     }
     ventana.show();
     delete splash;
+    CanalInstancia puerta(canal);
+    QObject::connect(&puerta, &CanalInstancia::pedido, &ventana, [&ventana](const QString& p) {
+        if (p == CanalInstancia::kMostrar) ventana.TraerAlFrente();
+    });
+    puerta.Escuchar();
 
     // Signals and the session's end unload the main window like the end-the-program commands.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_senales) == 0) {

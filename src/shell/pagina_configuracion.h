@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QCheckBox;
 class QComboBox;

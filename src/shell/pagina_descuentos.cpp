@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bonos/periodo.h"
 #include "core/pila.h"
@@ -185,6 +186,7 @@ void PaginaDescuentos::ModificarBono() {
     pila.Meter(bono.Alta(i));
     pila.Meter(bono.Baja(i));
     pila.Meter(bono.tiempo(i));
+    editado_ = BonoEditado{i, bono.Tipo(i), bono.Alta(i), TextoDe(bono.Baja(i))};
     if (!editor_) editor_ = new fBono(estado_.razon, ventana_->window());
     editor_->show();
     editor_->raise();
@@ -202,12 +204,37 @@ void PaginaDescuentos::AceptarBono() {
     const Variante alta = pila.Sacar();
     const Variante nombre = pila.Sacar();
     cBono& bono = estado_.bono;
-    // The editor is modeless: the bono may have been removed while it was open.
-    if (i >= 0 && i < bono.Count()) {
-        bono.Baja(static_cast<int>(i), baja); // -1 (no cancellation) is ignored
-        if (const auto f = FechaDe(alta)) bono.Alta(static_cast<int>(i), f->Fecha());
-        bono.Nombre(static_cast<int>(i), TextoDe(nombre));
+    // The editor is modeless: while it was open its bono may have been removed, or others before
+    // it, so its place is looked up again.
+    const auto editado = std::exchange(editado_, std::nullopt);
+    const auto es_el_editado = [&](int k) {
+        return editado && bono.Tipo(k) == editado->tipo && bono.Alta(k) == editado->alta &&
+               TextoDe(bono.Baja(k)) == editado->baja;
+    };
+    int destino = -1;
+    if (i >= 0 && i < bono.Count() && es_el_editado(static_cast<int>(i))) {
+        destino = static_cast<int>(i);
+    } else {
+        for (int k = 0; k < bono.Count(); ++k)
+            if (es_el_editado(k)) {
+                // Two alike: which one was meant cannot be told.
+                destino = destino == -1 ? k : -2;
+                if (destino == -2) break;
+            }
     }
+    if (destino < 0) {
+        if (estado_.mensaje)
+            estado_.mensaje(QMessageBox::Warning, QStringLiteral("Bonos"),
+                            QStringLiteral("El bono que se estaba modificando ya no está en la "
+                                           "lista (se ha borrado mientras se modificaba). No se "
+                                           "ha cambiado ningún bono."));
+        estado_.razon = 0;
+        RellenarBonos();
+        return;
+    }
+    bono.Baja(destino, baja); // -1 (no cancellation) is ignored
+    if (const auto f = FechaDe(alta)) bono.Alta(destino, f->Fecha());
+    bono.Nombre(destino, TextoDe(nombre));
     estado_.pendiente_refresco = true;
     estado_.razon = 0;
     Cambio();

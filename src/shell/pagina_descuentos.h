@@ -11,14 +11,17 @@
 
 #include <QObject>
 #include <QPointer>
+
 #include <QString>
+#include <optional>
+#include <string>
 
 #include <cstdint>
 #include <functional>
 
-#include "bonos/fbono.h"
-#include "bonos/fper.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
+#include "ventanas/fbono.h"
+#include "ventanas/fper.h"
 
 class QComboBox;
 class QLabel;
@@ -64,7 +67,10 @@ public:
     // perFactura, so "Mensual" and "Trimestral" come back as "Par Bimensual".
     void MostrarFacturacion();
 
-    // Activation reason 1: the edited bono's values from the stack into the ledger.
+    // Activation reason 1: the edited bono's values from the stack into the ledger. They go to
+    // the bono the editor was opened for, wherever it now stands in the list; when it is gone
+    // (deleted, or the list cleared, while the editor was open) nothing changes and the user is
+    // told.
     void AceptarBono();
     // Activation reason 2: the chosen period from the stack (when there is one) becomes the
     // current period, shown in lPeriodo and in the register grid.
@@ -94,6 +100,14 @@ private:
     QTableWidget* gBono_ = nullptr;
     QPointer<fBono> editor_;
     QPointer<fPer> periodos_;
+    // The bono the editor was opened for, as it stood then (its place may change).
+    struct BonoEditado {
+        int indice;
+        int16_t tipo;
+        FechaHora alta;
+        std::string baja;
+    };
+    std::optional<BonoEditado> editado_;
 };
 
 } // namespace brivalon

@@ -18,7 +18,7 @@
 
 #include "core/fecha.h"
 #include "core/festivos.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QCalendarWidget;
 class QComboBox;

@@ -92,8 +92,13 @@ PaginaTarifas::PaginaTarifas(QWidget* ventana, EstadoPrincipal& estado)
         if (o) connect(o, &QRadioButton::clicked, this, &PaginaTarifas::MostrarPeriodos);
 }
 
+bool PaginaTarifas::VistasAnticuadas() const {
+    return Firma(estado_.llamada.Archivo()) != firma_vistas_;
+}
+
 void PaginaTarifas::RellenarVistas() {
     cLlamada& tabla = estado_.llamada;
+    firma_vistas_ = Firma(tabla.Archivo());
     tabla.Load();
     if (listTarifas_) {
         const QSignalBlocker b(listTarifas_);

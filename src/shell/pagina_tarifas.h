@@ -9,10 +9,12 @@
 
 #include <QObject>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "shell/estado.h"
+#include "core/archivo.h"
+#include "ventanas/estado.h"
 
 class QComboBox;
 class QListWidget;
@@ -40,6 +42,9 @@ public:
     // its assignment shown. The main window calls it when it activates after its load or after
     // the tariff editor was launched.
     void RellenarVistas();
+    // Whether the tariff file has changed (a save of the tariff editor, any number of them)
+    // since the views were last filled.
+    bool VistasAnticuadas() const;
 
     // Shows the assignment of the entry at that row of `listaConexiones2`: the first item of each
     // drop-down whose text equals the stored name exactly; a name that neither holds (a tariff
@@ -57,6 +62,7 @@ private:
     Asignacion* AsignacionSeleccionada();
 
     EstadoPrincipal& estado_;
+    std::optional<FirmaArchivo> firma_vistas_; // the file the views show
     QListWidget* listaConexiones2_ = nullptr;
     QComboBox* cmbTarifa_ = nullptr;
     QComboBox* cmbDescuento_ = nullptr;

@@ -535,22 +535,6 @@ QWidget* PaginaFestivos() {
 
 // ---- page 4 "Registro" ------------------------------------------------------------------------
 
-struct ColumnaRegistro {
-    const char* cabecera;
-    int twips;
-    Qt::Alignment alineacion;
-};
-
-constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentro = Qt::AlignCenter;
-
-const ColumnaRegistro kColumnasRegistro[10] = {
-    {"Dia", 900, kDerecha},          {"Hora", 900, kDerecha},     {"Duracion", 900, kDerecha},
-    {"Coste", 700, kDerecha},        {"Tarifa", 1100, kCentro},   {"Tipo", 950, kCentro},
-    {"Bono", 400, kCentro},          {"Conexion", 1000, kCentro}, {"Kbs Recibidos", 670, kDerecha},
-    {"Kbs Enviados", 670, kDerecha},
-};
-
 QWidget* PaginaRegistro() {
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("pagRegistro"));
@@ -623,8 +607,8 @@ QWidget* PaginaConfiguracion() {
 
     auto* Frame4 = Marco(p, "Frame4", QStringLiteral("Opciones"));
     auto* opciones = new QGridLayout(Frame4);
-    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar Windows.")), 0,
-                        0);
+    opciones->addWidget(Casilla(Frame4, "Check7", QStringLiteral("Cargar al iniciar la sesión.")),
+                        0, 0);
     opciones->addWidget(Casilla(Frame4, "Check8", QStringLiteral("Cambio de color segun tarifa.")),
                         1, 0);
     opciones->addWidget(Casilla(Frame4, "Check9", QStringLiteral("Mini ventana al conectar")), 2,
@@ -698,11 +682,6 @@ QWidget* PaginaConfiguracion() {
 }
 
 } // namespace
-
-Qt::Alignment AlineacionGrid1(int columna) {
-    if (columna < 0 || columna >= 10) return kCentro;
-    return kColumnasRegistro[columna].alineacion;
-}
 
 Qt::Alignment AlineacionBono(int columna) {
     switch (columna) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <Qt>
 
+#include "ventanas/tablas.h"
+
 class QTabWidget;
 
 namespace brivalon {
@@ -16,21 +18,6 @@ namespace brivalon {
 // captions, list entries, ranges and grid headers set; the status labels of the call page hidden
 // and the dial-up entry list shown (the monitor's state 0).
 void ConstruirPaginas(QTabWidget* SSTab1);
-
-// The control named `nombre` of kind T anywhere under `raiz`; nullptr when there is none.
-template <class T> T* Control(QWidget* raiz, const char* nombre) {
-    if (raiz == nullptr) return nullptr;
-    return raiz->findChild<T*>(QString::fromUtf8(nombre));
-}
-
-// Screen width of a design measure in twips (15 twips to the pixel), rounded.
-constexpr int Pixeles(int twips) {
-    return (twips + 7) / 15;
-}
-
-// Cell alignment of each column of the register grid `Grid1` (0 "Dia" .. 9 "Kbs Enviados"), for
-// the model that fills it; header cells are centred.
-Qt::Alignment AlineacionGrid1(int columna);
 
 // Cell alignment of each column of the bono grid `gBono` (0 "Nombre" .. 3 "Tiempo").
 Qt::Alignment AlineacionBono(int columna);

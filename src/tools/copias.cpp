@@ -1,5 +1,9 @@
 #include "tools/copias.h"
 
+#include <algorithm>
+
+#include <set>
+
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -11,7 +15,7 @@
 #include "core/coleccion.h"
 #include "core/errores.h"
 #include "core/texto.h"
-#include "shell/grid_registro.h"
+#include "ventanas/grid_registro.h"
 
 namespace brivalon {
 
@@ -443,6 +447,62 @@ ResultadoArchivo ArchivarCopia(Log& log, std::vector<EntradaIndice>& indice,
     return r;
 }
 
+namespace {
+
+// What tells one call from another in a register and its copies.
+std::string ClaveLlamada(const Log& log, int i) {
+    return std::to_string(log.Inicio(i).Segundos()) + '|' + log.Duracion(i) + '|' + log.importe(i) +
+           '|' + log.Tarifa(i) + '|' + log.Conexion(i) + '|' + std::to_string(log.Recibidos(i)) +
+           '|' + std::to_string(log.Enviados(i));
+}
+
+} // namespace
+
+int LlamadasSinCopia(const Log& log, const std::filesystem::path& carpeta,
+                     const std::vector<EntradaIndice>& indice) {
+    std::multiset<std::string> guardadas;
+    for (const EntradaIndice& e : indice) {
+        Log copia;
+        std::optional<std::string> datos;
+        try {
+            datos = LeerArchivo(carpeta / e.nombre);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!datos || !LeerCopia(*datos, copia).completa) continue;
+        for (int i = 0; i < copia.Count(); ++i) guardadas.insert(ClaveLlamada(copia, i));
+    }
+    int sin = 0;
+    for (int i = 0; i < log.Count(); ++i) {
+        const auto it = guardadas.find(ClaveLlamada(log, i));
+        if (it == guardadas.end()) {
+            ++sin;
+        } else {
+            guardadas.erase(it); // a call twice in the register needs two copies of it
+        }
+    }
+    return sin;
+}
+
+ResultadoArchivo GuardarSustituido(Log& log, std::vector<EntradaIndice>& indice,
+                                   const std::filesystem::path& carpeta, FechaHora ahora) {
+    if (log.Count() == 0) return {};
+    FechaHora desde = log.Dia(0).Fecha(), hasta = desde;
+    for (int i = 1; i < log.Count(); ++i) {
+        desde = std::min(desde, log.Dia(i).Fecha());
+        hasta = std::max(hasta, log.Dia(i).Fecha());
+    }
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "%04d%02d%02d-%02d%02d%02d", ahora.Anio(), ahora.Mes(),
+                  ahora.Dia(), ahora.Horas(), ahora.Minutos(), ahora.Segs());
+    std::string nombre = std::string("Sustituido") + sello + ".CPR";
+    for (int n = 2; ExisteArchivo(carpeta / nombre); ++n)
+        nombre = std::string("Sustituido") + sello + "-" + std::to_string(n) + ".CPR";
+    return ArchivarCopia(log, indice, carpeta, nombre,
+                         "Registro sustituido el " + ahora.TextoFecha() + " " + ahora.TextoHora(),
+                         desde, hasta, false);
+}
+
 // ---- Ranges ---------------------------------------------------------------------------------
 
 RangoArchivo RangoPropuesto(const Log& log, bool todos, uint8_t dia_factura, uint8_t per_factura,
@@ -477,10 +537,9 @@ std::vector<FilaVista> FilasVista(const Log& log, bool con_impuestos, float impu
     filas.reserve(static_cast<size_t>(log.Count()));
     for (int i = 0; i < log.Count(); ++i) {
         std::string coste;
+        // Every row alike, the first too, as the register grid shows its costs.
         if (con_impuestos)
             coste = std::to_string(CosteGrid(ImporteInicial(log.importe(i)), true, impuestos));
-        else if (i == 0)
-            coste = log.importe(i);
         else
             coste = std::to_string(CosteGrid(LeerImporte(log.importe(i)), false, 0));
         filas.push_back({log.Dia(i).TextoFecha(), log.Hora(i).TextoHora(), log.Duracion(i),

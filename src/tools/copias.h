@@ -87,6 +87,12 @@ LecturaCopia LeerCopia(std::string_view datos, Log& destino);
 LecturaCopia RecuperarCopia(const std::filesystem::path& carpeta, const std::string& nombre,
                             Log& destino);
 
+// How many calls of the register are in none of the index's copies in the folder: the calls that
+// replacing the register would leave in no file. A copy that cannot be read whole counts as
+// holding none of them.
+int LlamadasSinCopia(const Log& log, const std::filesystem::path& carpeta,
+                     const std::vector<EntradaIndice>& indice);
+
 // What the archive writer did.
 struct ResultadoArchivo {
     bool escrito = false; // a copy file was written and its entry added
@@ -109,6 +115,12 @@ ResultadoArchivo ArchivarCopia(Log& log, std::vector<EntradaIndice>& indice,
 // keeping the others in their order; returns how many were removed. Runs in one pass over the
 // register.
 int BorrarRango(Log& log, FechaHora desde, FechaHora hasta);
+
+// The register kept whole as a dated copy of the archive, "SustituidoAAAAMMDD-HHMMSS.CPR" with
+// the description "Registro sustituido el DD/MM/AAAA HH:MM:SS", before a recovered copy replaces
+// it; it can be recovered like any other. An empty register needs none (nothing is written).
+ResultadoArchivo GuardarSustituido(Log& log, std::vector<EntradaIndice>& indice,
+                                   const std::filesystem::path& carpeta, FechaHora ahora);
 
 // The range the period page proposes: with `todos`, from the register's first call's day to
 // today; otherwise up to the day before the current billing period begins (periods built with the

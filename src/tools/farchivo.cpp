@@ -18,6 +18,7 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/reloj.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 
@@ -232,6 +233,10 @@ void fArchivo::Construir() {
     // Choose a copy.
     Picture6_ = Panel(this, "Picture6");
     Poner(Picture6_, Rotulo(Picture6_, "Label6", "Seleccione un archivo:"));
+    // Which folder the lists show.
+    lCarpeta2_ = Rotulo(Picture6_, "lCarpeta2", "");
+    lCarpeta2_->setWordWrap(true);
+    Poner(Picture6_, lCarpeta2_);
     Dir2_ = Lista(Picture6_, "Dir2");
     Poner(Picture6_, Dir2_);
     connect(Dir2_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
@@ -354,6 +359,8 @@ void fArchivo::ListarDir2() {
     Dir2_->clear();
     File1_->clear();
     Dir2_->setToolTip(QString::fromStdString(carpeta2_.string()));
+    lCarpeta2_->setText(
+        QStringLiteral("Carpeta: %1").arg(QString::fromStdString(carpeta2_.string())));
     const QDir dir(QString::fromStdString(carpeta2_.string()));
     if (carpeta2_.has_parent_path() && carpeta2_.parent_path() != carpeta2_)
         Dir2_->addItem(QStringLiteral(".."));
@@ -392,6 +399,45 @@ bool fArchivo::Archivar() {
         return false;
     }
     // The new copy shows in the chooser when it lists the archive folder.
+    if (carpeta2_ == carpeta_) ListarDir2();
+    return true;
+}
+
+bool fArchivo::SustituirRegistro(int llamadas_copia) {
+    const Log& log = estado_.log;
+    if (log.Count() == 0) return true;
+    const int sin_copia = LlamadasSinCopia(log, carpeta_, indice_);
+    QString texto =
+        QStringLiteral(
+            "Las %1 llamadas del registro actual se sustituirán por las %2 de la copia «%3».\n")
+            .arg(log.Count())
+            .arg(llamadas_copia)
+            .arg(Q(nombre_));
+    if (sin_copia == 0)
+        texto += QStringLiteral("Todas las llamadas del registro están en alguna copia.");
+    else if (sin_copia == 1)
+        texto += QStringLiteral("1 llamada del registro no está en ninguna copia.");
+    else
+        texto +=
+            QStringLiteral("%1 llamadas del registro no están en ninguna copia.").arg(sin_copia);
+    texto +=
+        QStringLiteral("\nEl registro actual se guardará como una copia fechada en %1.\n¿Desea "
+                       "continuar?")
+            .arg(Q(carpeta_.string()));
+    if (!estado_.pregunta ||
+        !estado_.pregunta(QMessageBox::Warning, QStringLiteral("Archivo"), texto))
+        return false;
+    const ResultadoArchivo g = GuardarSustituido(estado_.log, indice_, carpeta_, Ahora());
+    if (!g.escrito) {
+        Avisar(g.problema + "\nNo se ha cambiado el registro de llamadas.");
+        return false;
+    }
+    // The index names the new copy at once, so that a crash cannot hide it.
+    try {
+        SalvarIndice(carpeta_, indice_);
+    } catch (const std::exception& e) {
+        Avisar(std::string("No se ha podido guardar el índice de copias: ") + e.what());
+    }
     if (carpeta2_ == carpeta_) ListarDir2();
     return true;
 }
@@ -471,10 +517,16 @@ void fArchivo::Siguiente() {
                 FilasVista(vista_, estado_.ajustes.con_impuestos, estado_.ajustes.impuestos));
             lPeriodo_->setText(Q(PeriodoVista(vista_)));
             Ir(3, Picture7_, "Paso 3 de 3");
+            AjustarColumnas(Grid1_);
             cmdFinalizar_->setEnabled(true);
             cmdSiguiente_->setEnabled(false);
         } else if (paso_ == 2) {
             Option6_->setChecked(true);
+            if (auto* l = Picture8_->findChild<QLabel*>(QStringLiteral("Label10")))
+                l->setText(
+                    QStringLiteral("Se borrará definitivamente la copia «%1» (%2) de su disco "
+                                   "duro. ¿Desea continuar?:")
+                        .arg(ArchivoElegido(), Q((carpeta2_ / Ruta(ArchivoElegido())).string())));
             Ir(3, Picture8_, "Paso 3 de 3");
             cmdSiguiente_->setEnabled(false);
             cmdFinalizar_->setEnabled(false);
@@ -543,7 +595,15 @@ void fArchivo::Finalizar() {
         const QString elegido = ArchivoElegido();
         if (elegido.isEmpty()) return;
         nombre_ = elegido.toStdString();
-        const LecturaCopia r = RecuperarCopia(carpeta2_, nombre_, estado_.log);
+        // The copy is read whole before anything is asked or changed.
+        Log leida;
+        LecturaCopia r = RecuperarCopia(carpeta2_, nombre_, leida);
+        if (!r.completa) {
+            Avisar(r.problema);
+            return;
+        }
+        if (!SustituirRegistro(r.llamadas)) return;
+        r = RecuperarCopia(carpeta2_, nombre_, estado_.log);
         if (!r.completa) {
             Avisar(r.problema);
             return;

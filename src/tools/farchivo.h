@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "register/log.h"
-#include "shell/clogo.h"
-#include "shell/estado.h"
 #include "tools/copias.h"
+#include "ventanas/clogo.h"
+#include "ventanas/estado.h"
 
 class QLabel;
 class QLineEdit;
@@ -96,6 +96,9 @@ private:
     // Runs the archive writer; false (after a message) when nothing could be written.
     bool Archivar();
     // The file chooser page of the recover action (step 3).
+    // Asks before the register is replaced by a recovered copy of that many calls, saying how
+    // many of its calls are in no copy, and keeps it as a dated copy. False when it stays.
+    bool SustituirRegistro(int llamadas_copia);
     void IrAElegirCopia();
     void PeriodoLabels(bool todos);
     void ListarDir1();
@@ -119,6 +122,7 @@ private:
     QWidget *Picture2_ = nullptr, *Picture3_ = nullptr, *Picture4_ = nullptr, *Picture5_ = nullptr,
             *Picture6_ = nullptr, *Picture7_ = nullptr, *Picture8_ = nullptr, *Picture9_ = nullptr;
     QListWidget *lAccion_ = nullptr, *Dir1_ = nullptr, *Dir2_ = nullptr, *File1_ = nullptr;
+    QLabel* lCarpeta2_ = nullptr; // the folder Dir2 and File1 list
     QRadioButton *Option1_ = nullptr, *Option2_ = nullptr, *Option3_ = nullptr, *Option4_ = nullptr,
                  *Option5_ = nullptr, *Option6_ = nullptr, *Option7_ = nullptr, *Option8_ = nullptr;
     QLabel *lDesde_ = nullptr, *lHasta_ = nullptr, *lPeriodo_ = nullptr;

@@ -9,19 +9,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
-#include "bonos/fper.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "shell/iconos.h"
-#include "shell/paginas.h"
+#include "ventanas/fper.h"
+#include "ventanas/iconos.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 
@@ -269,7 +271,20 @@ void fFiltro::Gobernar(QAbstractButton* toggle, std::initializer_list<QWidget*> 
 
 void fFiltro::Colocar(const QWidget& principal) {
     const QRect marco = principal.frameGeometry();
-    move(marco.x() + marco.width() - Pixeles(400), marco.y());
+    // A window not shown yet is placed by its inside: its title bar goes above the point given,
+    // so the point is one title bar (the main window's) below the main window's top edge.
+    const int barra = principal.geometry().y() - marco.y();
+    QPoint p(marco.x() + marco.width() - Pixeles(400), marco.y() + barra);
+    // Its title bar and close button on the screen, whatever the main window's place.
+    if (const QScreen* pantalla = principal.screen()) {
+        const QRect libre = pantalla->availableGeometry();
+        const QSize tam = sizeHint().expandedTo(size());
+        p.setX(
+            std::clamp(p.x(), libre.left(), std::max(libre.left(), libre.right() - tam.width())));
+        p.setY(std::clamp(p.y(), libre.top() + barra,
+                          std::max(libre.top() + barra, libre.bottom() - tam.height())));
+    }
+    move(p);
 }
 
 ValoresFiltro fFiltro::Valores() const {

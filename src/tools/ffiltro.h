@@ -16,8 +16,8 @@
 #include <initializer_list>
 
 #include "core/fecha.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -64,7 +64,7 @@ public:
     fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent = nullptr);
 
     // Places the window as its opener does: its left edge 400 twips short of the main window's
-    // right edge, its top at the main window's top.
+    // right edge, its top at the main window's top; moved onto the screen where that is off it.
     void Colocar(const QWidget& principal);
 
     // What the controls hold now.

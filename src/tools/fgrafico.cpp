@@ -22,6 +22,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -90,6 +91,21 @@ private:
 
 namespace {
 
+// Two arrows that step through the entries of the list beside them: the entry shows there, so
+// the arrows show no number of their own.
+class Flechas : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int) const override { return QString(); }
+    QSize sizeHint() const override {
+        return {style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8,
+                QSpinBox::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // A vertical line one pixel wide in a solid colour.
 QFrame* Linea(QWidget* padre, const char* nombre, QColor color) {
     auto* linea = new QFrame(padre);
@@ -143,7 +159,7 @@ fGrafico::fGrafico(EstadoPrincipal& estado, QWidget* parent)
 
     combo1_ = new QComboBox(this);
     combo1_->setObjectName(QStringLiteral("Combo1"));
-    upDown1_ = new QSpinBox(this);
+    upDown1_ = new Flechas(this);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
     upDown1_->setRange(0, 0);
 
@@ -350,10 +366,11 @@ void fGrafico::PintarGrafico() {
 
     auto* eje_x = new QBarCategoryAxis;
     eje_x->append(etiquetas_);
+    // Labels are short ("may", "1" to "31", the years): Qt would still cut them to dots.
+    eje_x->setTruncateLabels(false);
     // A month's days or fifteen years do not fit side by side: smaller labels, the years
     // upright.
     if (etiquetas_.size() > 12) {
-        eje_x->setTruncateLabels(false); // "1" to "31" are short; Qt would still cut them
         QFont letra = eje_x->labelsFont();
         letra.setPointSizeF(std::max(6.0, letra.pointSizeF() * 0.85));
         eje_x->setLabelsFont(letra);

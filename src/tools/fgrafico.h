@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "shell/estado.h"
 #include "tools/datos_grafico.h"
+#include "ventanas/estado.h"
 
 class QButtonGroup;
 class QChart;

@@ -88,7 +88,10 @@ TextoImpreso fImprimir::Informe() {
                 }
             }
         }
-        EscribirRegistro(texto, cabeceras, filas, estado_.periodo_ini, estado_.periodo_fin);
+        // The days the rows were chosen from (all calls, a filter's), as the grid shows them.
+        const auto dias =
+            estado_.dias_grid.value_or(std::pair{estado_.periodo_ini, estado_.periodo_fin});
+        EscribirRegistro(texto, cabeceras, filas, dias.first, dias.second);
     }
     if (Check2_->isChecked()) {
         tarifas_.Load();

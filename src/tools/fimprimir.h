@@ -14,7 +14,7 @@
 
 #include "core/llamada.h"
 #include "platform/plataforma.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QAbstractItemModel;
 class QCheckBox;

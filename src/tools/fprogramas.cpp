@@ -14,6 +14,21 @@ const QString kFiltroProgramas =
     QStringLiteral("Archivos de programa (*.Exe; *.Com; *.Bat; *.Lnk)|*.exe;*.com;*.bat;*.lnk|"
                    "Archivos Ejecutables (*.Exe) | *.exe|Todos los programas (*.*)|*.*");
 
+const QString kFiltroEjecutables = QStringLiteral("Programas (*)");
+
+QStringList FiltrosProgramas() {
+    QStringList r{kFiltroEjecutables};
+    r << FiltroDialogo(kFiltroProgramas).split(QStringLiteral(";;"));
+    r << QStringLiteral("Todos los archivos (*)");
+    return r;
+}
+
+QDir::Filters EntradasDe(const QString& filtro) {
+    QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
+    if (filtro == kFiltroEjecutables) f |= QDir::Executable;
+    return f;
+}
+
 QString FiltroDialogo(const QString& pares) {
     const QStringList partes = pares.split(QLatin1Char('|'));
     QStringList entradas;
@@ -57,10 +72,18 @@ fProgramas::fProgramas(Ajustes& ajustes, QWidget* parent)
     resize(480, 220);
 
     // CmDlg: the open-file dialog; each use starts with an empty file name.
-    abrir_archivo = [this](const QString& filtro) {
-        const QString ruta =
-            QFileDialog::getOpenFileName(this, QString(), QString(), FiltroDialogo(filtro));
-        return QDir::toNativeSeparators(ruta);
+    abrir_archivo = [this](const QString&) {
+        QFileDialog d(this, QStringLiteral("Añadir programa"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        // Qt's own dialog: the system's may not honour the executables-only listing.
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setNameFilters(FiltrosProgramas());
+        d.setFilter(EntradasDe(kFiltroEjecutables));
+        if (QDir(QStringLiteral("/usr/bin")).exists()) d.setDirectory(QStringLiteral("/usr/bin"));
+        connect(&d, &QFileDialog::filterSelected, &d,
+                [&d](const QString& f) { d.setFilter(EntradasDe(f)); });
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        return QDir::toNativeSeparators(d.selectedFiles().front());
     };
 
     connect(cmdAnadir, &QPushButton::clicked, this, &fProgramas::Anadir);

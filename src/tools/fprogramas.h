@@ -3,6 +3,7 @@
 // works on its own copy (the lines of listPro) and hands it back to the settings when it closes,
 // by cmdCerrar or the title bar's close box; opening it again shows the list as last closed.
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QListWidget;
 
@@ -24,6 +25,13 @@ extern const QString kFiltroProgramas;
 // A filter of description|pattern pairs in the form of Qt's file dialogs: one entry per pair,
 // "description (pattern pattern...)", the patterns split at ";" (entries joined by ";;").
 QString FiltroDialogo(const QString& pares);
+// The "Añadir" dialog's choices: first the programs of this system (executable files, with or
+// without an extension, as Linux programs are), then the Windows-era pairs of kFiltroProgramas,
+// then every file.
+extern const QString kFiltroEjecutables;
+QStringList FiltrosProgramas();
+// What the dialog lists under one of those choices: executables only for the first.
+QDir::Filters EntradasDe(const QString& filtro);
 
 class fProgramas : public QWidget {
     Q_OBJECT

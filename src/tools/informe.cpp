@@ -1,6 +1,8 @@
 #include "tools/informe.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "core/variante.h"
 
@@ -27,7 +29,7 @@ std::string HoraCampo(const cLlamada& tarifas, int pos, const std::string& clave
 
 // "Coste: <price> Inicio: <hh:mm> Final: <hh:mm>" of one period, such as "Semana.Normal".
 std::string Periodo(const cLlamada& tarifas, int pos, const std::string& periodo) {
-    return "Coste: " + PrimerosCaracteres(TextoCampo(tarifas, pos, periodo + ".Importe"), 3) +
+    return "Coste: " + TextoCampo(tarifas, pos, periodo + ".Importe") +
            " Inicio: " + HoraCampo(tarifas, pos, periodo + ".Inicio") +
            " Final: " + HoraCampo(tarifas, pos, periodo + ".Fin");
 }
@@ -46,21 +48,44 @@ std::string PrimerosCaracteres(std::string_view texto, size_t n) {
     return std::string(texto);
 }
 
+namespace {
+
+// The characters of a UTF-8 text: every byte that is not a continuation byte starts one.
+int Caracteres(std::string_view t) {
+    int n = 0;
+    for (const char ch : t) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+} // namespace
+
 void EscribirRegistro(TextoImpreso& texto, const std::vector<std::string>& cabeceras,
                       const std::vector<std::vector<std::string>>& filas, FechaHora desde,
                       FechaHora hasta) {
     Linea(texto, "Registro de llamadas");
     Linea(texto,
           "Periodo desde el " + desde.TextoFecha() + " hasta el " + hasta.TextoFecha() + "\r");
+    // A column is as wide as its longest cell and a space, at least the standard width, so that
+    // every row stays on one line (the page turns landscape when the line needs it).
+    size_t columnas = cabeceras.size();
+    for (const auto& fila : filas) columnas = std::max(columnas, fila.size());
+    std::vector<int> fin(columnas);
+    for (size_t c = 0, columna = 1; c < columnas; ++c) {
+        int ancho = kAnchoColumnaInforme;
+        for (const auto& fila : filas)
+            if (c < fila.size()) ancho = std::max(ancho, Caracteres(fila[c]) + 1);
+        columna += static_cast<size_t>(ancho);
+        fin[c] = static_cast<int>(columna) - 1;
+    }
     for (size_t c = 0; c < cabeceras.size(); ++c) {
         texto.Escribir(PrimerosCaracteres(cabeceras[c], 10));
-        texto.Tab(kAnchoColumnaInforme * static_cast<int>(c + 1));
+        texto.Tab(fin[c]);
     }
     Linea(texto, "\r");
     for (const auto& fila : filas) {
         for (size_t c = 0; c < fila.size(); ++c) {
             texto.Escribir(fila[c]);
-            texto.Tab(kAnchoColumnaInforme * static_cast<int>(c + 1));
+            texto.Tab(fin[c]);
         }
         Linea(texto, "\r");
     }
@@ -78,8 +103,10 @@ void EscribirTarifas(TextoImpreso& texto, const cLlamada& tarifas) {
             texto.Escribir(dia + " tarifa normal");
             texto.Tab(kColumnaReducida);
             Linea(texto, dia + " tarifa reducida");
-            texto.Escribir(Periodo(tarifas, p, dia + ".Normal"));
-            texto.Tab(kColumnaReducida);
+            // A long price moves the reduced period along instead of running into it.
+            const std::string normal = Periodo(tarifas, p, dia + ".Normal");
+            texto.Escribir(normal);
+            texto.Tab(std::max(kColumnaReducida, Caracteres(normal) + 2));
             Linea(texto, Periodo(tarifas, p, dia + ".Reducida") + "\r");
         }
     }

@@ -31,7 +31,8 @@ std::string PrimerosCaracteres(std::string_view texto, size_t n);
 
 // Writes the register section: the title, "Periodo desde el <desde> hasta el <hasta>" (dates
 // only, dd/mm/yyyy), the header row (each header cut to ten characters) and every row, each
-// cell whole, column c followed by a tab to 12 x (c + 1).
+// cell whole, column c followed by a tab to 12 x (c + 1) while the cells fit; a column with a
+// longer cell is that cell and a space wide, so that no row is split over lines.
 void EscribirRegistro(TextoImpreso& texto, const std::vector<std::string>& cabeceras,
                       const std::vector<std::vector<std::string>>& filas, FechaHora desde,
                       FechaHora hasta);

@@ -66,12 +66,13 @@ TEST(Monitor, SecuenciasDeEstados) {
           {E::Conectado, kLamparaConectado, kNada, true},
           {E::Conectado, kLamparaConectado, kNada},
           {E::Desconectado, kLamparaDesconectado, 0, false, true}}},
-        // A connection reported down (0) ends the call too.
+        // A connection reported down (0) ends the call too. Connected at the first tick (no
+        // dialling seen: a zero dial delay), the status block shows as for a dialled call.
         {"llamada 2 0",
          E::Desconectado,
          false,
          {Con(2), Con(0)},
-         {{E::Conectado, kLamparaConectado, kNada, true},
+         {{E::Conectado, kLamparaConectado, 1, true},
           {E::Desconectado, kLamparaDesconectado, 0, false, true}}},
         // Other IntState values change nothing but the texts, during a call as well.
         {"7 en llamada",
@@ -80,6 +81,14 @@ TEST(Monitor, SecuenciasDeEstados) {
          {Con(7), Con(7)},
          {{E::Conectado, kNada, kNada}, {E::Conectado, kNada, kNada}}},
         {"7 marcando", E::Marcando, false, {Con(7)}, {{E::Marcando, kNada, kNada}}},
+        // A call already up when the meter starts shows its block for the whole call.
+        {"conectada al arrancar",
+         E::Inicial,
+         false,
+         {Con(2), Con(2), {}},
+         {{E::Conectado, kLamparaConectado, 1, true},
+          {E::Conectado, kLamparaConectado, kNada},
+          {E::Desconectado, kLamparaDesconectado, 0, false, true}}},
         // At load (state 0) the first empty list sets the disconnected display; later empty
         // lists leave it as it is.
         {"arranque sin conexion",

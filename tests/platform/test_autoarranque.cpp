@@ -122,6 +122,45 @@ TEST_F(AutoarranqueXdgTest, LineaExecYVuelta) {
     }
 }
 
+// The entry repeats the meter's own start (its data folder, the simulator), names the program in
+// TryExec so that a desktop skips an entry left behind once it is removed, and passes the
+// desktop's own checker where it is installed.
+TEST_F(AutoarranqueXdgTest, ArgumentosDelArranqueYEntradaQueElEscritorioAcepta) {
+    struct Caso {
+        std::string ruta;
+        std::vector<std::string> argumentos;
+        std::string exec, tryexec;
+    };
+    const Caso casos[] = {
+        {"/usr/bin/brivalon", {}, "Exec=/usr/bin/brivalon", "TryExec=/usr/bin/brivalon"},
+        {"/usr/bin/brivalon",
+         {"--datos", "/home/ana/Mis datos", "--simulador"},
+         R"(Exec=/usr/bin/brivalon --datos "/home/ana/Mis datos" --simulador)",
+         "TryExec=/usr/bin/brivalon"},
+        {"/opt/Mi Programa/brivalon",
+         {"--datos", "/d/100%"},
+         R"(Exec="/opt/Mi Programa/brivalon" --datos /d/100%%)",
+         "TryExec=/opt/Mi Programa/brivalon"},
+    };
+    const bool validador = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.exec);
+        ASSERT_TRUE(xdg.Fijar(c.ruta, c.argumentos));
+        const std::string texto = Contenido();
+        EXPECT_EQ(LineasDe(texto, "Exec"), std::vector<std::string>{c.exec});
+        EXPECT_EQ(LineasDe(texto, "TryExec"), std::vector<std::string>{c.tryexec});
+        EXPECT_EQ(LineasDe(texto, "Version"), std::vector<std::string>{"Version=1.1"});
+        EXPECT_EQ(xdg.Actual(), c.ruta);
+        if (validador) {
+            const std::string orden =
+                "desktop-file-validate '" + archivo.string() + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(orden.c_str()), 0) << texto;
+        }
+    }
+    // An argument a desktop entry cannot carry refuses the whole entry.
+    EXPECT_FALSE(xdg.Fijar("/usr/bin/brivalon", {"--datos", std::string("/d/a\x01b")}));
+}
+
 TEST_F(AutoarranqueXdgTest, RutasQueNoCaben) {
     ASSERT_TRUE(xdg.Fijar("/usr/bin/brivalon"));
     // A desktop entry holds UTF-8 text without control characters other than those with an

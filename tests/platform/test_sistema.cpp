@@ -47,6 +47,9 @@ TEST(OpcionesPrograma, FormasAceptadasYErrores) {
     // The tariff editor reads the same options without --simulador.
     EXPECT_FALSE(AnalizarOpcionesPrograma({"--simulador"}, false).error.empty());
     EXPECT_EQ(AnalizarOpcionesPrograma({"--datos=/x"}, false).datos, std::filesystem::path("/x"));
+    // --encima (started from a meter that stays on top) is the editor's alone.
+    EXPECT_TRUE(AnalizarOpcionesPrograma({"--encima"}, false).encima);
+    EXPECT_FALSE(AnalizarOpcionesPrograma({"--encima"}).error.empty());
 }
 
 TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
@@ -76,8 +79,24 @@ TEST(ElegirSistema, ArchivoDeLaCarpetaDeDatos) {
     e = ElegirSistema(false, carpeta.Ruta(), false);
     EXPECT_NE(e.problema.find("«marciano»"), std::string::npos) << e.problema;
 
-    // --simulador does not even look at the file.
+    // --simulador takes only the page and the login choice from the file, and says nothing
+    // about the rest.
     EXPECT_TRUE(ElegirSistema(true, carpeta.Ruta(), false).problema.empty());
+
+    // A demo's folder never touches the user's login.
+    struct Caso {
+        const char* texto;
+        bool sesion;
+    };
+    for (const Caso c : {Caso{"", true}, Caso{"sesion = no\n", false},
+                         Caso{"sesion = si\n", true}, Caso{"sesion=no\nsistema = simulador\n", false}})
+        for (const bool simulador : {false, true}) {
+            SCOPED_TRACE(std::string(c.texto) + (simulador ? " --simulador" : ""));
+            EscribirAtomico(carpeta / kArchivoSistema, c.texto);
+            e = ElegirSistema(simulador, carpeta.Ruta(), false);
+            EXPECT_EQ(e.sesion, c.sesion);
+            EXPECT_TRUE(e.problema.empty()) << e.problema;
+        }
 }
 
 TEST(ElegirSistema, PppdPorDefectoCuandoEstaInstalado) {

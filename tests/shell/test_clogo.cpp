@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/clogo.h"
+#include "ventanas/clogo.h"
 
 namespace brivalon {
 namespace {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shell/escritorio.h"
+#include "ventanas/ventanas_propias.h"
 #include "support/carpeta_temporal.h"
 #include "support/entorno.h"
 

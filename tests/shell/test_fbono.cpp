@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "bonos/fbono.h"
+#include "ventanas/fbono.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "support/tabla_prueba.h"

@@ -7,10 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextBrowser>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
+#include <QSystemTrayIcon>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,12 +29,14 @@
 #include "core/archivo.h"
 #include "core/festivos.h"
 #include "core/reloj.h"
-#include "monitor/fmodem.h"
+#include "ventanas/fmodem.h"
 #include "platform/instancia_unica.h"
 #include "platform/simulador.h"
+#include "settings/ajustes.h"
 #include "shell/controles.h"
 #include "shell/fmain.h"
 #include "shell/fmini.h"
+#include "ventanas/ventanas_propias.h"
 #include "support/carpeta_temporal.h"
 #include "support/sin_permiso.h"
 #include "support/tabla_prueba.h"
@@ -44,19 +53,24 @@ struct SonidoContado : Sonido {
 
 struct LanzadorApuntado : Lanzador {
     std::vector<std::string> iniciados;
-    bool Iniciar(const std::string& p, const std::vector<std::string>&, EstadoVentana,
+    std::vector<std::string> ultimos_argumentos;
+    bool Iniciar(const std::string& p, const std::vector<std::string>& a, EstadoVentana,
                  bool) override {
         iniciados.push_back(p);
+        ultimos_argumentos = a;
         return p != "no-existe";
     }
     bool AbrirUrl(const std::string&) override { return true; }
-    bool AbrirAyuda(const std::string&, const std::string&) override { return true; }
+    bool AbrirAyuda(const std::string&, const std::string&) override { return ayuda; }
+    bool ayuda = true; // whether the desktop has a handler that shows the help
 };
 
 struct AutoarranqueApuntado : Autoarranque {
     std::optional<std::string> valor;
-    bool Fijar(const std::string& e) override {
+    std::vector<std::string> argumentos;
+    bool Fijar(const std::string& e, const std::vector<std::string>& a) override {
         valor = e;
+        argumentos = a;
         return true;
     }
     bool Quitar() override {
@@ -164,7 +178,9 @@ protected:
         o.carpeta = datos_.Ruta();
         o.pagina_autor = "https://ejemplo.invalid/";
         o.temporizadores = false;
-        o.bandeja = true;
+        o.bandeja = bandeja_;
+        o.argumentos = argumentos_;
+        o.sesion = sesion_;
         o.carpeta_programa = datos_.Ruta();
         ventana_ = std::make_unique<fMain>(p, o);
         ventana_->FijarMensajes([this](QMessageBox::Icon i, const QString& t, const QString& x) {
@@ -191,6 +207,9 @@ protected:
 
     int fallo_ = 0;
     std::shared_ptr<MarcadorLento> lento_;
+    bool bandeja_ = true; // whether the desktop has a notification area
+    std::vector<std::string> argumentos_;
+    bool sesion_ = true;
     CarpetaTemporal datos_;
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0)); // a Monday
@@ -570,6 +589,296 @@ TEST_F(VentanaPrincipal, CerrarALaBandejaYVolver) {
     EXPECT_TRUE(ExisteArchivo(datos_ / "RegDat.log"));
     EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
     EXPECT_FALSE(ventana_->isVisible());
+}
+
+// Every way of putting the meter away leaves something to come back through: the icon where
+// there is a notification area (the window that stands for it, like Qt's own on XEmbed trays, is
+// never hidden), the minimised main window where there is none.
+TEST_F(VentanaPrincipal, SiempreQuedaAlgoAlAlcance) {
+    enum Camino { CierreTitulo, MenuMini, BotonMini, MiniAlConectar };
+    struct Caso {
+        const char* nombre;
+        Camino camino;
+        bool bandeja;
+        bool principal_oculta; // hidden (true) or minimised on the task bar (false)
+    };
+    const Caso kCasos[] = {
+        {"cierre con bandeja", CierreTitulo, true, true},
+        {"cierre sin bandeja", CierreTitulo, false, false},
+        {"&MiniVentana con bandeja", MenuMini, true, true},
+        {"&MiniVentana sin bandeja", MenuMini, false, false},
+        {"boton mini con bandeja", BotonMini, true, true},
+        {"boton mini sin bandeja", BotonMini, false, false},
+        {"mini al conectar sin bandeja", MiniAlConectar, false, false},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        bandeja_ = c.bandeja;
+        ASSERT_TRUE(Crear());
+        ventana_->show();
+        QWidget ajena; // a parentless helper window of Qt's, not one of the meter's
+        ajena.show();
+        switch (c.camino) {
+        case CierreTitulo: ventana_->close(); break;
+        case MenuMini: Menu(0)->trigger(); break;
+        case BotonMini: Boton(5)->trigger(); break;
+        case MiniAlConectar:
+            ventana_->Configuracion().mini_ventana = true;
+            Conectar();
+            break;
+        }
+        EXPECT_TRUE(ajena.isVisible());
+        EXPECT_TRUE(ventana_->findChild<QSystemTrayIcon*>("cSysTray1")->isVisible());
+        if (c.principal_oculta) {
+            EXPECT_FALSE(ventana_->isVisible());
+        } else {
+            EXPECT_TRUE(ventana_->isVisible());
+            EXPECT_TRUE(ventana_->isMinimized());
+        }
+        if (c.camino != CierreTitulo) {
+            ASSERT_TRUE(ventana_->Mini());
+            // The mini window's "X": without a notification area the main window comes back.
+            ventana_->Mini()->findChild<QPushButton*>("cmdCerrar")->click();
+            EXPECT_EQ(ventana_->isVisible() && !ventana_->isMinimized(), !c.bandeja);
+        }
+        // A second start brings the main window to the front, whatever hid it.
+        ventana_->TraerAlFrente();
+        EXPECT_TRUE(ventana_->isVisible());
+        EXPECT_FALSE(ventana_->isMinimized());
+        ventana_.reset();
+        fMain::ModoMini() = false;
+    }
+}
+
+// Only the meter's popup opens on the toolbar: Qt's menu of toolbars, whose one item hides the
+// toolbar and with it the commands found nowhere else, never does, and the toolbar stays.
+TEST_F(VentanaPrincipal, LaBarraSoloAbreElMenuDelMedidor) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    auto* barra = C<QToolBar>("Toolbar1");
+    const QPoint dentro(barra->width() - 5, barra->height() / 2);
+    QMouseEvent pulsacion(QEvent::MouseButtonPress, dentro, barra->mapToGlobal(dentro),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &pulsacion);
+    QContextMenuEvent contexto(QContextMenuEvent::Mouse, dentro, barra->mapToGlobal(dentro));
+    QApplication::sendEvent(barra, &contexto);
+    std::vector<QString> menus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) menus.push_back(w->objectName());
+    EXPECT_EQ(menus, std::vector<QString>{"mnuOne"});
+    EXPECT_EQ(ventana_->createPopupMenu(), nullptr);
+    EXPECT_FALSE(barra->toggleViewAction()->isEnabled());
+    ventana_->MenuEmergente()->hide();
+    EXPECT_TRUE(barra->isVisible());
+}
+
+// While the meter stays on top its own windows (choosers, editors, the report windows, message
+// boxes) open above it, not under it where they would block it unseen; and each closes with
+// Escape.
+TEST_F(VentanaPrincipal, SiempreVisibleSusVentanasEncimaYEscape) {
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(fMain&)> abrir;
+    };
+    const auto ventana_de = [](const char* clase) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(clase)) return w;
+        return nullptr;
+    };
+    const Caso kCasos[] = {
+        {"periodos", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdPeriodo")->click();
+             return ventana_de("brivalon::fPer");
+         }},
+        {"bono", [&](fMain& v) {
+             v.Bono().DarAlta(0, FechaHora::Serial(2026, 12, 1));
+             v.findChild<QPushButton*>("cmdModificar")->click();
+             return ventana_de("brivalon::fBono");
+         }},
+        {"filtro", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdFiltro")->click();
+             return ventana_de("brivalon::fFiltro");
+         }},
+        {"periodos del filtro", [&](fMain& v) {
+             v.findChild<QPushButton*>("cmdFiltro")->click();
+             ventana_de("brivalon::fFiltro")->findChild<QPushButton*>("cmdPeriodos")->click();
+             return ventana_de("brivalon::fPer");
+         }},
+        {"imprimir", [&](fMain& v) {
+             v.findChild<QAction*>("Toolbar1_7")->trigger();
+             return ventana_de("brivalon::fImprimir");
+         }},
+        {"mensaje", [&](fMain& v) {
+             auto* caja = new QMessageBox(QMessageBox::Warning, "Brivalon", "Aviso",
+                                          QMessageBox::Ok, &v);
+             caja->setAttribute(Qt::WA_DeleteOnClose);
+             caja->show();
+             return caja;
+         }},
+    };
+    for (const bool encima : {true, false}) {
+        for (const Caso& c : kCasos) {
+            SCOPED_TRACE(std::string(c.nombre) + (encima ? ", siempre visible" : ""));
+            ASSERT_TRUE(Crear());
+            ventana_->show();
+            // The choice is kept in the settings from one case to the next.
+            if (ventana_->Configuracion().encima != encima) Boton(3)->trigger();
+            QPointer<QWidget> w = c.abrir(*ventana_);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(VentanasPropias::Encima(w), encima);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(),
+                            Qt::Key_Escape);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w.isNull() || !w->isVisible());
+            ventana_.reset();
+        }
+    }
+}
+
+// The start-at-login entry starts the meter as this start did; a data folder that must not
+// touch the login (a demo's) leaves whatever entry there is, and says why its option is off.
+TEST_F(VentanaPrincipal, ElInicioDeSesionRepiteElArranqueOSeDejaEnPaz) {
+    struct Caso {
+        const char* nombre;
+        bool sesion;
+        bool opcion;
+        std::optional<std::string> esperado;
+    };
+    const Caso kCasos[] = {
+        {"opcion puesta", true, true, "programa"},
+        {"opcion quitada", true, false, std::nullopt},
+        {"carpeta de demostracion, opcion puesta", false, true, "/otra/entrada"},
+        {"carpeta de demostracion, opcion quitada", false, false, "/otra/entrada"},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        sesion_ = c.sesion;
+        argumentos_ = {"--datos", datos_.Ruta().string(), "--simulador"};
+        autoarranque_->valor = "/otra/entrada";
+        autoarranque_->argumentos.clear();
+        {
+            Ajustes a;
+            cBono b;
+            a.autoarranque = c.opcion;
+            colConexion d;
+            SalvarAjustes(datos_ / "Varibles.Dat", a, b, d);
+        }
+        ASSERT_TRUE(Crear());
+        if (c.esperado && *c.esperado == "programa") {
+            EXPECT_EQ(autoarranque_->valor, QCoreApplication::applicationFilePath().toStdString());
+            EXPECT_EQ(autoarranque_->argumentos, argumentos_);
+        } else {
+            EXPECT_EQ(autoarranque_->valor, c.esperado);
+        }
+        EXPECT_EQ(C<QCheckBox>("Check7")->isEnabled(), c.sesion);
+        ventana_.reset();
+    }
+}
+
+// Each save of the tariff editor, however many while it stays open, shows in the tariff views at
+// the meter's next activation.
+TEST_F(VentanaPrincipal, CadaGuardadoDelEditorSeVeAlActivar) {
+    ASSERT_TRUE(Crear());
+    ventana_->Activar();
+    auto* lista = C<QListWidget>("listTarifas");
+    ASSERT_EQ(lista->count(), 1);
+    C<QPushButton>("cmdEditor_0")->click();
+    cLlamada tabla(datos_ / "Tarifas.Dat");
+    tabla.Load();
+    for (const char* nueva : {"Provincial", "Nacional", "Internacional"}) {
+        SCOPED_TRACE(nueva);
+        prueba::Anadir(tabla, prueba::TarifaEjemplo(nueva));
+        tabla.Save();
+        ventana_->Activar();
+        ASSERT_EQ(lista->count(), tabla.Count());
+        EXPECT_EQ(lista->item(lista->count() - 1)->text(), nueva);
+    }
+    // Nothing changed: the views (and the user's selection in them) stay.
+    lista->setCurrentRow(1);
+    ventana_->Activar();
+    EXPECT_EQ(lista->currentRow(), 1);
+}
+
+// A call the meter finds already connected (up before it started, or dialled with no delay)
+// shows its state, entry and tariff for the whole call, as a dialled one does.
+TEST_F(VentanaPrincipal, LlamadaYaConectadaMuestraSuEstado) {
+    for (const bool al_arrancar : {true, false}) {
+        SCOPED_TRACE(al_arrancar ? "ya conectada al arrancar" : "sin retardo");
+        EscribirAtomico(datos_ / "Simulador.cfg", "entrada = Casa\nretardo = 0\nfallo = 0\n");
+        if (al_arrancar) {
+            Simulador otro(datos_.Ruta(), reloj_);
+            ASSERT_TRUE(otro.Marcar("Casa").iniciado);
+        }
+        ASSERT_TRUE(Crear());
+        ventana_->TickEstado();
+        if (!al_arrancar) {
+            C<QListWidget>("listaConexiones")->setCurrentRow(0);
+            C<QPushButton>("cmdConexion")->setChecked(true);
+            ventana_->TickEstado();
+        }
+        ASSERT_TRUE(ventana_->EnLlamada());
+        for (int tick = 0; tick < 2; ++tick) {
+            for (const char* nombre : {"lConectado", "lTarifa2", "lMsgEstado"})
+                EXPECT_FALSE(C<QLabel>(nombre)->isHidden()) << nombre;
+            EXPECT_TRUE(C<QListWidget>("listaConexiones")->isHidden());
+            EXPECT_EQ(C<QLabel>("lConectado")->text(), "Casa");
+            EXPECT_EQ(C<QLabel>("lTarifa2")->text(), "Metropolitana");
+            EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), "Conectado");
+            reloj_->Avanzar(1);
+            ventana_->TickEstado();
+        }
+        C<QPushButton>("cmdConexion")->setChecked(false);
+        ventana_->TickEstado();
+        ventana_.reset();
+    }
+}
+
+// With no dial-up entries the popup's "Conectar con" says so and offers nothing to click.
+TEST_F(VentanaPrincipal, SinEntradasElMenuLoDice) {
+    EscribirAtomico(datos_ / "Simulador.cfg", "retardo = 5\n");
+    ASSERT_TRUE(Crear());
+    auto* con0 = ventana_->findChild<QAction*>("mnuCon_0");
+    ASSERT_TRUE(con0);
+    EXPECT_EQ(con0->text(), "No hay conexiones disponibles.");
+    EXPECT_FALSE(con0->isEnabled());
+}
+
+// Where no desktop handler shows the help, the meter shows it in a window of its own instead of
+// saying it cannot find it.
+TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
+    ASSERT_TRUE(Crear());
+    lanzador_->ayuda = false;
+    Boton(15)->trigger();
+    EXPECT_TRUE(avisos_.empty());
+    QTextBrowser* ayuda = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fAyuda") ayuda = qobject_cast<QTextBrowser*>(w);
+    ASSERT_TRUE(ayuda);
+    EXPECT_TRUE(ayuda->isVisible());
+    EXPECT_TRUE(ayuda->source().toLocalFile().endsWith("Main.htm"));
+    EXPECT_FALSE(ayuda->toPlainText().trimmed().isEmpty());
+    // With a handler, the handler shows it and no window opens.
+    delete ayuda;
+    lanzador_->ayuda = true;
+    Boton(15)->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "fAyuda");
+    EXPECT_TRUE(avisos_.empty());
+}
+
+// The tariff editor, a program of its own, is asked to stay on top too while the meter does.
+TEST_F(VentanaPrincipal, ElEditorEncimaComoElMedidor) {
+    EscribirAtomico(datos_ / "quorvel", "");
+    ASSERT_TRUE(Crear());
+    for (const bool encima : {false, true}) {
+        SCOPED_TRACE(encima);
+        if (ventana_->Configuracion().encima != encima) Boton(3)->trigger();
+        C<QPushButton>("cmdEditor_0")->click();
+        std::vector<std::string> esperados{"--datos", datos_.Ruta().string()};
+        if (encima) esperados.push_back("--encima");
+        EXPECT_EQ(lanzador_->ultimos_argumentos, esperados);
+    }
 }
 
 TEST_F(VentanaPrincipal, SegundaInstancia) {

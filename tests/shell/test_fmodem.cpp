@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "monitor/fmodem.h"
+#include "ventanas/fmodem.h"
 
 namespace brivalon {
 namespace {

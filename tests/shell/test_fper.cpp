@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "support/tabla_prueba.h"
@@ -66,8 +66,8 @@ protected:
 };
 
 // Billing day 1, bills in even months, first call on 15 November 1998, today 17 December 1999.
-// The first period runs from the first call to the next billing date, 1 December 1998 (its last
-// second shows); then every two months from the day after a billing date; the last is cut today.
+// The first period runs from the first call to the next billing date, 1 December 1998 (shown by
+// its days, as every other: no stray time); then every two months from the day after a billing date; the last is cut today.
 TEST_F(FPerTest, ListaLosPeriodosDelAnioElegido) {
     ASSERT_NE(cmbAnio, nullptr);
     ASSERT_NE(lvPer, nullptr);
@@ -77,7 +77,7 @@ TEST_F(FPerTest, ListaLosPeriodosDelAnioElegido) {
     EXPECT_EQ(Anios(), (std::vector<std::string>{"1998", "1999"}));
     // The first year is chosen at once.
     EXPECT_EQ(cmbAnio->currentIndex(), 0);
-    EXPECT_EQ(Items(), (std::vector<std::string>{"15/11/1998 - 01/12/1998 23:59:59",
+    EXPECT_EQ(Items(), (std::vector<std::string>{"15/11/1998 - 01/12/1998",
                                                  "02/12/1998 - 01/02/1999"}));
     // 1999: the two periods of 1998 are skipped, not listed.
     cmbAnio->setCurrentIndex(1);
@@ -94,7 +94,7 @@ TEST_F(FPerTest, ListaLosPeriodosDelAnioElegido) {
 // an odd month is 5 January 1999, so 1998 holds a single period that ends in 1999.
 TEST_F(FPerTest, DiaYCicloVienenDeLaPila) {
     Abrir(5, 2, F(1998, 11, 15));
-    EXPECT_EQ(Items(), (std::vector<std::string>{"15/11/1998 - 05/01/1999 23:59:59"}));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"15/11/1998 - 05/01/1999"}));
     cmbAnio->setCurrentIndex(1);
     ASSERT_EQ(lvPer->count(), 6);
     EXPECT_EQ(Items().front(), "06/01/1999 - 05/03/1999");

@@ -20,8 +20,8 @@
 #include "core/tiempo.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
@@ -270,7 +270,8 @@ TEST_F(GridRegistroTest, KeepsThePagesColumnWidths) {
     auto* g = tab.findChild<QTableView*>(QStringLiteral("Grid1"));
     Muestra();
     grid->RellenaGrid();
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(g->columnWidth(c), original->columnWidth(c)) << c;
+    // Never narrower than the page made them (wider where the content needs it).
+    for (int c = 0; c < 10; ++c) EXPECT_GE(g->columnWidth(c), original->columnWidth(c)) << c;
 }
 
 // ---- Totals ---------------------------------------------------------------------------------
@@ -414,6 +415,25 @@ TEST_F(GridRegistroTest, YesRepricesTheRegister) {
     EXPECT_EQ(log.Bono(0), 0); // an empty ledger has no bono time
     EXPECT_EQ(guardados, 1);   // the ledger the repricing left is saved
     EXPECT_TRUE(mensajes.empty());
+    // The grid shows the repriced call: its cost column and the totals below agree with it.
+    EXPECT_EQ(Celda(0, 3), "90");
+    EXPECT_EQ(Celda(0, 5), "Normal");
+    EXPECT_EQ(Etiqueta("lGastoReg"), "90 ");
+}
+
+// The filter's "Festivo" day kind knows the settings' holidays from the first fill, not only
+// once a call has given them to the tariff object.
+TEST_F(GridRegistroTest, FilterKnowsTheHolidaysWithoutACall) {
+    Muestra();
+    ajustes.festivos = ListaFestivos(std::vector<FechaHora>{F(2026, 12, 8)});
+    CriteriosGrid festivo;
+    festivo.dia = 2;
+    grid->RellenaGrid(festivo);
+    EXPECT_EQ(grid->Modelo()->Posiciones(), (std::vector<int>{2, 3}));
+    // The report names the days the rows were chosen from.
+    ASSERT_TRUE(estado.dias_grid.has_value());
+    EXPECT_EQ(estado.dias_grid->first, F(2026, 12, 7));
+    EXPECT_EQ(estado.dias_grid->second, F(2026, 12, 20));
 }
 
 // The "Llamada" page shows the totals of the last fill, whatever its criteria, and the current
@@ -432,10 +452,13 @@ TEST_F(GridRegistroTest, CallPageShowsTheLastFillsTotals) {
     EXPECT_EQ(refrescos_bono, 1);
     EXPECT_TRUE(preguntas.empty()); // nothing pending
 
-    // Another page leaves them alone.
+    // A fill while the page shows (a call has just ended) shows at once.
     grid->RellenaGrid();
+    EXPECT_EQ(Etiqueta("lLlamadas"), "5");
+    // A fill while another page shows leaves them for the next visit.
     Pagina(2);
-    EXPECT_EQ(Etiqueta("lLlamadas"), "2");
+    grid->RellenaGrid(reducidas);
+    EXPECT_EQ(Etiqueta("lLlamadas"), "5");
     EXPECT_EQ(refrescos_bono, 1);
 }
 
@@ -477,11 +500,42 @@ TEST_F(GridRegistroTest, RenewRepricesOrTellsWhyNot) {
                 << mensajes[0].texto.toStdString();
         }
         EXPECT_EQ(guardados, caso.guardados);
-        // The pointer is back, and the grid's totals wait for the next fill.
+        // The pointer is back, and the grid's totals are those of the calls as they now stand.
         EXPECT_FALSE(PunteroOcupado());
         EXPECT_NE(tab.cursor().shape(), Qt::WaitCursor);
-        EXPECT_EQ(Etiqueta("lGastoReg"), "999 ");
+        EXPECT_EQ(Etiqueta("lGastoReg"), QString::fromStdString(caso.importe + " "));
     }
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// Every cell is readable in the grid's own font: no date, time or name is cut; a column the user
+// narrowed stays as the user left it when the grid is filled again.
+TEST_F(GridRegistroTest, LasColumnasCabenSuContenido) {
+    Anadir(log, {F(2026, 12, 18, 19, 6, 33), "00:12:34", "1234.56", 0, 0, "Metropolitana",
+                 "Línea del trabajo"});
+    Muestra();
+    tab.resize(900, 500);
+    tab.show();
+    grid->RellenaGrid(CriteriosGrid::Rango(F(2026, 12, 1), F(2026, 12, 31)));
+    auto* g = tab.findChild<QTableView*>("Grid1");
+    ASSERT_TRUE(g);
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        for (int f = 0; f < g->model()->rowCount(); ++f) {
+            const QString texto = Celda(f, c);
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(texto));
+        }
+    g->setColumnWidth(5, 40); // the user's own width, narrower than "Reducida"
+    const int fecha = g->columnWidth(0);
+    grid->RellenaGrid(CriteriosGrid::Rango(F(2026, 12, 1), F(2026, 12, 31)));
+    EXPECT_EQ(g->columnWidth(5), 40);
+    EXPECT_EQ(g->columnWidth(0), fecha);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/iconos.h"
+#include "ventanas/iconos.h"
 #include "support/carpeta_temporal.h"
 
 namespace brivalon {

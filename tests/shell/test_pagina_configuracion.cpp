@@ -34,7 +34,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/controles.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "shell/pagina_configuracion.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"

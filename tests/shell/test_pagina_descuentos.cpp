@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -27,7 +29,7 @@
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "shell/pagina_descuentos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
@@ -268,6 +270,48 @@ TEST_F(PaginaDescuentosTest, EditKeepsTheCancellation) {
         EXPECT_EQ(bono.FechaBaja(0), c.baja);
         EXPECT_EQ(bono.FechaBajaPer(0), c.baja_per);
         EXPECT_EQ(Celda(0, 2), QString::fromStdString(c.baja.TextoFecha()));
+    }
+}
+
+// The editor stays open while the list changes under it: "Aceptar" reaches the bono it was
+// opened for wherever it now is, or changes nothing and says why when that bono is gone.
+TEST_F(PaginaDescuentosTest, EditReachesItsBonoOrIsRefused) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambio; // done while the editor is open on the second bono
+        int editado;                  // where the edited bono ends up; -1 gone
+    };
+    const Caso casos[] = {
+        {"nada cambia", [] {}, 1},
+        {"se borra el de antes", [this] { bono.Limpiar(0); }, 0},
+        {"se borra el editado", [this] { bono.Limpiar(1); }, -1},
+        {"se borran todos", [this] { while (bono.Count() > 0) bono.Limpiar(0); }, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        while (bono.Count() > 0) bono.Limpiar(0);
+        mensajes.clear();
+        Bono(1, F(1999, 1, 2));
+        Bono(0, F(1999, 3, 1));
+        Bono(2, F(1999, 4, 1));
+        pagina->RellenarBonos();
+        Editar(1);
+        c.cambio();
+        pagina->RellenarBonos();
+        EnEditor<QComboBox>("cmbNombre")->setCurrentText(QStringLiteral("50NOCHE"));
+        EnEditor<QPushButton>("cmdAceptar")->click();
+        pagina->AceptarBono();
+        EXPECT_EQ(PilaCompartida().Count(), 0);
+        if (c.editado >= 0) {
+            EXPECT_TRUE(mensajes.empty());
+            EXPECT_EQ(bono.Tipo(c.editado), 3);
+            for (int k = 0; k < bono.Count(); ++k)
+                if (k != c.editado) EXPECT_NE(bono.Tipo(k), 3) << k;
+        } else {
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_TRUE(mensajes[0].texto.contains("No se ha cambiado ningún bono"));
+            for (int k = 0; k < bono.Count(); ++k) EXPECT_NE(bono.Tipo(k), 3) << k;
+        }
     }
 }
 

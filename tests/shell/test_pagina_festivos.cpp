@@ -20,7 +20,7 @@
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "shell/pagina_festivos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"

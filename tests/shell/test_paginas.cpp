@@ -227,7 +227,7 @@ const Esperado kControles[] = {
     {"cmdRenovar", Tipo::Boton, nullptr, 4, nullptr},
     // "Configuracion": options, alerts and their sound.
     {"Frame4", Tipo::Marco, "Opciones", 5, nullptr},
-    {"Check7", Tipo::Casilla, "Cargar al iniciar Windows.", 5, "Frame4"},
+    {"Check7", Tipo::Casilla, "Cargar al iniciar la sesión.", 5, "Frame4"},
     {"Check8", Tipo::Casilla, "Cambio de color segun tarifa.", 5, "Frame4"},
     {"Check9", Tipo::Casilla, "Mini ventana al conectar", 5, "Frame4"},
     {"Check10", Tipo::Casilla, "Cargar programas al conectar", 5, "Frame4"},

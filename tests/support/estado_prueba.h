@@ -15,7 +15,7 @@
 #include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "support/carpeta_temporal.h"
 
 namespace brivalon::prueba {

@@ -489,11 +489,11 @@ TEST(CopiasVista, RowsAndCostColumn) {
 
     const auto sin = FilasVista(log, false, 16);
     ASSERT_EQ(sin.size(), 4u);
-    EXPECT_EQ(sin[0], (FilaVista{"07/12/2026", "09:05:00", "00:04:59", "10.5", "Metropolitana",
+    EXPECT_EQ(sin[0], (FilaVista{"07/12/2026", "09:05:00", "00:04:59", "10", "Metropolitana",
                                  "Normal", "Si", "Casa", "12", "3"}));
     EXPECT_EQ(sin[1], (FilaVista{"08/12/2026", "22:00:00", "00:01:00", "10", "Provincial",
                                  "Reducida", "No", "Trabajo", "4", "5"}));
-    // The first row shows the amount as stored, the others rounded halves to even.
+    // Every row, the first too, rounded halves to even.
     EXPECT_EQ(sin[2][3], "12");
     EXPECT_EQ(sin[3][3], "20");
 
@@ -515,7 +515,8 @@ TEST(CopiasVista, AmountsInTheExponentFormKeepTheirMagnitude) {
                        TextoImporteCampo(123456800.0f), 0, "Metropolitana", "Casa", "", 0, 1, 1);
     EXPECT_EQ(log.importe(0), "1.2346E8");
     const auto sin = FilasVista(log, false, 0);
-    EXPECT_EQ(sin[0][3], "1.2346E8");
+    // Every row, the first too, as a whole number of its full magnitude.
+    EXPECT_EQ(sin[0][3], "123460000");
     EXPECT_EQ(sin[1][3], "123460000");
     const auto con = FilasVista(log, true, 10);
     EXPECT_EQ(con[0][3], "135806000");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +24,7 @@
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/copias.h"
@@ -78,6 +79,17 @@ protected:
         return r;
     }
     void Click(const char* boton) { B(boton)->click(); }
+    // The wizard from its opening to "Recuperar otros y sustituir los actuales" with that copy,
+    // finished.
+    void RecuperarSustituyendo(const char* copia) {
+        Abrir();
+        Accion(1);
+        Click("cmdSiguiente");
+        C<QRadioButton>("Option3")->click();
+        Click("cmdSiguiente");
+        w->ElegirArchivo(copia);
+        Click("cmdFinalizar");
+    }
     void Accion(int a) { w->ElegirAccion(a); }
     void EscribirCopia(const std::string& nombre, const Log& l) {
         fs::create_directories(CarpetaCopias());
@@ -295,6 +307,7 @@ TEST_F(FArchivoTest, RecoverSavingFirstKeepsCallsThenReplacesThem) {
     Anadir(otra, F(2026, 10, 3), "r1");
     Anadir(otra, F(2026, 11, 20), "r2");
     EscribirCopia("Otra.CPR", otra);
+    respuesta = true; // replacing the register, saved as it is, is confirmed
     Abrir();
     Accion(1);
     Click("cmdSiguiente");
@@ -323,13 +336,7 @@ TEST_F(FArchivoTest, RecoverSavingFirstKeepsCallsThenReplacesThem) {
 TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
     fs::create_directories(CarpetaCopias());
     EscribirAtomico(CarpetaCopias() / "Rota.CPR", "#2026-01-05#\r\n#08:30:00#\r\n\"00:10\"\r\n");
-    Abrir();
-    Accion(1);
-    Click("cmdSiguiente");
-    C<QRadioButton>("Option3")->click();
-    Click("cmdSiguiente");
-    w->ElegirArchivo("Rota.CPR");
-    Click("cmdFinalizar");
+    RecuperarSustituyendo("Rota.CPR");
     EXPECT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
     EXPECT_TRUE(rellenos.empty());
@@ -338,18 +345,65 @@ TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
 
 TEST_F(FArchivoTest, RecoverCopyWithoutCallsShowsTodayToToday) {
     EscribirCopia("Vacia.CPR", Log());
-    Abrir();
-    Accion(1);
-    Click("cmdSiguiente");
-    C<QRadioButton>("Option3")->click();
-    Click("cmdSiguiente");
-    w->ElegirArchivo("Vacia.CPR");
-    Click("cmdFinalizar");
+    respuesta = true;
+    RecuperarSustituyendo("Vacia.CPR");
     EXPECT_EQ(log.Count(), 0);
     EXPECT_EQ(ini, F(2026, 12, 20));
     EXPECT_EQ(fin, F(2026, 12, 20));
     ASSERT_EQ(rellenos.size(), 1u);
     EXPECT_EQ(rellenos[0].desde, F(2026, 12, 20));
+}
+
+// Replacing the register by a copy asks first, saying how many of its calls are in no copy; a
+// "No" changes nothing, a "Sí" keeps the replaced register as a dated copy that can be recovered.
+TEST_F(FArchivoTest, ReplacingTheRegisterAsksAndKeepsItAsADatedCopy) {
+    for (const bool si : {false, true}) {
+        SCOPED_TRACE(si ? "Sí" : "No");
+        fs::remove_all(CarpetaCopias());
+        log.BorrarLog();
+        Anadir(log, F(2026, 10, 3), "oct");
+        Anadir(log, F(2026, 11, 20), "nov");
+        Anadir(log, F(2026, 12, 18), "dic");
+        // October's call is in an indexed copy already; November's and December's in none.
+        Log octubre;
+        Anadir(octubre, F(2026, 10, 3), "oct");
+        EscribirCopia("Octubre.CPR", octubre);
+        Log otra;
+        Anadir(otra, F(2026, 1, 5), "r1");
+        EscribirCopia("Otra.CPR", otra);
+        SalvarIndice(CarpetaCopias(), {{"Octubre.CPR", "octubre"}, {"Otra.CPR", "otra"}});
+        preguntas.clear();
+        respuesta = si;
+        RecuperarSustituyendo("Otra.CPR");
+        ASSERT_EQ(preguntas.size(), 1u);
+        const QString& texto = preguntas[0].texto;
+        EXPECT_TRUE(texto.contains("2 llamadas del registro no están en ninguna copia"))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("«Otra.CPR»")) << texto.toStdString();
+        std::vector<std::string> sustituidas;
+        for (const auto& e : fs::directory_iterator(CarpetaCopias()))
+            if (e.path().filename().string().rfind("Sustituido", 0) == 0)
+                sustituidas.push_back(e.path().filename().string());
+        if (!si) {
+            EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
+            EXPECT_TRUE(sustituidas.empty());
+            EXPECT_TRUE(rellenos.empty());
+            EXPECT_EQ(paginas0, 0);
+            continue;
+        }
+        EXPECT_EQ(Conexiones(), std::vector<std::string>{"r1"});
+        ASSERT_EQ(sustituidas.size(), 1u);
+        EXPECT_EQ(sustituidas[0], "Sustituido20261220-120000.CPR");
+        Log guardada;
+        ASSERT_TRUE(RecuperarCopia(CarpetaCopias(), sustituidas[0], guardada).completa);
+        EXPECT_EQ(guardada.Count(), 3);
+        const auto indice = CargarIndice(CarpetaCopias());
+        ASSERT_EQ(indice.size(), 3u);
+        EXPECT_EQ(indice[2].nombre, sustituidas[0]);
+        EXPECT_EQ(indice[2].descripcion, "Registro sustituido el 20/12/2026 12:00:00");
+        // Now every call of the register is in a copy.
+        EXPECT_EQ(LlamadasSinCopia(guardada, CarpetaCopias(), indice), 0);
+    }
 }
 
 TEST_F(FArchivoTest, ViewFillsTheGridAndLeavesTheRegister) {
@@ -368,10 +422,18 @@ TEST_F(FArchivoTest, ViewFillsTheGridAndLeavesTheRegister) {
     EXPECT_EQ(C<QLabel>("lPeriodo")->text(), "05/01/2026 - 09/01/2026");
     auto* m = C<QTableView>("Grid1")->model();
     ASSERT_EQ(m->rowCount(), 2);
-    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10.5"); // first row: as stored
-    EXPECT_EQ(m->data(m->index(1, 3)).toString(), "10");   // later rows: halves to even
+    // Every row's cost as the register grid shows it, halves to even, the first row too.
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10");
+    EXPECT_EQ(m->data(m->index(1, 3)).toString(), "10");
     EXPECT_EQ(m->data(m->index(0, 5)).toString(), "Reducida");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "Si");
+    // Every cell readable in the grid's font.
+    auto* g = C<QTableView>("Grid1");
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (int f = 0; f < m->rowCount(); ++f)
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(m->data(m->index(f, c)).toString()))
+                << f << "," << c;
     Click("cmdFinalizar");
     EXPECT_EQ(Conexiones(), (std::vector<std::string>{"oct", "nov", "dic"}));
     EXPECT_TRUE(rellenos.empty());
@@ -388,6 +450,8 @@ TEST_F(FArchivoTest, DeleteRemovesTheFileAndKeepsItsEntry) {
     Click("cmdSiguiente");
     w->ElegirArchivo("Copia002.CPR");
     Click("cmdSiguiente");
+    // The confirmation names the copy it deletes.
+    EXPECT_TRUE(C<QLabel>("Label10")->text().contains("«Copia002.CPR»"));
     C<QRadioButton>("Option5")->click();
     Click("cmdFinalizar");
     EXPECT_FALSE(fs::exists(CarpetaCopias() / "Copia002.CPR"));
@@ -429,7 +493,11 @@ TEST_F(FArchivoTest, ChooserDescriptionsAndFolderChange) {
     EXPECT_EQ(C<QLineEdit>("txtDescripcion2")->text(), "segunda");
     EXPECT_TRUE(B("cmdSiguiente")->isEnabled());
 
+    // The chooser says which folder it lists.
+    const auto carpeta_dicha = [this] { return C<QLabel>("lCarpeta2")->text().toStdString(); };
+    EXPECT_EQ(carpeta_dicha(), "Carpeta: " + CarpetaCopias().string());
     w->CambiarCarpeta(CarpetaCopias() / "Sub");
+    EXPECT_EQ(carpeta_dicha(), "Carpeta: " + (CarpetaCopias() / "Sub").string());
     EXPECT_EQ(files->count(), 0);
     EXPECT_TRUE(w->ArchivoElegido().isEmpty());
     EXPECT_TRUE(C<QLineEdit>("txtDescripcion2")->text().isEmpty());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -20,14 +22,14 @@
 #include <vector>
 
 #include "bonos/bono.h"
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 #include "core/llamada.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
@@ -430,7 +432,7 @@ TEST_F(FiltroVentana, PeriodShortcutFillsTheDatesAndPressesTheToggleWithoutApply
         auto* lista = per->findChild<QListWidget*>("lvPer");
         ASSERT_NE(lista, nullptr);
         ASSERT_EQ(lista->count(), 2);
-        EXPECT_EQ(lista->item(0)->text(), "15/09/2026 - 05/11/2026 23:59:59");
+        EXPECT_EQ(lista->item(0)->text(), "15/09/2026 - 05/11/2026");
         EXPECT_EQ(lista->item(1)->text(), "06/11/2026 - 20/12/2026");
         per->Elegir(lista->item(caso.item));
 
@@ -472,13 +474,34 @@ TEST_F(FiltroVentana, DeactivationAndCloseResetTheActivationReason) {
     EXPECT_EQ(razon, 0);
 }
 
+// Beside the main window's right edge, and always whole on the screen, title bar included, so
+// that it can be moved and closed wherever the main window is.
 TEST_F(FiltroVentana, PlacedBesideTheMainWindowsRightEdge) {
     fFiltro& f = Abrir();
-    QWidget principal;
-    principal.setGeometry(100, 80, 600, 400);
-    f.Colocar(principal);
-    // 400 twips are 27 pixels (15 twips to the pixel, rounded): 100 + 600 - 27.
-    EXPECT_EQ(f.pos(), QPoint(673, 80));
+    const QRect libre = f.screen()->availableGeometry();
+    const int ancho = f.sizeHint().expandedTo(f.size()).width();
+    ASSERT_LE(73 + ancho, libre.width()); // the first cases fit unmoved
+    struct Caso {
+        const char* nombre;
+        QRect principal;
+        QPoint esperado;
+    };
+    const Caso kCasos[] = {
+        // 400 twips are 27 pixels (15 twips to the pixel, rounded): 100 - 27.
+        {"en medio", {libre.left(), libre.top() + 80, 100, 200},
+         {libre.left() + 73, libre.top() + 80}},
+        {"por encima de la pantalla", {libre.left(), libre.top() - 60, 100, 200},
+         {libre.left() + 73, libre.top()}},
+        {"junto al borde derecho", {libre.right() - 100, libre.top() + 80, 300, 200},
+         {libre.right() - ancho, libre.top() + 80}},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget principal;
+        principal.setGeometry(c.principal);
+        f.Colocar(principal);
+        EXPECT_EQ(f.pos(), c.esperado);
+    }
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 #include "support/estado_prueba.h"
 #include "tools/fgrafico.h"
 
@@ -219,6 +219,8 @@ TEST_F(FGrafico, ListaYUpDownDiario) {
     enero[19] = 0.5F;
     EXPECT_EQ(Ventana().Valores(), noviembre);
 
+    // The arrows show no bare index of their own: the month is in the list beside them.
+    EXPECT_TRUE(updown->text().isEmpty()) << updown->text().toStdString();
     updown->setValue(2);
     EXPECT_EQ(combo1->currentIndex(), 2);
     EXPECT_EQ(Ventana().Valores(), enero);
@@ -237,6 +239,18 @@ TEST_F(FGrafico, ListaYUpDownDiario) {
 
 // Every chart kind draws the same values; only how they are drawn changes. The 3D bars carry
 // a top and a side face per bar with a value, slanting up and to the right.
+// No label of the axis is cut to dots, whatever the scale ("may" of the monthly graph).
+TEST_F(FGrafico, EtiquetasEnteras) {
+    RegistroInvierno();
+    Ventana().show();
+    for (int escala = 0; escala < 3; ++escala) {
+        SCOPED_TRACE(escala);
+        Control<QRadioButton>(("Option1_" + std::to_string(escala)).c_str())->click();
+        for (QAbstractAxis* eje : Ventana().Grafico()->axes(Qt::Horizontal))
+            if (auto* c = qobject_cast<QBarCategoryAxis*>(eje)) EXPECT_FALSE(c->truncateLabels());
+    }
+}
+
 TEST_F(FGrafico, TiposDeGrafico) {
     RegistroInvierno();
     ajustes.grafico_escala = 1;

@@ -28,8 +28,8 @@
 #include "platform/qt/impresora_qt.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
-#include "shell/grid_registro.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 #include "tools/fimprimir.h"
@@ -223,10 +223,10 @@ TEST_F(FImprimirTest, RegistroYTarifasEnUnTrabajo) {
     const auto paginas = LeerPdf(impresora.salida, carpeta.Ruta());
     ASSERT_EQ(paginas.size(), 1u);
     const auto& lineas = paginas[0].lineas;
-    // The register: title, period, header, the row on two lines ("Metropolitana" passes the
-    // stop 60); then "Tarifas" and, per tariff, name, fee, included time and three day kinds
-    // of two lines each.
-    ASSERT_EQ(lineas.size(), 5u + 1u + 2u * 9u);
+    // The register: title, period, header, the row on one line (the "Tarifa" column as wide as
+    // "Metropolitana" and a space); then "Tarifas" and, per tariff, name, fee, included time
+    // and three day kinds of two lines each.
+    ASSERT_EQ(lineas.size(), 4u + 1u + 2u * 9u);
     const LineaPdf esperadas[] = {
         {{1, "Registro"}, {10, "de"}, {13, "llamadas"}},
         {{1, "Periodo"},
@@ -241,15 +241,23 @@ TEST_F(FImprimirTest, RegistroYTarifasEnUnTrabajo) {
          {24, "Duracion"},
          {36, "Coste"},
          {48, "Tarifa"},
-         {60, "Tipo"},
-         {72, "Bono"},
-         {84, "Conexion"},
-         {96, "Kbs"},
-         {100, "Recibi"},
-         {108, "Kbs"},
-         {112, "Enviad"}},
-        {{1, "07/12/2026"}, {12, "09:00:00"}, {24, "00:04:59"}, {36, "20"}, {48, "Metropolitana"}},
-        {{60, "Normal"}, {72, "No"}, {84, "Casa"}, {96, "120"}, {108, "30"}},
+         {62, "Tipo"},
+         {74, "Bono"},
+         {86, "Conexion"},
+         {98, "Kbs"},
+         {102, "Recibi"},
+         {110, "Kbs"},
+         {114, "Enviad"}},
+        {{1, "07/12/2026"},
+         {12, "09:00:00"},
+         {24, "00:04:59"},
+         {36, "20"},
+         {48, "Metropolitana"},
+         {62, "Normal"},
+         {74, "No"},
+         {86, "Casa"},
+         {98, "120"},
+         {110, "30"}},
         {{1, "Tarifas"}},
         {{1, "Metropolitana"}},
         {{1, "Importe"}, {9, "conexion:"}, {19, "10"}},
@@ -277,27 +285,27 @@ TEST_F(FImprimirTest, RegistroYTarifasEnUnTrabajo) {
         SCOPED_TRACE("linea " + std::to_string(i));
         EXPECT_EQ(lineas[i], esperadas[i]);
     }
-    // The second tariff's weekday normal price 12.50 prints as "12."; the words after it move
-    // one column to the right of the first tariff's.
-    EXPECT_EQ(lineas[15], (LineaPdf{{1, "Bono"}, {6, "10"}, {9, "Dia"}}));
-    EXPECT_EQ(lineas[19], (LineaPdf{{1, "Coste:"},
-                                    {8, "12."},
-                                    {12, "Inicio:"},
-                                    {20, "08:00"},
-                                    {26, "Final:"},
-                                    {33, "21:59"},
-                                    {40, "Coste:"},
-                                    {47, "8"},
-                                    {49, "Inicio:"},
-                                    {57, "22:00"},
-                                    {63, "Final:"},
-                                    {70, "07:59"}}));
+    // The second tariff's weekday normal price 12.50 prints whole; the words after it move
+    // three columns to the right of the first tariff's, the reduced period one.
+    EXPECT_EQ(lineas[14], (LineaPdf{{1, "Bono"}, {6, "10"}, {9, "Dia"}}));
+    EXPECT_EQ(lineas[18], (LineaPdf{{1, "Coste:"},
+                                    {8, "12.50"},
+                                    {14, "Inicio:"},
+                                    {22, "08:00"},
+                                    {28, "Final:"},
+                                    {35, "21:59"},
+                                    {41, "Coste:"},
+                                    {48, "8"},
+                                    {50, "Inicio:"},
+                                    {58, "22:00"},
+                                    {64, "Final:"},
+                                    {71, "07:59"}}));
     // Lines follow one line spacing apart, but between the last row and "Tarifas" lie the two
     // empty lines of the two carriage returns.
     const auto& y = paginas[0].alturas;
     const double salto = y[1] - y[0];
-    EXPECT_NEAR(y[4] - y[3], salto, 0.01);
-    EXPECT_NEAR(y[5] - y[4], 3 * salto, 0.01);
+    EXPECT_NEAR(y[3] - y[2], salto, 0.01);
+    EXPECT_NEAR(y[4] - y[3], 3 * salto, 0.01);
 }
 
 // The register section of an empty grid: title, period line, header row and the empty row,
@@ -331,6 +339,28 @@ TEST_F(FImprimirTest, NingunaCasilla) {
 
 // The tariffs are read from the file at each print: a tariff written after the dialog opened
 // and after a first print shows in the next one.
+// The report's period line names the days the grid's rows come from (all calls, a filter's);
+// the billing period only while the grid has not been filled.
+TEST_F(FImprimirTest, ElPeriodoEsElDeLasFilas) {
+    Marcar(true, false);
+    struct Caso {
+        const char* nombre;
+        std::optional<std::pair<FechaHora, FechaHora>> dias;
+        const char* linea;
+    };
+    const Caso kCasos[] = {
+        {"sin llenar", std::nullopt, "Periodo desde el 01/12/2026 hasta el 31/01/2027"},
+        {"todas las llamadas", std::pair{F(2026, 3, 4), F(2026, 12, 20)},
+         "Periodo desde el 04/03/2026 hasta el 20/12/2026"},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        estado.dias_grid = c.dias;
+        EXPECT_NE(ventana->Informe().Texto().find(c.linea), std::string::npos)
+            << ventana->Informe().Texto();
+    }
+}
+
 TEST_F(FImprimirTest, TarifasReleidasEnCadaImpresion) {
     Marcar(false, true);
     EXPECT_NE(ventana->Informe().Texto().find("Bono 10 Dia"), std::string::npos);

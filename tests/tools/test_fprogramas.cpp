@@ -3,18 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bonos/bono.h"
+#include "core/archivo.h"
 #include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
+#include "support/carpeta_temporal.h"
 #include "support/estado_prueba.h"
 #include "tools/fprogramas.h"
 
@@ -31,6 +35,29 @@ TEST(ProgramasFiltro, DialogFilterBecomesOneEntryPerPair) {
     EXPECT_TRUE(entradas[0].endsWith(" (*.exe *.com *.bat *.lnk)")) << entradas[0].toStdString();
     EXPECT_EQ(entradas[1], "Archivos Ejecutables (*.Exe) (*.exe)");
     EXPECT_EQ(entradas[2], "Todos los programas (*.*) (*.*)");
+}
+
+// The "Añadir" dialog offers this system's programs first: executable files, with or without an
+// extension; a plain file is not among them, and is under "Todos los archivos".
+TEST(ProgramasFiltro, ElDialogoOfreceLosEjecutables) {
+    const QStringList filtros = FiltrosProgramas();
+    ASSERT_GE(filtros.size(), 3);
+    EXPECT_EQ(filtros.front(), kFiltroEjecutables);
+    EXPECT_EQ(filtros.back(), "Todos los archivos (*)");
+    prueba::CarpetaTemporal carpeta;
+    EscribirAtomico(carpeta / "miprograma", "#!/bin/sh\n");
+    EscribirAtomico(carpeta / "notas", "texto\n");
+    std::filesystem::permissions(carpeta / "miprograma", std::filesystem::perms::owner_all);
+    const QDir dir(QString::fromStdString(carpeta.Ruta().string()));
+    struct Caso {
+        QString filtro;
+        QStringList vistos;
+    };
+    for (const Caso& c : {Caso{filtros.front(), {"miprograma"}},
+                          Caso{filtros.back(), {"miprograma", "notas"}}}) {
+        SCOPED_TRACE(c.filtro.toStdString());
+        EXPECT_EQ(dir.entryList({"*"}, EntradasDe(c.filtro), QDir::Name), c.vistos);
+    }
 }
 
 class ProgramasVentana : public ::testing::Test, public prueba::EstadoDePrueba {

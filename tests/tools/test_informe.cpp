@@ -66,10 +66,10 @@ TEST(InformeTexto, PrimerosCaracteres) {
     }
 }
 
-// Column c starts where the tab after column c - 1 left it: 1, 12, 24, ..., 108. Headers are cut
-// to ten characters, cells never; "Metropolitana" (13 characters from column 48) reaches past
-// the stop 60, so the next cell starts at column 60 of the following line. The period prints
-// its days only.
+// Column c starts where the tab after column c - 1 left it: 1, 12, 24, ... while the cells fit
+// in 12 columns. Headers are cut to ten characters, cells never: the "Tarifa" column is as wide
+// as "Metropolitana" (13 characters) and a space, so the columns after it move two places and
+// every row stays on one line. The period prints its days only.
 TEST(InformeRegistro, ColumnasCortesYPeriodo) {
     const std::vector<std::vector<std::string>> filas = {
         {"07/12/2026", "09:00:00", "00:04:59", "20", "Metropolitana", "Normal", "No", "Casa", "120",
@@ -88,27 +88,31 @@ TEST(InformeRegistro, ColumnasCortesYPeriodo) {
                   {24, "Duracion"},
                   {36, "Coste"},
                   {48, "Tarifa"},
-                  {60, "Tipo"},
-                  {72, "Bono"},
-                  {84, "Conexion"},
-                  {96, "Kbs Recibi"},
-                  {108, "Kbs Enviad"}},
+                  {62, "Tipo"},
+                  {74, "Bono"},
+                  {86, "Conexion"},
+                  {98, "Kbs Recibi"},
+                  {110, "Kbs Enviad"}},
                  {{1, "07/12/2026"},
                   {12, "09:00:00"},
                   {24, "00:04:59"},
                   {36, "20"},
-                  {48, "Metropolitana"}},
-                 {{60, "Normal"}, {72, "No"}, {84, "Casa"}, {96, "120"}, {108, "30"}},
+                  {48, "Metropolitana"},
+                  {62, "Normal"},
+                  {74, "No"},
+                  {86, "Casa"},
+                  {98, "120"},
+                  {110, "30"}},
                  {{1, "12/12/2026"},
                   {12, "14:30:00"},
                   {24, "00:05:00"},
                   {36, "11"},
                   {48, "Nocturna"},
-                  {60, "Reducida"},
-                  {72, "Si"},
-                  {84, "Oficina"},
-                  {96, "4500"},
-                  {108, "1200"}},
+                  {62, "Reducida"},
+                  {74, "Si"},
+                  {86, "Oficina"},
+                  {98, "4500"},
+                  {110, "1200"}},
              });
 }
 
@@ -141,8 +145,8 @@ protected:
 };
 
 // Two tariffs: the reference one (weekdays 20 from 08:00 to 21:59 and 8 from 22:00 to 07:59,
-// fee 10 with 1 min 0 s included) and one with longer price texts, whose prices print cut to
-// three characters while the connection fee prints whole; the included 3 min 20 s prints as
+// fee 10 with 1 min 0 s included) and one with longer price texts, which print whole like the
+// connection fee; the included 3 min 20 s prints as
 // 03:20. Before "Tarifas" the line of two carriage returns leaves two empty lines, and two more
 // close the section.
 TEST_F(InformeTarifasTest, BloquesDeCadaTarifa) {
@@ -169,8 +173,11 @@ TEST_F(InformeTarifasTest, BloquesDeCadaTarifa) {
     esperadas.push_back({{1, "Bono 10 Dia"}});
     esperadas.push_back({{1, "Importe conexion: 1.25"}});
     esperadas.push_back({{1, "Tiempo incluido 03:20 (mm:ss)"}});
-    Dia(esperadas, "Semana", "Coste: 12. Inicio: 08:00 Final: 21:59",
-        "Coste: 0.1 Inicio: 22:00 Final: 07:59");
+    // Prices whole, never cut to three characters; a normal period that reaches the reduced
+    // one's column moves it along.
+    esperadas.push_back({{1, "Semana tarifa normal"}, {40, "Semana tarifa reducida"}});
+    esperadas.push_back({{1, "Coste: 12.50 Inicio: 08:00 Final: 21:59"},
+                         {41, "Coste: 0.125 Inicio: 22:00 Final: 07:59"}});
     Dia(esperadas, "Sabado", "Coste: 100 Inicio: 09:30 Final: 13:45",
         "Coste: 5 Inicio: 14:00 Final: 07:59");
     Dia(esperadas, "Festivo", "Coste: 0 Inicio: 00:00 Final: 00:00",

@@ -1,4 +1,4 @@
-#include "bonos/fbono.h"
+#include "ventanas/fbono.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

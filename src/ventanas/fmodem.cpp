@@ -1,4 +1,4 @@
-#include "monitor/fmodem.h"
+#include "ventanas/fmodem.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/clogo.h"
+#include "ventanas/clogo.h"
 
 #include "core/texto.h"
 

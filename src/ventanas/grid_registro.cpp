@@ -1,4 +1,4 @@
-#include "shell/grid_registro.h"
+#include "ventanas/grid_registro.h"
 
 #include <QCursor>
 #include <QItemSelectionModel>
@@ -16,7 +16,7 @@
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
-#include "shell/paginas.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 
@@ -249,9 +249,19 @@ GridRegistro::GridRegistro(QWidget* ventana, EstadoPrincipal& estado)
 }
 
 void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
+    criterios_ = criterios;
     const Log& log = estado_.log;
     // 1: the range label.
     Texto("lPeriodo2", TextoRangoGrid(log, criterios, Hoy()));
+    {
+        const FechaHora hoy = Hoy();
+        const FechaHora desde =
+            Dado(criterios.desde) ? *criterios.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
+        const FechaHora hasta = Dado(criterios.hasta) ? *criterios.hasta : hoy;
+        estado_.dias_grid = std::pair{desde.Fecha(), hasta.Fecha()};
+    }
+    // The day kinds of the filter know the holidays as they stand now.
+    estado_.llamada.Festivos(estado_.ajustes.festivos.ConHueco());
     // 2 to 4: the calls that pass, with their cost column, and the totals.
     const bool con_impuestos = estado_.ajustes.con_impuestos;
     const float impuestos = estado_.ajustes.impuestos;
@@ -275,10 +285,16 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     totales_.coste = coste;
     totales_.coste_texto = std::to_string(coste);
     modelo_->Fijar(std::move(posiciones), std::move(costes));
+    AjustarColumnas(C<QTableView>("Grid1"));
     // 5: the totals below the grid.
     Texto("Label4", std::to_string(totales_.llamadas));
     Texto("Label2", totales_.duracion);
     Texto("lGastoReg", FormatoMiles(static_cast<double>(coste)) + " ");
+    // The "Llamada" page on screen shows the fill at once (a call just ended), not at the next
+    // change of page.
+    const auto* tab = qobject_cast<const QTabWidget*>(ventana_);
+    if (!tab) tab = C<QTabWidget>("SSTab1");
+    if (tab && tab->currentIndex() == 0) TotalesLlamada();
 }
 
 void GridRegistro::CambioPagina(int anterior, int actual) {
@@ -289,13 +305,16 @@ void GridRegistro::CambioPagina(int anterior, int actual) {
         if (si) Recalcular();
     }
     if (actual == 0) {
-        Texto("lPeriodo",
-              estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
-        Texto("lTiempoPer", totales_.duracion);
-        Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
-        Texto("lLlamadas", std::to_string(totales_.llamadas));
+        TotalesLlamada();
         if (refrescar_bono) refrescar_bono();
     }
+}
+
+void GridRegistro::TotalesLlamada() {
+    Texto("lPeriodo", estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
+    Texto("lTiempoPer", totales_.duracion);
+    Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
+    Texto("lLlamadas", std::to_string(totales_.llamadas));
 }
 
 void GridRegistro::Renovar() {
@@ -327,6 +346,8 @@ void GridRegistro::Recalcular() {
     }
     // The ledger now holds what the repriced register used.
     if (estado_.guardar) estado_.guardar();
+    // The rows, their cost column and the totals, all from the repriced calls.
+    RellenaGrid(criterios_);
     if (!aviso.isEmpty() && estado_.mensaje)
         estado_.mensaje(QMessageBox::Information, QStringLiteral("Aviso"), aviso);
 }

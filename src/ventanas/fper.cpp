@@ -1,4 +1,4 @@
-#include "bonos/fper.h"
+#include "ventanas/fper.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "shell/iconos.h"
+#include "ventanas/iconos.h"
 
 namespace brivalon {
 
@@ -44,7 +44,8 @@ fPer::fPer(int16_t& razon, QWidget* parent) : QWidget(parent, Qt::Window), razon
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(arriba);
     todo->addWidget(lvPer_, 1);
-    resize(330, 260);
+    // Wide enough for its title.
+    resize(420, 260);
 
     connect(cmbAnio_, &QComboBox::currentIndexChanged, this, [this](int indice) {
         if (indice >= 0) ElegirAnio(cmbAnio_->itemData(indice).toInt());
@@ -85,7 +86,10 @@ void fPer::ElegirAnio(int anio) {
     const QIcon icono = IconoDe("Calendario1");
     for (std::string texto = periodo_.Periodo(); !texto.empty(); texto = periodo_.Periodo()) {
         if (texto == "Otro") continue;
-        auto* item = new QListWidgetItem(icono, QString::fromStdString(texto), lvPer_);
+        // Shown as its days only, whatever times the period's text carries.
+        const std::string dias =
+            cPeriodo::FechaIni(texto).TextoFecha() + " - " + cPeriodo::FechaFin(texto).TextoFecha();
+        auto* item = new QListWidgetItem(icono, QString::fromStdString(dias), lvPer_);
         item->setData(Qt::UserRole, QString::fromStdString(texto));
     }
 }

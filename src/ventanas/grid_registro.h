@@ -20,7 +20,7 @@
 #include "core/fecha.h"
 #include "core/llamada.h"
 #include "register/log.h"
-#include "shell/estado.h"
+#include "ventanas/estado.h"
 
 class QLabel;
 class QTableView;
@@ -135,6 +135,8 @@ private:
     // ModificarLog with the ledger and the holidays; a failure is told to the user, and so are
     // the calls repriced with "Metropolitana" because their own tariff is gone.
     void Recalcular();
+    // The "Llamada" page's period and the last fill's totals.
+    void TotalesLlamada();
     template <class T> T* C(const char* nombre) const;
     void Texto(const char* etiqueta, const std::string& texto) const;
 
@@ -142,6 +144,7 @@ private:
     EstadoPrincipal& estado_;
     ModeloGridRegistro* modelo_ = nullptr;
     TotalesGrid totales_;
+    CriteriosGrid criterios_; // the last fill's, for the refill after repricing
 };
 
 // The busy pointer: the first call saves the widget's pointer and shows the hourglass, the next

@@ -1,4 +1,4 @@
-#include "shell/iconos.h"
+#include "ventanas/iconos.h"
 
 #include <QString>
 #include <array>

@@ -6,20 +6,22 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "bonos/bono.h"
-#include "core/llamada.h"
 #include "core/fecha.h"
+#include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 
 namespace brivalon {
 
 struct EstadoPrincipal {
-    Ajustes& ajustes;   // options, alerts, assignments, holidays, taxes, programs...
-    cBono& bono;        // the program-wide bono ledger
-    Log& log;           // the main register
-    cLlamada& llamada;  // the main tariff object (live pricing, day kinds)
+    Ajustes& ajustes;         // options, alerts, assignments, holidays, taxes, programs...
+    cBono& bono;              // the program-wide bono ledger
+    Log& log;                 // the main register
+    cLlamada& llamada;        // the main tariff object (live pricing, day kinds)
     bool& pendiente_refresco; // something that affects prices changed (holidays, bonos...)
     FechaHora& periodo_ini;   // the current billing period shown
     FechaHora& periodo_fin;
@@ -34,6 +36,9 @@ struct EstadoPrincipal {
     // The activation reason the main window acts on at its next activation (1 bono accepted,
     // 2 period chooser closed, 3 tariff views).
     int16_t& razon;
+    // The days the register grid's rows were chosen from (its range label), once it has been
+    // filled: the printed report names these, not the billing period.
+    std::optional<std::pair<FechaHora, FechaHora>> dias_grid = std::nullopt;
 };
 
 } // namespace brivalon
