@@ -76,6 +76,7 @@ done <<'EOF'
 -rwxr-xr-x root/root ./usr/bin/brivalon-cli
 -rwxr-xr-x root/root ./usr/bin/quorvel
 -rwxr-xr-x root/root ./usr/libexec/brivalon/brivalon-ppp
+-rw-r--r-- root/root ./usr/lib/pppd/2.4.9/brivalon.so
 -rwxr-xr-x root/root ./etc/ppp/ip-up.d/brivalon
 -rwxr-xr-x root/root ./etc/ppp/ip-down.d/brivalon
 drwxrws--- root/dip ./var/spool/brivalon/
