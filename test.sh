@@ -6,4 +6,8 @@ cd "$(dirname "$0")"
 brivalon_instalar_dependencias
 brivalon_compilar build RelWithDebInfo
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+estado=0
+ctest --test-dir build --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)" || estado=$?
+# Why a test was skipped (the Debian package's test without the Debian tools).
+grep -h '^Se omite' build/Testing/Temporary/LastTest.log 2>/dev/null || true
+exit "$estado"

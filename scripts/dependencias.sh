@@ -15,6 +15,8 @@ brivalon_paquetes=(
   # The printed report needs a fixed-pitch font; its tests read back the words of the PDF they
   # print, with their positions.
   fonts-dejavu-core poppler-utils
+  # pppd's headers, for the pppd plugin that records calls whose PPP login fails.
+  ppp-dev
   # The start-at-login entry is checked with the desktop's own validator.
   desktop-file-utils
   # The windows are also tried under a real X server with a window manager and a notification

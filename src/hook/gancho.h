@@ -1,9 +1,12 @@
 #pragma once
-// The modem-log hook: what pppd runs from /etc/ppp/ip-up.d and /etc/ppp/ip-down.d, as root, for
-// every call whoever started it. It appends to the spool folder's modem log one section per
-// call in the line shapes of a modem driver's log ("MM-DD-AAAA HH:MM:SS.cc - text"):
+// The modem-log hook: what pppd runs from /etc/ppp/ip-up.d and /etc/ppp/ip-down.d (and
+// NetworkManager's dispatcher for its links), as root, for every call whoever started it. Each
+// link-up gets a file of its own in the spool folder, "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
+// (see platform/pppd.h), in the line shapes of a modem driver's log
+// ("MM-DD-AAAA HH:MM:SS.cc - text"):
 //
 //   when the link comes up   "<device> on <iface> (pppd <pid>) in use."
+//                            "Entrada: <entry>"          (when the entry is known)
 //                            "Recv: <cr><lf>CONNECT <speed><cr><lf>"
 //   when it goes down        "Hanging up the modem."
 //                            "Session Statistics:"
@@ -11,18 +14,25 @@
 //                            "               Writes: <BYTES_SENT> bytes"
 //                            "<device> on <iface> (pppd <pid>) closed."
 //
-// The "in use" and CONNECT lines carry the moment the serial link was established, as pppd
-// shows it: the time it wrote the interface's pid file (/run/<iface>.pid) once the connect
-// script had ended, before the PPP negotiation; the moment ip-up runs when that file is missing
-// or implausible.
+// Each block is one write under an exclusive lock on the file. Stamps are the wall clock's
+// local time (pppd's CONNECT_TIME is not used). The "in use" line carries the moment the line
+// answered, as pppd shows it: the time it wrote the interface's pid file (/run/<iface>.pid)
+// once the connect script had ended, before the PPP negotiation; the moment the hook runs when
+// that file is missing, implausible, or was written when pppd started (a demand link makes its
+// interface before any call).
+//
+// The entry is pppd's LINKNAME, else PPP_IPPARAM, else CALL_FILE or the `call` argument of
+// pppd's command line (NetworkManager: CONNECTION_ID): UTF-8 kept, control characters
+// dropped, at most 64 bytes. When BYTES_RCVD / BYTES_SENT are missing the interface's own
+// counters (/sys/class/net/<iface>/statistics) are read.
 //
 // Because it runs as root it trusts nothing a user controls: it writes only into the given
 // folder, which must be a real directory (not a symlink) owned by the hook's user and not
-// writable by others, below ancestors that others cannot change; it opens the log without
-// following a symlink and appends only to a regular file of its own with one link; it takes no
-// path from the environment. While the folder holds the switch file that turns logging off, a
-// link coming up writes nothing; a link going down still closes the section its coming up
-// opened, so that the log is never left with a call that never ends.
+// writable by others, below ancestors that others cannot change; it creates its files with
+// O_EXCL and never follows a symlink; it appends only to a regular file of its own with one
+// link; it takes no path from the environment. While the folder holds the switch file that
+// turns logging off, a link coming up writes nothing; a link going down still closes the file
+// its coming up opened, so that no call is left without an end.
 
 #include <ctime>
 #include <filesystem>
@@ -31,29 +41,40 @@
 
 namespace brivalon {
 
-enum class FaseGancho { Subida, Bajada };
+// Subida: a link came up. Bajada: it went down. Fallida: a line answered (at the moment
+// BRIVALON_CONTESTO gives, in seconds since the epoch) but the link never came up, as when the
+// PPP login fails: pppd's plugin reports it once the line is hung up, and the whole call is
+// written at once.
+enum class FaseGancho { Subida, Bajada, Fallida };
 
 struct ResultadoGancho {
     bool escrito = false;
-    // Why nothing was written when something should have been (an untrusted folder or log);
+    std::filesystem::path archivo; // the link's file written to
+    // Why nothing was written when something should have been (an untrusted folder or file);
     // empty when there was nothing to write (logging off, a link going down with no open
-    // section).
+    // file, a link-up already recorded).
     std::string problema;
 };
 
 // The variables pppd and the ip-up / ip-down scripts give the hook: PPP_IFACE, PPP_TTY,
-// PPP_SPEED, PPP_LOCAL, PPP_REMOTE, PPP_IPPARAM, LINKNAME, CONNECT_TIME, BYTES_SENT,
-// BYTES_RCVD, PPPD_PID (and pppd's own IFNAME, DEVICE, SPEED when the former are missing).
+// PPP_SPEED, PPP_LOCAL, PPP_REMOTE, PPP_IPPARAM, LINKNAME, CALL_FILE, CONNECTION_ID,
+// BYTES_SENT, BYTES_RCVD, PPPD_PID, BRIVALON_CONTESTO (and pppd's own IFNAME, DEVICE, SPEED
+// when the former are missing).
 using EntornoGancho = std::map<std::string, std::string>;
 
 struct RaicesGancho {
     std::filesystem::path run = "/run";   // where pppd writes <iface>.pid
     std::filesystem::path proc = "/proc"; // to find pppd among the hook's ancestors
+    std::filesystem::path sys = "/sys";   // the interfaces' byte counters
 };
 
 // One run of the hook at the instant `ahora`.
 ResultadoGancho EjecutarGancho(FaseGancho fase, const std::filesystem::path& carpeta,
                                const EntornoGancho& entorno, std::time_t ahora,
                                const RaicesGancho& raices = {});
+
+// The entry name as the hook writes it: control characters and broken UTF-8 dropped, cut to
+// 64 bytes at a character boundary.
+std::string EntradaLimpia(std::string_view nombre);
 
 } // namespace brivalon

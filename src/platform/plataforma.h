@@ -53,11 +53,20 @@ void UsarReloj(const Reloj* reloj);
 inline constexpr int kIntStateMarcando = 3;
 inline constexpr int kIntStateConectado = 2;
 inline constexpr int kIntStateDesconectado = 0;
+// Neither dialling nor connected: a dial-on-demand link waiting for traffic.
+inline constexpr int kIntStateEnEspera = 1;
 
 struct ConexionActiva {
     std::string StrState;  // state text shown to the user (Spanish)
     std::string EntryName; // the dial-up entry's name
     int IntState = kIntStateDesconectado;
+    // While connected: what tells this link-up from any other (a redial of the same entry is
+    // another), the moment the line answered (where the register's call starts), and the stamp
+    // of the call's "in use" line in the modem log (which finds its journal item). Empty when
+    // the backend cannot tell.
+    std::string enlace;
+    std::optional<FechaHora> inicio;
+    std::optional<FechaHora> sello;
 };
 
 class EstadoConexiones {
@@ -66,6 +75,9 @@ public:
     // The active dial-up connections; its size is the component's `Count` and element 0 is the
     // first connection.
     virtual std::vector<ConexionActiva> Lista() = 0;
+    // Why the last dial failed, in Spanish, once (the next call gives nothing until another
+    // dial fails); nothing when it did not fail, was cancelled, or the backend cannot know.
+    virtual std::optional<std::string> FalloMarcado() { return std::nullopt; }
 };
 
 // ---- Dialling ----------------------------------------------------------------------------------
@@ -80,11 +92,9 @@ public:
     virtual ~Marcador() = default;
     // Starts dialling the entry and returns at once; the call's progress shows in the status.
     virtual ResultadoMarcado Marcar(const std::string& entrada) = 0;
-    // Hangs up every active connection; failures are ignored.
-    virtual void ColgarTodas() = 0;
-    // A dial that the system refused after Marcar had returned (Spanish, for the user), given
-    // once; empty when there is none.
-    virtual std::string RechazoPendiente() { return {}; }
+    // Hangs up every active connection and stops every dial in progress. Returns, in Spanish,
+    // why some connection cannot be hung up from here; empty when nothing stood in the way.
+    virtual std::string ColgarTodas() = 0;
 };
 
 // ---- Dial-up entries ---------------------------------------------------------------------------
@@ -94,6 +104,9 @@ public:
     virtual ~FuenteEntradas() = default;
     // The entries' names in the system's order; nullopt when they cannot be read.
     virtual std::optional<std::vector<std::string>> Entradas() = 0;
+    // Why the entries cannot be read or used, in Spanish, for the place the list would be;
+    // empty when nothing stands in the way.
+    virtual std::string ProblemaEntradas() { return {}; }
     // Where the entries are kept (a folder, a file, a registry key), for telling the user.
     virtual std::string Origen() const { return {}; }
 };

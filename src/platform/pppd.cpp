@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <iterator>
 #include <spawn.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -61,40 +64,108 @@ bool NombreDePeer(std::string_view n) {
     return true;
 }
 
-bool EjecutarSinEsperar(const std::vector<std::string>& argumentos, std::string& error) {
+// Starts the program with its output and error output into a pipe that a thread reads to the
+// end before it reaps the process (so that no zombie is left) and reports how it ended.
+long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
+                        OpcionesPppd::AlTerminar al_terminar, std::string& error) {
     std::vector<char*> argv;
     for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int r = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (r != 0) {
-        error = std::strerror(r);
-        return false;
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return 0;
     }
-    // Reaped in the background, so that no zombie is left.
-    std::thread([pid] {
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], 2);
+    pid_t pid = 0;
+    const int r = ::posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    ::close(tubo[1]);
+    if (r != 0) {
+        ::close(tubo[0]);
+        error = std::strerror(r);
+        return 0;
+    }
+    std::thread([pid, fd = tubo[0], al_terminar = std::move(al_terminar)] {
+        std::string salida;
+        char trozo[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, trozo, sizeof trozo);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            salida.append(trozo, static_cast<size_t>(n));
+            if (salida.size() > 65536) salida.erase(0, salida.size() - 65536);
+        }
+        ::close(fd);
         int estado = 0;
         while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
         }
+        const int fin = WIFEXITED(estado)     ? WEXITSTATUS(estado)
+                        : WIFSIGNALED(estado) ? 128 + WTERMSIG(estado)
+                                              : 1;
+        if (al_terminar) al_terminar(fin, salida);
     }).detach();
-    return true;
+    return pid;
+}
+
+// Whether a link file of the hook is still open; nullopt when it is not the hook's (a regular
+// file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
+// can write is not).
+std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
+    const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string texto;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        static_cast<long>(st.st_uid) == dueno && st.st_size <= (1 << 20)) {
+        texto.resize(static_cast<size_t>(st.st_size));
+        const ssize_t n = ::pread(fd, texto.data(), texto.size(), 0);
+        texto.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    ::close(fd);
+    if (texto.empty()) return std::nullopt;
+    return !EnlaceCerrado(texto);
 }
 
 } // namespace
 
-// ---- The hook's sections -------------------------------------------------------------------
+// ---- The hook's files ----------------------------------------------------------------------
 
 std::string EtiquetaLlamadaPppd(const LlamadaPppd& llamada) {
-    std::string s = "on " + llamada.interfaz;
-    if (llamada.pid > 0) s += " (pppd " + std::to_string(llamada.pid) + ")";
-    return s;
+    return "on " + llamada.interfaz + " (pppd " + std::to_string(llamada.pid) + ")";
 }
+
+namespace {
+
+// The text of a log line after its stamp.
+std::string_view TextoDeLinea(std::string_view linea) {
+    const size_t guion = linea.find(" - ");
+    if (guion == linea.npos) return {};
+    std::string_view t = linea.substr(guion + 3);
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
+    return t;
+}
+
+template <class F> void PorLinea(std::string_view texto, F f) {
+    while (!texto.empty()) {
+        const size_t salto = texto.find('\n');
+        f(texto.substr(0, salto));
+        if (salto == texto.npos) break;
+        texto.remove_prefix(salto + 1);
+    }
+}
+
+} // namespace
 
 std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea) {
     // The text after the stamp: "DEVICE on IFACE (pppd PID) in use." or "... closed."
-    const size_t guion = linea.find(" - ");
-    if (guion == linea.npos) return std::nullopt;
-    const std::string_view texto = linea.substr(guion + 3);
+    const std::string_view texto = TextoDeLinea(linea);
+    if (texto.empty() || texto.substr(0, kPrefijoEntrada.size()) == kPrefijoEntrada)
+        return std::nullopt;
     const size_t en = texto.find(" on ");
     if (en == texto.npos) return std::nullopt;
     std::string_view resto = texto.substr(en + 4);
@@ -111,26 +182,89 @@ std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea) {
     return l;
 }
 
-std::vector<LlamadaPppd> LlamadasAbiertasPppd(std::string_view log) {
-    std::vector<LlamadaPppd> abiertas;
-    while (!log.empty()) {
-        const size_t salto = log.find('\n');
-        const std::string_view linea = log.substr(0, salto);
-        log = salto == log.npos ? std::string_view() : log.substr(salto + 1);
-        const bool uso = linea.find(Log::kEnUso) != linea.npos;
-        if (!uso && linea.find(Log::kDesconectado) == linea.npos) continue;
-        const auto l = LeerEtiquetaPppd(linea);
-        if (!l) continue;
-        std::erase(abiertas, *l);
-        if (uso) abiertas.push_back(*l);
+std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline) {
+    std::vector<std::string> args;
+    for (size_t i = 0; i < cmdline.size();) {
+        const size_t z = cmdline.find('\0', i);
+        const size_t f = z == std::string::npos ? cmdline.size() : z;
+        args.push_back(cmdline.substr(i, f - i));
+        i = f + 1;
     }
-    return abiertas;
+    return args;
+}
+
+bool InterfazValida(std::string_view n) {
+    return !n.empty() && n.size() <= 15 && n != "." && n != ".." &&
+           std::all_of(n.begin(), n.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '.' || c == '+' || c == '-';
+           });
+}
+
+std::string NombreArchivoEnlace(const ArchivoEnlace& a) {
+    const FechaHora& t = a.inicio;
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "%04d%02d%02d%02d%02d%02d", t.Anio(), t.Mes(), t.Dia(),
+                  t.Horas(), t.Minutos(), t.Segs());
+    return std::string(kPrefijoArchivoEnlace) + sello + "-" + a.llamada.interfaz + "-" +
+           std::to_string(a.llamada.pid) + ".log";
+}
+
+std::optional<ArchivoEnlace> LeerNombreArchivoEnlace(std::string_view n) {
+    if (n.substr(0, kPrefijoArchivoEnlace.size()) != kPrefijoArchivoEnlace) return std::nullopt;
+    n.remove_prefix(kPrefijoArchivoEnlace.size());
+    if (n.size() < 4 || n.substr(n.size() - 4) != ".log") return std::nullopt;
+    n.remove_suffix(4);
+    if (n.size() < 15 || n[14] != '-' ||
+        !std::all_of(n.begin(), n.begin() + 14, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto num = [&](size_t i, size_t k) { return std::stoi(std::string(n.substr(i, k))); };
+    const int anio = num(0, 4), mes = num(4, 2), dia = num(6, 2);
+    const int h = num(8, 2), m = num(10, 2), s = num(12, 2);
+    if (mes < 1 || mes > 12 || dia < 1 || dia > 31 || h > 23 || m > 59 || s > 59)
+        return std::nullopt;
+    std::string_view resto = n.substr(15);
+    const size_t guion = resto.rfind('-');
+    if (guion == resto.npos) return std::nullopt;
+    const std::string_view interfaz = resto.substr(0, guion), pid = resto.substr(guion + 1);
+    if (!InterfazValida(interfaz) || !SoloDigitos(pid) || pid.size() > 9) return std::nullopt;
+    ArchivoEnlace a;
+    a.inicio = FechaHora::Crear(anio, mes, dia, h, m, s);
+    if (a.inicio.Dia() != dia) return std::nullopt; // 31 February
+    a.llamada = {std::string(interfaz), std::stol(std::string(pid))};
+    return a;
+}
+
+bool EnlaceCerrado(std::string_view texto) {
+    bool cerrado = false;
+    PorLinea(texto, [&](std::string_view linea) {
+        const std::string_view t = TextoDeLinea(linea);
+        if (t.substr(0, kPrefijoEntrada.size()) == kPrefijoEntrada) return;
+        constexpr std::string_view kFin = " closed.";
+        if (t.size() > kFin.size() && t.substr(t.size() - kFin.size()) == kFin &&
+            LeerEtiquetaPppd(linea))
+            cerrado = true;
+    });
+    return cerrado;
+}
+
+std::string EntradaDeEnlace(std::string_view texto) {
+    std::string r;
+    PorLinea(texto, [&](std::string_view linea) {
+        const std::string_view t = TextoDeLinea(linea);
+        if (r.empty() && t.substr(0, kPrefijoEntrada.size()) == kPrefijoEntrada)
+            r = std::string(t.substr(kPrefijoEntrada.size()));
+    });
+    return r;
 }
 
 // ---- The backend ---------------------------------------------------------------------------
 
 Pppd::Pppd(OpcionesPppd opciones) : o_(std::move(opciones)) {
-    if (!o_.ejecutar) o_.ejecutar = EjecutarSinEsperar;
+    if (!o_.ejecutar) {
+        o_.ejecutar = EjecutarSinEsperar;
+        if (!o_.detener) o_.detener = [](long pid) { ::kill(static_cast<pid_t>(pid), SIGTERM); };
+    }
     if (!o_.puede_marcar) o_.puede_marcar = UsuarioPuedeMarcar;
 }
 
@@ -139,16 +273,114 @@ FechaHora Pppd::Ahora() const {
 }
 
 std::string Pppd::MensajeSinPermiso() {
-    return std::string("No tiene permiso para marcar: su usuario no pertenece al grupo «") +
-           kGrupoMarcadoPppd +
-           "», el de los usuarios que pueden usar el acceso telefónico (pon, poff y pppd). "
-           "Pida al administrador del equipo que lo añada (sudo adduser SU_USUARIO " +
-           kGrupoMarcadoPppd + ") y vuelva a iniciar la sesión.";
+    return std::string("No puede marcar: su usuario no está en el grupo «") + kGrupoMarcadoPppd +
+           "». Pida que lo añadan (sudo adduser SU_USUARIO " + kGrupoMarcadoPppd +
+           ") y vuelva a iniciar la sesión.";
+}
+
+std::string Pppd::MotivoFallo(const std::string& entrada, int estado, const std::string& salida) {
+    // pppd's own words: the first line that reports a failure, else its last line.
+    std::string dice, ultima;
+    for (size_t i = 0; i < salida.size();) {
+        const size_t f = std::min(salida.find('\n', i), salida.size());
+        std::string l = SinFinDeLinea(salida.substr(i, f - i));
+        while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.erase(0, 1);
+        if (!l.empty()) {
+            ultima = l;
+            if (dice.empty() && (l.find("Couldn't") != l.npos || l.find("failed") != l.npos ||
+                                 l.find("rror") != l.npos || l.find("annot") != l.npos ||
+                                 l.find("not ") != l.npos || l.find("Sorry") != l.npos))
+                dice = l;
+        }
+        i = f + 1;
+    }
+    if (dice.empty()) dice = ultima;
+    std::string motivo;
+    if (salida.find("/dev/ppp") != std::string::npos) {
+        motivo = "el núcleo del sistema no ofrece PPP (no se puede abrir el dispositivo /dev/ppp; "
+                 "cargue el módulo ppp_generic)";
+    } else {
+        switch (estado) {
+        case 2:
+            motivo = "las opciones de la conexión no son válidas";
+            break;
+        case 3:
+            motivo = "pppd no tiene permisos de administrador (debe estar instalado setuid root)";
+            break;
+        case 4:
+            motivo = "el núcleo del sistema no ofrece PPP";
+            break;
+        case 6:
+            motivo = "el puerto serie del módem lo está usando otro programa";
+            break;
+        case 7:
+            motivo = "no se puede abrir el puerto serie del módem";
+            break;
+        case 8:
+            motivo = "el módem no ha conectado: falló el guion de marcado (sin tono, comunicando o "
+                     "sin respuesta)";
+            break;
+        case 9:
+            motivo = "ha fallado la orden que hace de módem (pty)";
+            break;
+        case 10:
+            motivo = "la negociación PPP con el proveedor ha fallado";
+            break;
+        case 11:
+            motivo = "el proveedor no se ha identificado";
+            break;
+        case 12:
+            motivo = "la conexión ha estado inactiva demasiado tiempo";
+            break;
+        case 13:
+            motivo = "se ha alcanzado el tiempo máximo de conexión";
+            break;
+        case 15:
+            motivo = "el proveedor ha dejado de responder";
+            break;
+        case 16:
+            motivo = "el módem ha colgado";
+            break;
+        case 17:
+            motivo = "la línea devuelve lo que se envía (bucle)";
+            break;
+        case 18:
+            motivo = "ha fallado el guion de inicio del módem";
+            break;
+        case 19:
+            motivo = "el proveedor ha rechazado el usuario o la contraseña";
+            break;
+        default:
+            motivo = estado > 128
+                         ? "pppd terminó por una señal (" + std::to_string(estado - 128) + ")"
+                         : "pppd terminó con un error (código " + std::to_string(estado) + ")";
+        }
+    }
+    std::string r = "No se ha podido conectar con «" + entrada + "»: " + motivo + ".";
+    if (!dice.empty()) r += " pppd dice: «" + dice.substr(0, 200) + "».";
+    return r;
+}
+
+bool Pppd::Demanda(const std::vector<std::string>& args, const std::string& entrada) const {
+    if (std::find(args.begin(), args.end(), "demand") != args.end()) return true;
+    if (entrada.empty() || !NombreDePeer(entrada)) return false;
+    // The peer's options, one or more to a line; "#" starts a comment.
+    std::ifstream f(o_.raices.etc / "peers" / entrada);
+    std::string linea;
+    while (std::getline(f, linea)) {
+        linea = linea.substr(0, linea.find('#'));
+        std::istringstream palabras(linea);
+        std::string p;
+        while (palabras >> p)
+            if (p == "demand") return true;
+    }
+    return false;
 }
 
 std::vector<Pppd::Proceso> Pppd::Procesos() const {
     struct Visto {
         long pid, padre;
+        uid_t uid;
         std::vector<std::string> args;
     };
     std::vector<Visto> vistos;
@@ -160,26 +392,26 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         const auto comm = Leer(it->path() / "comm");
         if (!comm || SinFinDeLinea(*comm) != "pppd") continue;
         const long pid = std::stol(nombre);
-        de_pppd.insert(pid);
-        Visto v{pid, 0, {}};
-        // "pid (comm) state ppid ...": the parent after the last ')'.
+        Visto v{pid, 0, static_cast<uid_t>(-1), {}};
+        // "pid (comm) state ppid ...": the state and the parent after the last ')'.
         if (const auto stat = Leer(it->path() / "stat")) {
             const size_t p = stat->rfind(')');
-            if (p != std::string::npos) {
+            if (p != std::string::npos && p + 2 < stat->size()) {
+                const char estado = (*stat)[p + 2];
+                if (estado == 'Z' || estado == 'X') continue; // ended, not yet reaped
                 const size_t a = stat->find(' ', p + 2);
                 if (a != std::string::npos)
                     v.padre = std::strtol(stat->c_str() + a + 1, nullptr, 10);
             }
         }
-        if (const auto cmd = Leer(it->path() / "cmdline")) {
-            size_t i = 0;
-            while (i < cmd->size()) {
-                const size_t z = cmd->find('\0', i);
-                const size_t f = z == std::string::npos ? cmd->size() : z;
-                v.args.push_back(cmd->substr(i, f - i));
-                i = f + 1;
-            }
+        de_pppd.insert(pid);
+        // "Uid:\treal\teffective...": pppd is setuid root, so the real user is who started it.
+        if (const auto status = Leer(it->path() / "status")) {
+            const size_t u = status->find("\nUid:");
+            if (u != std::string::npos)
+                v.uid = static_cast<uid_t>(std::strtoul(status->c_str() + u + 5, nullptr, 10));
         }
+        if (const auto cmd = Leer(it->path() / "cmdline")) v.args = ArgumentosDeProceso(*cmd);
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;
@@ -198,6 +430,9 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
             if (a == "unit" && SoloDigitos(b) && p.interfaz.empty()) p.interfaz = "ppp" + b;
         }
         p.entrada = !call.empty() ? call : linkname;
+        p.demanda = Demanda(v.args, call);
+        const long yo = o_.usuario ? *o_.usuario : static_cast<long>(::getuid());
+        p.de_root = v.uid == 0 && yo != 0;
         r.push_back(std::move(p));
     }
     std::sort(r.begin(), r.end(), [](const Proceso& a, const Proceso& b) { return a.pid < b.pid; });
@@ -205,10 +440,29 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
 }
 
 bool Pppd::InterfazArriba(const std::string& interfaz) const {
-    if (interfaz.empty() || interfaz.find('/') != std::string::npos) return false;
+    if (!InterfazValida(interfaz)) return false;
     const auto flags = Leer(o_.raices.sys / "class" / "net" / interfaz / "flags");
     if (!flags) return false;
     return (std::strtol(flags->c_str(), nullptr, 16) & 0x1) != 0; // IFF_UP
+}
+
+std::string Pppd::InterfazDePid(long pid) const {
+    // pppd writes "<iface>.pid" (its pid) and, for a `linkname`, "ppp-<name>.pid" (its pid,
+    // then the interface).
+    std::error_code ec;
+    for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.size() < 5 || n.substr(n.size() - 4) != ".pid") continue;
+        const auto texto = Leer(it->path());
+        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid) continue;
+        const size_t salto = texto->find('\n');
+        const std::string segunda =
+            salto == std::string::npos ? "" : SinFinDeLinea(texto->substr(salto + 1));
+        if (InterfazValida(segunda)) return segunda;
+        const std::string base = n.substr(0, n.size() - 4);
+        if (base.rfind("ppp-", 0) != 0 && base != "pppd" && InterfazValida(base)) return base;
+    }
+    return {};
 }
 
 bool Pppd::GanchoEscribe() const {
@@ -221,26 +475,52 @@ bool Pppd::GanchoEscribe() const {
 std::vector<ConexionActiva> Pppd::Lista() {
     std::lock_guard<std::mutex> g(mutex_);
     std::vector<Proceso> procesos = Procesos();
+    long marcando = 0;
+    std::string entrada_marcada;
+    {
+        std::lock_guard<std::mutex> gm(marcado_->mutex);
+        marcando = marcado_->pid;
+        entrada_marcada = marcado_->entrada;
+    }
     if (procesos.empty()) {
-        // No pppd: no call, and nothing of the log or the interfaces to read twice a second.
-        conectados_.clear();
-        esperando_.clear();
-        return {};
+        // No pppd: no call, and nothing of the spool or the interfaces to read twice a second.
+        arriba_desde_.clear();
+        if (marcando == 0) return {};
+        return {
+            {kTextoMarcando, entrada_marcada, kIntStateMarcando, {}, std::nullopt, std::nullopt}};
     }
 
-    // The hook's open sections tell which interface each pppd has; the rest of the ppp
-    // interfaces go, in unit order, to the pppd processes that name none, in pid order (the
-    // kernel gives the first free unit to the pppd that asks first).
-    std::vector<LlamadaPppd> abiertas;
+    // The hook's open link files, by pppd.
+    std::map<long, std::pair<std::string, ArchivoEnlace>> abiertos;
+    std::set<long> con_archivo; // pppd processes the hook has written for (open or closed)
     const bool gancho = GanchoEscribe();
     if (gancho) {
-        if (const auto log = Leer(o_.raices.spool / kArchivoLogPppd))
-            abiertas = LlamadasAbiertasPppd(*log);
+        std::set<long> pids;
+        for (const Proceso& p : procesos) pids.insert(p.pid);
+        std::error_code ec;
+        for (fs::directory_iterator it(o_.raices.spool, ec), fin; !ec && it != fin;
+             it.increment(ec)) {
+            const std::string nombre = it->path().filename().string();
+            const auto a = LeerNombreArchivoEnlace(nombre);
+            if (!a || !pids.count(a->llamada.pid)) continue;
+            const auto abierto = Abierto(it->path(), o_.dueno_spool);
+            if (!abierto) continue;
+            con_archivo.insert(a->llamada.pid);
+            if (!*abierto) continue;
+            auto& actual = abiertos[a->llamada.pid];
+            if (actual.first.empty() ||
+                std::tie(actual.second.inicio, actual.first) < std::tie(a->inicio, nombre))
+                actual = {nombre, *a};
+        }
     }
+    // Each pppd's interface: its command line, its link file, its pid files; the rest of the
+    // point-to-point interfaces go, in unit order, to the pppd processes that name none, in
+    // pid order (the kernel gives the first free unit to the pppd that asks first).
     std::set<std::string> usadas;
     for (Proceso& p : procesos) {
-        for (const LlamadaPppd& a : abiertas)
-            if (a.pid == p.pid) p.interfaz = a.interfaz;
+        if (auto it = abiertos.find(p.pid); it != abiertos.end())
+            p.interfaz = it->second.second.llamada.interfaz;
+        if (p.interfaz.empty()) p.interfaz = InterfazDePid(p.pid);
         if (!p.interfaz.empty()) usadas.insert(p.interfaz);
     }
     std::vector<std::string> libres;
@@ -248,7 +528,9 @@ std::vector<ConexionActiva> Pppd::Lista() {
     for (fs::directory_iterator it(o_.raices.sys / "class" / "net", ec), fin; !ec && it != fin;
          it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (n.rfind("ppp", 0) == 0 && !usadas.count(n)) libres.push_back(n);
+        const auto tipo = Leer(it->path() / "type");
+        const bool ppp = tipo ? SinFinDeLinea(*tipo) == "512" : n.rfind("ppp", 0) == 0;
+        if (ppp && !usadas.count(n)) libres.push_back(n);
     }
     std::sort(libres.begin(), libres.end(), [](const std::string& a, const std::string& b) {
         return std::make_pair(Numero(a), a) < std::make_pair(Numero(b), b);
@@ -262,32 +544,53 @@ std::vector<ConexionActiva> Pppd::Lista() {
     std::vector<ConexionActiva> r;
     for (const Proceso& p : procesos) {
         vivos.insert(p.pid);
-        bool conectada = false;
-        if (InterfazArriba(p.interfaz)) {
-            if (conectados_.count(p.pid) || !gancho) {
-                conectada = true;
-            } else {
-                for (const LlamadaPppd& a : abiertas)
-                    if (a.pid == p.pid || (a.pid == 0 && a.interfaz == p.interfaz))
-                        conectada = true;
-                const FechaHora desde = esperando_.emplace(p.pid, ahora).first->second;
-                if (ahora - desde >= o_.espera_gancho) conectada = true;
-            }
-        }
-        if (conectada) {
-            conectados_.insert(p.pid);
-            esperando_.erase(p.pid);
-        } else {
-            conectados_.erase(p.pid); // an interface that went down again: a redial
-        }
         ConexionActiva c;
         c.EntryName = p.entrada;
-        c.IntState = conectada ? kIntStateConectado : kIntStateMarcando;
-        c.StrState = conectada ? kTextoConectado : kTextoMarcando;
+        const auto archivo = abiertos.find(p.pid);
+        if (archivo != abiertos.end()) {
+            // The hook's file of this link-up: the call, stamped as the file is.
+            c.IntState = kIntStateConectado;
+            c.enlace = archivo->second.first;
+            c.inicio = c.sello = archivo->second.second.inicio;
+            arriba_desde_.erase(p.pid);
+        } else if (InterfazArriba(p.interfaz) && !p.demanda) {
+            // Without a file of the hook (none writes, or it failed: waited for a while) the
+            // interface going up is the call.
+            const FechaHora desde = arriba_desde_.emplace(p.pid, ahora).first->second;
+            // A hook that has written for this pppd works: its interface still up after the
+            // file closed is the link winding down, not a call.
+            if (!gancho || (!con_archivo.count(p.pid) && ahora - desde >= o_.espera_gancho)) {
+                c.IntState = kIntStateConectado;
+                c.enlace = "pppd " + std::to_string(p.pid) + " " + desde.Texto();
+                c.inicio = desde;
+            } else {
+                c.IntState = kIntStateMarcando;
+            }
+        } else {
+            // A demand link's interface is up while it waits for traffic: only the hook's file
+            // tells a call.
+            arriba_desde_.erase(p.pid);
+            c.IntState = p.demanda ? kIntStateEnEspera : kIntStateMarcando;
+        }
+        c.StrState = c.IntState == kIntStateConectado  ? kTextoConectado
+                     : c.IntState == kIntStateMarcando ? kTextoMarcando
+                     : gancho                          ? kTextoEnEspera
+                                                       : kTextoEnEsperaSinRegistro;
         r.push_back(std::move(c));
     }
-    std::erase_if(conectados_, [&](long pid) { return !vivos.count(pid); });
-    std::erase_if(esperando_, [&](const auto& e) { return !vivos.count(e.first); });
+    std::erase_if(arriba_desde_, [&](const auto& e) { return !vivos.count(e.first); });
+    // A dial started here whose pppd is not among them yet (pon has not become pppd).
+    if (marcando != 0 && !vivos.count(marcando))
+        r.insert(
+            r.begin(),
+            {kTextoMarcando, entrada_marcada, kIntStateMarcando, {}, std::nullopt, std::nullopt});
+    return r;
+}
+
+std::optional<std::string> Pppd::FalloMarcado() {
+    std::lock_guard<std::mutex> g(marcado_->mutex);
+    auto r = std::move(marcado_->fallo);
+    marcado_->fallo.reset();
     return r;
 }
 
@@ -304,19 +607,69 @@ ResultadoMarcado Pppd::Marcar(const std::string& entrada) {
                     (o_.raices.etc / "peers").string() + ".";
         return r;
     }
+    long serie = 0;
+    {
+        std::lock_guard<std::mutex> g(marcado_->mutex);
+        serie = ++marcado_->serie;
+        marcado_->entrada = entrada;
+        marcado_->cancelado = false;
+        marcado_->fallo.reset();
+    }
     std::string error;
-    if (!o_.ejecutar({"pon", entrada}, error)) {
+    const std::weak_ptr<Marcado> compartido = marcado_;
+    const long pid = o_.ejecutar(
+        {"pon", entrada, "updetach"},
+        [compartido, serie, entrada](int estado, const std::string& salida) {
+            const auto m = compartido.lock();
+            if (!m) return;
+            std::lock_guard<std::mutex> g(m->mutex);
+            if (m->serie != serie) return; // a later dial's business
+            m->pid = 0;
+            m->terminado = serie;
+            // pppd left the front once the link was up (0), or was stopped by a hang-up.
+            if (estado != 0 && !m->cancelado) m->fallo = MotivoFallo(entrada, estado, salida);
+        },
+        error);
+    if (pid <= 0) {
         r.mensaje = "No se puede iniciar «pon» para marcar «" + entrada + "»: " + error +
                     ". ¿Está instalado el paquete ppp?";
         return r;
+    }
+    {
+        std::lock_guard<std::mutex> g(marcado_->mutex);
+        // Unless it has already ended.
+        if (marcado_->serie == serie && marcado_->terminado != serie) marcado_->pid = pid;
     }
     r.iniciado = true;
     return r;
 }
 
-void Pppd::ColgarTodas() {
+std::string Pppd::ColgarTodas() {
+    std::vector<Proceso> procesos;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        procesos = Procesos();
+    }
+    long marcando = 0;
+    {
+        std::lock_guard<std::mutex> g(marcado_->mutex);
+        marcado_->cancelado = true;
+        marcando = marcado_->pid;
+    }
+    if (procesos.empty() && marcando == 0) return {};
+    // The dial started here is stopped even before its pon has become pppd, which poff would
+    // not find yet.
+    if (marcando != 0 && o_.detener) o_.detener(marcando);
     std::string error;
-    o_.ejecutar({"poff", "-a"}, error);
+    o_.ejecutar({"poff", "-a"}, nullptr, error);
+    std::string de_root;
+    for (const Proceso& p : procesos)
+        if (p.de_root) de_root += (de_root.empty() ? "«" : ", «") + p.entrada + "»";
+    if (de_root.empty()) return {};
+    return "No se puede colgar " + de_root +
+           ": esa conexión la inició el administrador (root, con sudo o al arrancar el "
+           "equipo) y solo él puede cortarla (sudo poff). La llamada sigue en curso y se sigue "
+           "midiendo.";
 }
 
 std::string Pppd::Origen() const {
@@ -336,6 +689,15 @@ std::optional<std::vector<std::string>> Pppd::Entradas() {
     }
     std::sort(r.begin(), r.end());
     return r;
+}
+
+std::string Pppd::ProblemaEntradas() {
+    if (!o_.puede_marcar()) return MensajeSinPermiso();
+    std::error_code ec;
+    fs::directory_iterator it(o_.raices.etc / "peers", ec);
+    if (!ec) return {};
+    return "No se puede leer la lista de conexiones de " + (o_.raices.etc / "peers").string() +
+           ": " + ec.message() + ".";
 }
 
 namespace {
@@ -430,7 +792,7 @@ std::optional<std::vector<Modem>> Pppd::Modems() {
 }
 
 std::string Pppd::RutaLogPorDefecto() const {
-    return (o_.raices.spool / kArchivoLogPppd).string();
+    return o_.raices.spool.string();
 }
 
 std::string Pppd::RutaLog(const std::string&) {

@@ -3,20 +3,17 @@
 //
 // - Dial-up entries: the peers of /etc/ppp/peers, one entry per file, in name order.
 // - Dialling and hanging up: `pon ENTRY` and `poff -a`, started with argument lists.
-// - Status: the running pppd processes (from /proc) and their ppp interfaces (from
-//   /sys/class/net): dialling while pppd runs and its interface is not up, connected once it is
-//   up and the modem-log hook has opened the call's section (see below).
+// - Status: the running pppd processes (from /proc), their interfaces (from the command line,
+//   the hook's files, pppd's pid files in /run, /sys/class/net) and the hook's files: a link is
+//   connected while the file of its link-up is open, so that each link-up (a redial of a
+//   persist peer, a demand link's call) is a call of its own, stamped as the file is.
 // - Modems: the serial devices that can hold a modem; the log switch turns the hook on or off.
-// - The modem log: written by the hook program that pppd runs from /etc/ppp/ip-up.d and
-//   /etc/ppp/ip-down.d, in a fixed spool folder, in the line shapes of a modem driver's log.
+// - The modem log: the files the hook program that pppd runs from /etc/ppp/ip-up.d and
+//   /etc/ppp/ip-down.d writes into a fixed spool folder, one per link-up, in the line shapes of
+//   a modem driver's log.
 //
-// The meter stamps a call's journal item at its first connected tick with the last "in use"
-// line of the log, so the status reports a call connected only once the hook has written that
-// line for it (or, when no hook will write it, at once; a hook that never writes is waited for
-// a bounded time).
-//
-// Every root (/proc, /sys, /dev, /etc/ppp, the spool folder) can be moved, so that tests run
-// over a fake tree.
+// Every root (/proc, /sys, /dev, /run, /etc/ppp, the spool folder) can be moved, so that tests
+// run over a fake tree.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +33,8 @@ namespace brivalon {
 
 // The spool folder of the hook: root's, group of the dial-up users, writable by that group.
 inline constexpr const char* kCarpetaSpoolPppd = "/var/spool/brivalon";
-// The modem log inside it.
+// The single modem log that older versions of the hook kept in the spool folder (no longer
+// written; a root-owned one left behind is still read).
 inline constexpr const char* kArchivoLogPppd = "modemlog.txt";
 // While this file exists in the spool folder the hook writes no new section.
 inline constexpr const char* kArchivoSinLogPppd = "sin-registro";
@@ -45,22 +43,42 @@ inline constexpr const char* kNombreGanchoPppd = "brivalon";
 // The group whose members may dial (pon, poff, pppd).
 inline constexpr const char* kGrupoMarcadoPppd = "dip";
 
-// ---- The hook's sections -------------------------------------------------------------------
+// ---- The hook's files ----------------------------------------------------------------------
 
-// The hook marks the "in use" and "closed" lines of a call with the call's interface and, when
-// it knows it, its pppd process: "on ppp0 (pppd 1234)". The meter finds the open section of a
-// running pppd by it.
+// The hook writes one file per link-up into the spool folder, named
+// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log": the local civil time the line answered, the
+// interface and pppd's process id (0 when no pppd runs the link, as with NetworkManager's
+// dispatcher). Its "in use" and "closed" lines carry the same link: "on ppp0 (pppd 1234)".
+// The line after "in use" may name the dial-up entry: "Entrada: <name>".
+inline constexpr std::string_view kPrefijoArchivoEnlace = "enlace-";
+inline constexpr std::string_view kPrefijoEntrada = "Entrada: ";
+
 struct LlamadaPppd {
     std::string interfaz;
-    long pid = 0; // 0: not known
+    long pid = 0; // 0: no pppd
     bool operator==(const LlamadaPppd&) const = default;
 };
 std::string EtiquetaLlamadaPppd(const LlamadaPppd& llamada);
-// The call named by a line's mark; nullopt when the line has none.
+// The call named by a line's mark; nullopt when the line has none (an "Entrada: " line never
+// has one, whatever the entry is called).
 std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
-// The calls of a log whose section is open: an "in use" line with its mark and no "closed" line
-// with the same mark after it; in the order they were opened.
-std::vector<LlamadaPppd> LlamadasAbiertasPppd(std::string_view log);
+
+struct ArchivoEnlace {
+    FechaHora inicio; // when the line answered
+    LlamadaPppd llamada;
+    bool operator==(const ArchivoEnlace&) const = default;
+};
+// A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
+std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
+// An interface name as the hook writes it into a file name: 1 to 15 of [A-Za-z0-9_.+-].
+bool InterfazValida(std::string_view interfaz);
+std::string NombreArchivoEnlace(const ArchivoEnlace& archivo);
+// nullopt for any other name.
+std::optional<ArchivoEnlace> LeerNombreArchivoEnlace(std::string_view nombre);
+// Whether a link file's text holds its "closed" line.
+bool EnlaceCerrado(std::string_view texto);
+// The "Entrada: " line's name; "" when the file has none.
+std::string EntradaDeEnlace(std::string_view texto);
 
 // ---- The backend ---------------------------------------------------------------------------
 
@@ -68,6 +86,7 @@ struct RaicesPppd {
     std::filesystem::path proc = "/proc";
     std::filesystem::path sys = "/sys";
     std::filesystem::path dev = "/dev";
+    std::filesystem::path run = "/run";
     std::filesystem::path etc = "/etc/ppp";
     std::filesystem::path spool = kCarpetaSpoolPppd;
 };
@@ -76,14 +95,27 @@ struct OpcionesPppd {
     RaicesPppd raices;
     // Null: the model's clock (core/reloj.h).
     std::shared_ptr<const Reloj> reloj;
+    // Called once a started program has ended, with its exit status (128 + the signal for one
+    // that was killed) and what it wrote to its output and error output. It may be called from
+    // another thread.
+    using AlTerminar = std::function<void(int estado, const std::string& salida)>;
     // Starts the program (argument 0, looked up in PATH) with the arguments, never through a
-    // shell, without waiting for it; false with a reason when it could not be started.
-    // Empty: posix_spawnp.
-    std::function<bool(const std::vector<std::string>& argumentos, std::string& error)> ejecutar;
+    // shell, without waiting for it; its process id, or 0 with a reason when it could not be
+    // started. Empty: posix_spawnp, its output read and the process reaped by a thread.
+    std::function<long(const std::vector<std::string>& argumentos, AlTerminar al_terminar,
+                       std::string& error)>
+        ejecutar;
+    // Stops a program `ejecutar` started (SIGTERM). Empty with the default `ejecutar`: kill.
+    std::function<void(long pid)> detener;
+    // The real user the meter runs as; a pppd another user (root) started cannot be stopped.
+    // Unset: getuid().
+    std::optional<long> usuario;
     // Whether this user may dial. Empty: root, or a member of the dial-up group.
     std::function<bool()> puede_marcar;
-    // How long a call whose interface is up waits for the hook's "in use" line before it is
-    // reported connected all the same (a hook that failed).
+    // Who the hook's files belong to (root); files of anyone else are not the hook's.
+    long dueno_spool = 0;
+    // How long a call whose interface is up waits for the hook's file before it is reported
+    // connected all the same (a hook that failed).
     int64_t espera_gancho = 15;
 };
 
@@ -94,20 +126,36 @@ class Pppd final : public EstadoConexiones,
 public:
     static constexpr const char* kTextoMarcando = "Marcando...";
     static constexpr const char* kTextoConectado = "Conectado";
+    static constexpr const char* kTextoEnEspera =
+        "En espera: se marcará cuando haya tráfico (marcado bajo demanda)";
+    static constexpr const char* kTextoEnEsperaSinRegistro =
+        "En espera (marcado bajo demanda). Sin el registro del módem no se sabe cuándo hay "
+        "llamada: no se medirá.";
 
     explicit Pppd(OpcionesPppd opciones = {});
 
-    // One connection per running pppd, in the order of their process ids: its `call` entry
-    // (else its `linkname`, else empty), IntState 3 while dialling, 2 when connected.
+    // One connection per running pppd (zombies are not), in the order of their process ids: its
+    // `call` entry (else its `linkname`, else empty). Connected while the hook's file of its
+    // current link-up is open (the link-up's file name and stamp are its `enlace` and
+    // `inicio`); when no hook writes, while its interface is up. A pppd in demand mode whose
+    // link is not up waits (IntState 1); any other is dialling (IntState 3). A dial just
+    // started whose pppd has not shown yet is dialling too.
     std::vector<ConexionActiva> Lista() override;
-    // `pon ENTRY` for an entry of the peers folder. Refused with a Spanish message when the
-    // user may not dial, the entry does not exist or pon cannot be started.
+    // Why the last dial failed: pppd's exit status and its own words, in Spanish.
+    std::optional<std::string> FalloMarcado() override;
+    // `pon ENTRY updetach` for an entry of the peers folder: pppd stays in front until the
+    // link is up, so that a dial that fails gives its reason. Refused with a Spanish message
+    // when the user may not dial, the entry does not exist or pon cannot be started.
     ResultadoMarcado Marcar(const std::string& entrada) override;
-    // `poff -a`.
-    void ColgarTodas() override;
+    // `poff -a`, which also stops a dial in progress (whose failure is then not reported). A
+    // pppd that root started cannot be stopped by a user: the result says so.
+    std::string ColgarTodas() override;
 
     // The peers' names in name order; nullopt when the peers folder cannot be read.
     std::optional<std::vector<std::string>> Entradas() override;
+    // What is missing when the user may not dial (the dial-up group, then a new session), or
+    // why the peers folder cannot be read.
+    std::string ProblemaEntradas() override;
     // The peers folder.
     std::string Origen() const override;
 
@@ -115,9 +163,10 @@ public:
     // ttyUSB and ttyS ports (those with a real UART) that no by-id name stands for. The key is
     // the device's path, the model a readable name.
     std::optional<std::vector<Modem>> Modems() override;
-    // Every modem's log is the spool folder's log: the hook logs every pppd call.
+    // Every modem's log is the spool folder of the hook's link files: the hook logs every pppd
+    // call.
     std::string RutaLog(const std::string& clave) override;
-    // The log cannot be moved: true only for the spool folder's log.
+    // The log cannot be moved: true only for the spool folder.
     bool FijarRutaLog(const std::string& clave, const std::string& ruta) override;
     // Switches the hook's logging on (removes the switch file); false when the spool folder
     // cannot be changed.
@@ -128,26 +177,44 @@ public:
 
     // The message shown when the user may not dial.
     static std::string MensajeSinPermiso();
+    // The reason, in Spanish, of a dial whose pppd ended with the status and output given.
+    static std::string MotivoFallo(const std::string& entrada, int estado,
+                                   const std::string& salida);
 
 private:
     struct Proceso {
         long pid = 0;
         std::string entrada;
         std::string interfaz; // "" while not known
+        bool demanda = false;
+        bool de_root = false; // started by root (its real user), and the meter is not root
     };
     std::vector<Proceso> Procesos() const;
     bool InterfazArriba(const std::string& interfaz) const;
-    // Whether a hook will write the "in use" line of a call: installed, with its spool folder,
-    // logging on.
+    // Whether a hook will write the link files: installed, with its spool folder, logging on.
     bool GanchoEscribe() const;
+    // The interface a pppd's pid files in /run name.
+    std::string InterfazDePid(long pid) const;
+    bool Demanda(const std::vector<std::string>& args, const std::string& entrada) const;
     FechaHora Ahora() const;
+
+    // What the dials started here share with the threads that wait for them.
+    struct Marcado {
+        std::mutex mutex;
+        long serie = 0;      // of the last dial started
+        long pid = 0;        // of its pon (then pppd), while it runs
+        std::string entrada; // its entry
+        long terminado = 0;  // the last dial whose pon has ended
+        bool cancelado = false;
+        std::optional<std::string> fallo;
+    };
 
     OpcionesPppd o_;
     std::mutex mutex_;
-    // pppd processes already reported connected, and those whose interface is up but whose
-    // section the hook has not opened yet, with the moment that was first seen.
-    std::set<long> conectados_;
-    std::map<long, FechaHora> esperando_;
+    std::shared_ptr<Marcado> marcado_ = std::make_shared<Marcado>();
+    // pppd processes whose interface is up with no link file of the hook (yet), with the
+    // moment that was first seen.
+    std::map<long, FechaHora> arriba_desde_;
 };
 
 // Whether pppd is installed on this system.

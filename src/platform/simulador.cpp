@@ -558,6 +558,9 @@ ConexionActiva Vista(const EstadoLinea& e) {
     } else {
         c.StrState = Simulador::kTextoConectado;
         c.IntState = kIntStateConectado;
+        c.inicio = e.Conexion();
+        c.sello = e.inicio; // the "in use" line is written at the dial
+        c.enlace = e.entrada + " " + e.Conexion().Texto();
     }
     return c;
 }
@@ -698,8 +701,9 @@ bool Simulador::Colgar() {
     return colgada;
 }
 
-void Simulador::ColgarTodas() {
+std::string Simulador::ColgarTodas() {
     Colgar();
+    return {};
 }
 
 std::optional<std::vector<Modem>> Simulador::Modems() {

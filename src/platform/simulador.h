@@ -70,7 +70,7 @@ public:
     // Refused while the line is not free or when the entry is not in the settings. The modem's
     // log holds the section's opening lines (up to "Dialing.") when this returns.
     ResultadoMarcado Marcar(const std::string& entrada) override;
-    void ColgarTodas() override;
+    std::string ColgarTodas() override;
     // The same hang-up; true when there was a call (dialling or connected) to hang up.
     bool Colgar();
 

@@ -125,6 +125,9 @@ bool EnlaceVivo(const OpcionesSpool& o, const IdEnlace& id) {
         const size_t abre = stat.find('('), cierra = stat.rfind(')');
         if (abre == std::string::npos || cierra == std::string::npos || cierra < abre) return false;
         if (stat.substr(abre + 1, cierra - abre - 1) != "pppd") return false;
+        // A pppd that has ended but is not reaped yet (state Z or X) holds no link.
+        if (cierra + 2 < stat.size() && (stat[cierra + 2] == 'Z' || stat[cierra + 2] == 'X'))
+            return false;
         if (!id.desde) return true;
         // Field 22, the start in clock ticks after boot; the boot's instant is in /proc/stat.
         size_t en = cierra + 2;

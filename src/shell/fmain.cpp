@@ -109,6 +109,8 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     setCentralWidget(SSTab1);
     cmdConexion = C<QPushButton>("cmdConexion");
     if (cmdConexion) cmdConexion->setCheckable(true);
+    // The status line may say why a dial failed: it wraps rather than widen the page.
+    if (auto* l = C<QLabel>("lMsgEstado")) l->setWordWrap(true);
 
     CrearMenus();
     CrearBarra();
@@ -214,7 +216,10 @@ void fMain::CrearMenus() {
     connect(mnu_[0], &QAction::triggered, this, &fMain::CambioMini);
     connect(mnu_[1], &QAction::triggered, this, [this] { CambioEncima(true, false); });
     connect(mnu_[4], &QAction::triggered, this, [this] {
-        if (cmdConexion) cmdConexion->setChecked(false);
+        if (cmdConexion && cmdConexion->isChecked())
+            cmdConexion->setChecked(false);
+        else
+            CambioConexion(false);
     });
     connect(mnu_[6], &QAction::triggered, this, [this] {
         showNormal();
@@ -558,6 +563,18 @@ void fMain::CargarEntradas() {
     }
     QAction* con0 = acciones.isEmpty() ? nullptr : acciones[0];
     const auto entradas = plataforma_.entradas ? plataforma_.entradas->Entradas() : std::nullopt;
+    // Why there is no list, or why it cannot be used, said where the list is, after the
+    // entries (mnuCon_k and the k-th entry keep naming the same one).
+    const std::string problema =
+        plataforma_.entradas ? plataforma_.entradas->ProblemaEntradas() : std::string();
+    const auto explicar = [&] {
+        if (!lista || problema.empty()) return;
+        auto* item = new QListWidgetItem(Q(problema));
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(Q(problema));
+        lista->setWordWrap(true);
+        lista->addItem(item);
+    };
     if (!entradas || entradas->empty()) {
         // Said, and not offered as something to click.
         if (con0) {
@@ -572,6 +589,7 @@ void fMain::CargarEntradas() {
             Avisar("No se pueden leer las conexiones de acceso telefónico" +
                    (origen.empty() ? std::string() : " de " + origen) +
                    ". Se conservan la tarifa y el descuento de cada conexión tal como estaban.");
+        explicar();
         return;
     }
     ListaAsignaciones nueva;
@@ -598,6 +616,7 @@ void fMain::CargarEntradas() {
         });
     }
     if (lista && lista->count() > 0) lista->setCurrentRow(0);
+    explicar();
     ajustes_.asignaciones = nueva;
 }
 
@@ -821,8 +840,9 @@ void fMain::FijarLampara(int paleta) {
 void fMain::TickEstado() {
     const auto lista =
         plataforma_.estado ? plataforma_.estado->Lista() : std::vector<ConexionActiva>{};
-    const PasoMonitor paso =
-        PasoDelMonitor(lista, estado_monitor_, en_llamada_, ajustes_.asignaciones);
+    const auto fallo = plataforma_.estado ? plataforma_.estado->FalloMarcado() : std::nullopt;
+    const CaminoLlamada::Paso paso =
+        camino_.Tick(lista, fallo, estado_monitor_, en_llamada_, ajustes_.asignaciones, Ahora());
     if (paso.texto_estado)
         if (auto* l = C<QLabel>("lMsgEstado")) l->setText(Q(*paso.texto_estado));
     if (paso.entrada)
@@ -836,46 +856,48 @@ void fMain::TickEstado() {
     }
     estado_monitor_ = paso.estado;
     if (!lista.empty()) log_.EnlacesArriba(Ahora()); // when each link was last seen up
-    if (paso.iniciar_llamada) InicioDeLlamada();
-    if (paso.lampara) FijarLampara(*paso.lampara);
     if (paso.terminar_llamada) {
-        // The button's handler ends the call while the flag is still set.
+        // The button's handler ends the call while the flag is still set; the link is gone (or
+        // redialling by itself), so nothing is hung up.
+        fin_por_monitor_ = true;
         if (cmdConexion && cmdConexion->isChecked())
             cmdConexion->setChecked(false);
         else
             CambioConexion(false);
+        fin_por_monitor_ = false;
         en_llamada_ = false;
         tmActual->stop();
         medidor_activo_ = false;
     }
-    // A dial the system refused after it had started (NetworkManager answers later): told like
-    // a dial refused at once.
-    if (plataforma_.marcador) {
-        const std::string rechazo = plataforma_.marcador->RechazoPendiente();
-        if (!rechazo.empty()) {
-            if (cmdConexion && !en_llamada_) {
-                const QSignalBlocker bloqueo(cmdConexion);
-                cmdConexion->setChecked(false);
-            }
-            Mensaje(QMessageBox::Warning, kTitulo, Q(rechazo));
-        }
-    }
+    if (paso.iniciar_llamada) InicioDeLlamada(paso);
+    if (paso.lampara) FijarLampara(*paso.lampara);
+    if (paso.boton) FijarBoton(*paso.boton);
+    if (paso.fallo) cSysTray1->showMessage(kTitulo, Q(*paso.fallo), QSystemTrayIcon::Warning);
+    // A dial in progress can be stopped from the popup menu (and the mini window's) too.
+    mnu_[4]->setEnabled(en_llamada_ || camino_.Marcando());
 }
 
-void fMain::InicioDeLlamada() {
+void fMain::FijarBoton(bool pulsado) {
+    if (!cmdConexion) return;
+    const QSignalBlocker bloqueo(cmdConexion);
+    cmdConexion->setChecked(pulsado);
+    cmdConexion->setText(pulsado ? "&Desconectar" : "&Conectar");
+}
+
+void fMain::InicioDeLlamada(const CaminoLlamada::Paso& paso) {
     en_llamada_ = true;
     cSysTray1->setIcon(IconoBandeja(true));
     if (cmdConexion && !cmdConexion->isChecked())
         cmdConexion->setChecked(true);
     else
         AccionesAlConectar();
-    inicio_llamada_ = Ahora();
+    // From the moment the line answered, as the register will record it.
+    inicio_llamada_ = paso.inicio;
     llamada_.Festivos(ajustes_.festivos.ConHueco());
     medidor_activo_ = true;
     if (opciones_.temporizadores) tmActual->start();
-    const FechaHora sello = log_.DateConexion();
-    const QLabel* conectado = C<QLabel>("lConectado");
-    const std::string entrada = conectado ? S(conectado->text()) : std::string();
+    const FechaHora sello = paso.sello ? *paso.sello : log_.DateConexion();
+    const std::string& entrada = paso.entrada_llamada;
     const Asignacion a = ajustes_.asignaciones.De(entrada);
     DiarioConexiones().Add(sello, a.tarifa, a.descuento, entrada);
     // A crash during the call must not lose the journal item that prices it afterwards.
@@ -883,6 +905,10 @@ void fMain::InicioDeLlamada() {
 }
 
 void fMain::CambioConexion(bool pulsado) {
+    if (!pulsado && !en_llamada_ && camino_.Marcando()) {
+        CancelarMarcado();
+        return;
+    }
     if (pulsado) {
         if (estado_monitor_ == EstadoMonitor::Desconectado ||
             estado_monitor_ == EstadoMonitor::Inicial) {
@@ -896,16 +922,31 @@ void fMain::CambioConexion(bool pulsado) {
     FinDeLlamada();
 }
 
+void fMain::CancelarMarcado() {
+    const std::string motivo = plataforma_.marcador ? plataforma_.marcador->ColgarTodas() : "";
+    if (!motivo.empty()) {
+        // Not stopped: the dial goes on, and the button says so.
+        FijarBoton(true);
+        Mensaje(QMessageBox::Warning, kTitulo, Q(motivo));
+        return;
+    }
+    camino_.Colgado();
+    FijarBoton(false);
+    if (auto* l = C<QLabel>("lMsgEstado")) l->setText(CaminoLlamada::kTextoColgando);
+    mnu_[4]->setEnabled(false);
+}
+
 void fMain::MarcarSeleccionada() {
     auto* lista = C<QListWidget>("listaConexiones");
-    const QString entrada = lista && lista->currentItem() ? lista->currentItem()->text() : "";
+    const QListWidgetItem* item = lista ? lista->currentItem() : nullptr;
+    // The line that says why there is no list is not an entry.
+    const QString entrada =
+        item && (item->flags() & Qt::ItemIsSelectable) ? item->text() : QString();
     if (!plataforma_.marcador) return;
+    camino_.Marcado();
     const ResultadoMarcado r = plataforma_.marcador->Marcar(S(entrada));
     if (!r.iniciado) {
-        if (cmdConexion && !en_llamada_) {
-            const QSignalBlocker bloqueo(cmdConexion);
-            cmdConexion->setChecked(false);
-        }
+        if (!en_llamada_) FijarBoton(false);
         Mensaje(QMessageBox::Warning, kTitulo,
                 r.mensaje.empty() ? QStringLiteral("No se ha podido marcar «%1».").arg(entrada)
                                   : Q(r.mensaje));
@@ -928,13 +969,20 @@ void fMain::AccionesAlConectar() {
 
 void fMain::FinDeLlamada() {
     if (en_llamada_) {
-        if (plataforma_.marcador) plataforma_.marcador->ColgarTodas();
+        if (!fin_por_monitor_) {
+            const std::string motivo =
+                plataforma_.marcador ? plataforma_.marcador->ColgarTodas() : std::string();
+            if (!motivo.empty()) {
+                // It could not be hung up from here: the call goes on, and so does its meter.
+                FijarBoton(true);
+                Mensaje(QMessageBox::Warning, kTitulo, Q(motivo));
+                return;
+            }
+            camino_.Colgado();
+        }
         en_llamada_ = false;
         tmActual->stop();
         medidor_activo_ = false;
-    } else if (estado_monitor_ == EstadoMonitor::Marcando && plataforma_.marcador) {
-        // Released while the system dials: the dial is cancelled.
-        plataforma_.marcador->ColgarTodas();
     }
     // The call into the register: passes over the modem log, repeated a moment later while
     // its last section is still being written, without holding the window.

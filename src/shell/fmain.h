@@ -18,6 +18,7 @@
 #include "bonos/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
+#include "monitor/camino.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
 #include "register/log.h"
@@ -189,7 +190,11 @@ private:
     // first, so that an unchanged file is not read); remembers what it holds now.
     bool TarifasCambiadas();
 
-    void InicioDeLlamada();
+    void InicioDeLlamada(const CaminoLlamada::Paso& paso);
+    // The connect button's state and caption, without its change handler.
+    void FijarBoton(bool pulsado);
+    // The user's release while a dial is in progress: the dial stopped.
+    void CancelarMarcado();
     void AccionesAlConectar();
     void FinDeLlamada();
     void FijarLampara(int paleta);
@@ -249,6 +254,8 @@ private:
     VentanasPropias* ventanas_ = nullptr;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)
+    CaminoLlamada camino_;
+    bool fin_por_monitor_ = false; // the monitor ends the call: its link is gone already
     std::unique_ptr<PasosFinLlamada> pasos_;
     std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
 

@@ -1,6 +1,7 @@
 #include "ejecutar.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -14,6 +15,9 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
                 bool sin_privilegios, const std::vector<std::string>& entorno) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return {};
+    // The program is opened before the privileges go, so that "nobody" runs it even where it
+    // could not reach it by its path (a build inside /root, mode 700).
+    const int programa = sin_privilegios ? open(BRIVALON_CLI, O_RDONLY | O_CLOEXEC) : -1;
     const pid_t pid = fork();
     if (pid == 0) {
         if (sin_privilegios && geteuid() == 0 &&
@@ -27,9 +31,13 @@ Salida Ejecutar(const std::vector<std::string>& args, const std::string& entrada
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         for (const auto& v : entorno) putenv(const_cast<char*>(v.c_str()));
-        execv(BRIVALON_CLI, argv.data());
+        if (programa >= 0)
+            fexecve(programa, argv.data(), environ);
+        else
+            execv(BRIVALON_CLI, argv.data());
         _exit(127);
     }
+    if (programa >= 0) close(programa);
     close(in[0]);
     close(out[1]);
     close(err[1]);

@@ -1,5 +1,5 @@
-// The modem-log hook, run with the environment pppd gives it, and what the modem-log reader
-// makes of the sections it writes.
+// The modem-log hook, run with the environment pppd (or NetworkManager's dispatcher) gives it:
+// one file per link-up in the spool folder, and what the modem-log reader makes of each.
 //
 // Calls below are on Monday 14 December 2026 from 10:00:00 local time. The data folder's
 // tariff "Otra" charges 6 a minute all day with no connection fee, so a 5-minute call costs 30.
@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "bonos/bono.h"
 #include "core/carpeta.h"
@@ -45,9 +47,14 @@ std::string Contenido(const fs::path& p) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
+void Escribir(const fs::path& p, const std::string& texto) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << texto;
+}
+
 // What the Debian ip-up / ip-down scripts and pppd put in the environment of a call on ppp0.
-EntornoGancho Entorno(const std::string& pid = "4321") {
-    EntornoGancho e{{"PPP_IFACE", "ppp0"},     {"PPP_TTY", "/dev/ttyS0"},  {"PPP_SPEED", "115200"},
+EntornoGancho Entorno(const std::string& pid = "4321", const std::string& iface = "ppp0") {
+    EntornoGancho e{{"PPP_IFACE", iface},      {"PPP_TTY", "/dev/ttyS0"},  {"PPP_SPEED", "115200"},
                     {"PPP_LOCAL", "10.0.0.2"}, {"PPP_REMOTE", "10.0.0.1"}, {"PPP_IPPARAM", "casa"},
                     {"LINKNAME", "casa"}};
     if (!pid.empty()) e["PPPD_PID"] = pid;
@@ -68,10 +75,10 @@ protected:
         FijarCarpetaDatos(datos_.Ruta());
         EscribirTabla(datos_ / "Tarifas.Dat", {TarifaEjemplo(), TarifaPlana("Otra", "6")});
         fs::create_directories(spool_);
-        fs::permissions(spool_, fs::perms(02775));
+        fs::permissions(spool_, fs::perms(02770));
         fs::create_directories(raices_.run = datos_ / "run");
         raices_.proc = datos_ / "proc"; // no pppd among the test's ancestors
-        log_.NombreLog(spool_ / kArchivoLogPppd);
+        raices_.sys = datos_ / "sys";
         log_.NombreSaveLog(datos_ / "RegDat.log");
     }
     ResultadoGancho Subir(std::time_t t, const EntornoGancho& e = Entorno()) {
@@ -80,12 +87,32 @@ protected:
     ResultadoGancho Bajar(std::time_t t, const EntornoGancho& e) {
         return EjecutarGancho(FaseGancho::Bajada, spool_, e, t, raices_);
     }
-    // What the meter does at the call's first connected tick: the journal item under the
-    // stamp of the log's last "in use" line.
-    void AnotarInicio(const std::string& entrada) {
-        diario_.Add(log_.DateConexion(), "Otra", "Ninguno", entrada);
+    std::vector<std::string> Archivos() const {
+        std::vector<std::string> r;
+        for (const auto& e : fs::directory_iterator(spool_))
+            if (e.path().filename() != kArchivoSinLogPppd) r.push_back(e.path().filename());
+        std::sort(r.begin(), r.end());
+        return r;
     }
-    PasoLog Leer() { return log_.LeerLog(bono_, festivos_, diario_); }
+    // One link file read into the register as a modem log, with the journal item the meter
+    // notes at the call's first connected tick (under the "in use" stamp).
+    PasoLog Leer(const std::string& archivo, const std::string& entrada) {
+        const auto a = LeerNombreArchivoEnlace(archivo);
+        EXPECT_TRUE(a) << archivo;
+        if (a) diario_.Add(a->inicio, "Otra", "Ninguno", entrada);
+        log_.NombreLog(spool_ / archivo);
+        return log_.LeerLog(bono_, festivos_, diario_);
+    }
+    // A process in the fake /proc that started at `inicio`, and the boot time it counts from.
+    void ProcesoDesde(long pid, std::time_t inicio, const std::string& args = "") {
+        const std::time_t arranque = Local(6, 0, 0);
+        Escribir(raices_.proc / "stat", "cpu 1 2 3\nbtime " + std::to_string(arranque) + "\n");
+        const long tics = (inicio - arranque) * ::sysconf(_SC_CLK_TCK);
+        Escribir(raices_.proc / std::to_string(pid) / "stat",
+                 std::to_string(pid) + " (pppd) S 1 " + std::to_string(pid) +
+                     " 0 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " + std::to_string(tics) + " 0 0\n");
+        Escribir(raices_.proc / std::to_string(pid) / "cmdline", args);
+    }
 
     CarpetaTemporal datos_;
     fs::path spool_ = datos_ / "spool";
@@ -96,109 +123,287 @@ protected:
     colConexion diario_;
 };
 
-TEST_F(Gancho, UnaLlamadaSeRegistraConSuHoraSuDuracionYSusBytes) {
-    ASSERT_TRUE(Subir(Local(10, 0, 0)).escrito);
-    // ip-up has run: the section is open, and the meter reads its stamp.
-    EXPECT_EQ(log_.DateConexion(), FechaHora::Crear(2026, 12, 14, 10, 0, 0));
-    AnotarInicio("casa");
-    EXPECT_EQ(Leer().fallo, PasoLog::Fallo::SeccionAbierta);
+TEST_F(Gancho, CadaSubidaTieneSuArchivoConSuHoraSuEntradaYSusBytes) {
+    const ResultadoGancho r = Subir(Local(10, 0, 0));
+    ASSERT_TRUE(r.escrito) << r.problema;
+    const std::string nombre = "enlace-20261214100000-ppp0-4321.log";
+    EXPECT_EQ(Archivos(), std::vector<std::string>{nombre});
+    struct stat st {};
+    ASSERT_EQ(::lstat((spool_ / nombre).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(Leer(nombre, "casa").fallo, PasoLog::Fallo::SeccionAbierta);
 
-    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "2560", "1536")).escrito);
-    const PasoLog paso = Leer();
+    // pppd's CONNECT_TIME is not what the stamps take: the wall clock is.
+    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "9999", "2560", "1536")).escrito);
+    EXPECT_EQ(Contenido(spool_ / nombre),
+              "12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n"
+              "12-14-2026 10:00:00.01 - Entrada: casa\r\n"
+              "12-14-2026 10:00:00.02 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n"
+              "12-14-2026 10:05:00.00 - Hanging up the modem.\r\n"
+              "12-14-2026 10:05:00.01 - Session Statistics:\r\n"
+              "12-14-2026 10:05:00.02 -                Reads : 1536 bytes\r\n"
+              "12-14-2026 10:05:00.03 -                Writes: 2560 bytes\r\n"
+              "12-14-2026 10:05:00.04 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n");
+    const PasoLog paso = Leer(nombre, "casa");
     ASSERT_TRUE(paso.exito) << paso.problema;
     ASSERT_EQ(log_.Count(), 1);
-    EXPECT_EQ(log_.Dia(0), FechaHora::Serial(2026, 12, 14));
-    EXPECT_EQ(log_.Hora(0), FechaHora::Hora(10, 0, 0));
+    EXPECT_EQ(log_.Inicio(0), FechaHora::Crear(2026, 12, 14, 10, 0, 0));
     EXPECT_EQ(log_.Duracion(0), "00:05:00");
     EXPECT_EQ(log_.importe(0), "30"); // 5 minutes at 6
-    EXPECT_EQ(log_.Tarifa(0), "Otra");
     EXPECT_EQ(log_.Conexion(0), "casa");
     // Bytes received go to Recibidos: 1536 / 1024 = 1.5 and 2560 / 1024 = 2.5 round to even 2.
     EXPECT_EQ(log_.Recibidos(0), 2);
     EXPECT_EQ(log_.Enviados(0), 2);
-
-    // The lines are the modem log's shapes, stamped "MM-DD-AAAA HH:MM:SS.cc".
-    const std::string texto = Contenido(spool_ / kArchivoLogPppd);
-    for (const char* linea :
-         {"12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n",
-          "12-14-2026 10:00:00.01 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n",
-          "12-14-2026 10:05:00.01 - Session Statistics:\r\n",
-          "12-14-2026 10:05:00.02 -                Reads : 1536 bytes\r\n",
-          "12-14-2026 10:05:00.03 -                Writes: 2560 bytes\r\n",
-          "12-14-2026 10:05:00.04 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n"})
-        EXPECT_NE(texto.find(linea), std::string::npos) << linea << "\n" << texto;
 }
 
-TEST_F(Gancho, ElMomentoDeConexionEsElDelArchivoPidDePppd) {
-    // pppd wrote /run/ppp0.pid when the serial link was established, 4 s before ip-up.
-    struct Caso {
-        const char* que;
-        std::time_t pid_escrito; // 0: no pid file
-        FechaHora conexion;
+TEST_F(Gancho, DosEnlacesALaVezNoSeMezclan) {
+    // ppp0 (pppd 100) and ppp1 (pppd 200) come up and go down interleaved.
+    const EntornoGancho a = Entorno("100", "ppp0");
+    EntornoGancho b = Entorno("200", "ppp1");
+    b["LINKNAME"] = "trabajo";
+    ASSERT_TRUE(Subir(Local(10, 0, 0), a).escrito);
+    ASSERT_TRUE(Subir(Local(10, 1, 0), b).escrito);
+    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(a, "300", "1024", "2048")).escrito);
+    ASSERT_TRUE(Bajar(Local(10, 11, 0), AlBajar(b, "600", "3072", "4096")).escrito);
+    const std::vector<std::string> archivos = Archivos();
+    ASSERT_EQ(archivos, (std::vector<std::string>{"enlace-20261214100000-ppp0-100.log",
+                                                  "enlace-20261214100100-ppp1-200.log"}));
+    struct Esperado {
+        const char* entrada;
+        FechaHora inicio;
+        const char* duracion;
+        int recibidos;
     };
-    const Caso casos[] = {
-        {"pid file 4 s before ip-up", Local(10, 0, 0), FechaHora::Crear(2026, 12, 14, 10, 0, 0)},
-        {"no pid file", 0, FechaHora::Crear(2026, 12, 14, 10, 0, 4)},
-        // Older than any negotiation: a file left by an earlier call.
-        {"stale pid file", Local(9, 0, 0), FechaHora::Crear(2026, 12, 14, 10, 0, 4)},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.que);
-        fs::remove(spool_ / kArchivoLogPppd);
-        fs::remove(raices_.run / "ppp0.pid");
-        if (c.pid_escrito) {
-            std::ofstream(raices_.run / "ppp0.pid") << "4321\nppp0\n";
-            const timespec veces[2] = {{c.pid_escrito, 0}, {c.pid_escrito, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, (raices_.run / "ppp0.pid").c_str(), veces, 0), 0);
-        }
-        ASSERT_TRUE(Subir(Local(10, 0, 4)).escrito);
-        AnotarInicio("casa");
-        ASSERT_TRUE(Bajar(Local(10, 5, 4), AlBajar(Entorno(), "300", "0", "0")).escrito);
-        ASSERT_TRUE(Leer().exito);
-        const int i = log_.Count() - 1;
-        EXPECT_EQ(log_.Inicio(i), c.conexion);
-        EXPECT_EQ(log_.Conexion(i), "casa"); // the journal item was found by the stamp
+    const Esperado esperados[] = {
+        {"casa", FechaHora::Crear(2026, 12, 14, 10, 0, 0), "00:05:00", 2},
+        {"trabajo", FechaHora::Crear(2026, 12, 14, 10, 1, 0), "00:10:00", 4}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(archivos[i]);
+        const std::string texto = Contenido(spool_ / archivos[i]);
+        EXPECT_EQ(EntradaDeEnlace(texto), esperados[i].entrada);
+        // Nothing of the other link in this one.
+        EXPECT_EQ(texto.find(i == 0 ? "ppp1" : "ppp0"), std::string::npos) << texto;
+        ASSERT_TRUE(Leer(archivos[i], esperados[i].entrada).exito);
+        const int k = log_.Count() - 1;
+        EXPECT_EQ(log_.Inicio(k), esperados[i].inicio);
+        EXPECT_EQ(log_.Duracion(k), esperados[i].duracion);
+        EXPECT_EQ(log_.Recibidos(k), esperados[i].recibidos);
     }
 }
 
-TEST_F(Gancho, DosLlamadasSeguidasYSinPidDePppd) {
-    // Without PPPD_PID (and no pppd above the hook) the sections are marked by interface alone.
-    const EntornoGancho e = Entorno("");
-    ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
-    AnotarInicio("casa");
-    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(e, "300", "100", "200")).escrito);
-    ASSERT_TRUE(Subir(Local(11, 0, 0), e).escrito);
-    AnotarInicio("trabajo");
-    ASSERT_TRUE(Bajar(Local(11, 10, 0), AlBajar(e, "600", "100", "200")).escrito);
-    ASSERT_TRUE(Leer().exito);
-    ASSERT_EQ(log_.Count(), 2);
-    EXPECT_EQ(log_.Conexion(0), "casa");
-    EXPECT_EQ(log_.Duracion(0), "00:05:00");
-    EXPECT_EQ(log_.Conexion(1), "trabajo");
-    EXPECT_EQ(log_.Duracion(1), "00:10:00");
-    EXPECT_EQ(log_.importe(1), "60"); // 10 minutes at 6
+TEST_F(Gancho, CadaSubidaDelMismoPppdEsOtraLlamadaPeroUnaSubidaSeApuntaUnaVez) {
+    // persist: the same pppd brings the link up again after a drop.
+    ASSERT_TRUE(Subir(Local(10, 0, 0)).escrito);
+    // A second report of the same link-up (pppd's plugin, then ip-up) adds no file.
+    const ResultadoGancho otra = Subir(Local(10, 0, 3));
+    EXPECT_FALSE(otra.escrito);
+    EXPECT_EQ(otra.problema, "");
+    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    // Going down again with no file open writes nothing.
+    EXPECT_FALSE(Bajar(Local(10, 5, 1), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    ASSERT_TRUE(Subir(Local(10, 6, 0)).escrito);
+    ASSERT_TRUE(Bajar(Local(10, 9, 0), AlBajar(Entorno(), "180", "0", "0")).escrito);
+    const auto archivos = Archivos();
+    ASSERT_EQ(archivos, (std::vector<std::string>{"enlace-20261214100000-ppp0-4321.log",
+                                                  "enlace-20261214100600-ppp0-4321.log"}));
+    for (const std::string& a : archivos) {
+        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / a))) << a;
+        EXPECT_EQ(EntradaDeEnlace(Contenido(spool_ / a)), "casa") << a;
+    }
 }
 
-TEST_F(Gancho, SinRegistroNoEscribeNada) {
+TEST_F(Gancho, ElPppdEsElQueCorreEncimaDelGancho) {
+    // pppd that left the front (updetach) runs ip-up from its new process; PPPD_PID may still
+    // hold the pid it started with. The pppd among the hook's ancestors is the one that runs.
+    const long padre = static_cast<long>(::getppid());
+    Escribir(raices_.proc / std::to_string(padre) / "stat",
+             std::to_string(padre) + " (pppd) S 1 1 1 0 -1\n");
+    ASSERT_TRUE(Subir(Local(10, 0, 0), Entorno("4321")).escrito);
+    EXPECT_EQ(Archivos(), std::vector<std::string>{"enlace-20261214100000-ppp0-" +
+                                                   std::to_string(padre) + ".log"});
+    // Without one (NetworkManager's dispatcher), PPPD_PID when given.
+    fs::remove_all(raices_.proc);
+    ASSERT_TRUE(Subir(Local(11, 0, 0), Entorno("4321")).escrito);
+    EXPECT_EQ(Archivos().back(), "enlace-20261214110000-ppp0-4321.log");
+}
+
+TEST_F(Gancho, ElMomentoDeConexionEsElDelArchivoPidDePppd) {
+    // pppd writes /run/ppp0.pid when the line has answered, before the PPP negotiation; a
+    // demand pppd writes it as it starts, long before any call.
+    struct Caso {
+        const char* que;
+        std::time_t pid_escrito; // 0: no pid file
+        const char* contenido;
+        std::time_t pppd_desde; // 0: no /proc entry
+        const char* nombre;
+    };
+    const Caso casos[] = {
+        {"pid file 4 s before ip-up", Local(10, 0, 0), "4321\n", Local(9, 59, 30),
+         "enlace-20261214100000-ppp0-4321.log"},
+        {"no pid file", 0, "", 0, "enlace-20261214100004-ppp0-4321.log"},
+        {"stale pid file", Local(9, 0, 0), "4321\n", 0, "enlace-20261214100004-ppp0-4321.log"},
+        {"another pppd's pid file", Local(10, 0, 0), "999\n", 0,
+         "enlace-20261214100004-ppp0-4321.log"},
+        {"written as pppd started (demand)", Local(9, 59, 58), "4321\n", Local(9, 59, 58),
+         "enlace-20261214100004-ppp0-4321.log"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove_all(raices_.proc);
+        fs::remove(raices_.run / "ppp0.pid");
+        if (c.pid_escrito) {
+            Escribir(raices_.run / "ppp0.pid", c.contenido);
+            const timespec veces[2] = {{c.pid_escrito, 0}, {c.pid_escrito, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (raices_.run / "ppp0.pid").c_str(), veces, 0), 0);
+        }
+        if (c.pppd_desde) ProcesoDesde(4321, c.pppd_desde);
+        ASSERT_TRUE(Subir(Local(10, 0, 4)).escrito);
+        EXPECT_EQ(Archivos(), std::vector<std::string>{c.nombre});
+    }
+}
+
+TEST_F(Gancho, LaEntradaDeCadaFuenteLimpiaYAcotada) {
+    const std::string largo(70, 'x');
+    struct Caso {
+        const char* que;
+        EntornoGancho cambios; // "" removes the variable
+        std::string cmdline;   // pppd's command line in the fake /proc ("\0"-separated)
+        std::optional<std::string> entrada;
+    };
+    const Caso casos[] = {
+        {"linkname first", {}, "", "casa"},
+        {"then ipparam", {{"LINKNAME", ""}, {"PPP_IPPARAM", "oficina"}}, "", "oficina"},
+        {"then pppd's CALL_FILE",
+         {{"LINKNAME", ""}, {"PPP_IPPARAM", ""}, {"CALL_FILE", "provider"}},
+         "",
+         "provider"},
+        {"then the call on pppd's command line",
+         {{"LINKNAME", ""}, {"PPP_IPPARAM", ""}},
+         std::string("/usr/sbin/pppd\0call\0mi-isp\0", 26),
+         "mi-isp"},
+        {"NetworkManager's connection",
+         {{"LINKNAME", ""}, {"PPP_IPPARAM", ""}, {"CONNECTION_ID", "Módem USB"}},
+         "",
+         "Módem USB"},
+        {"UTF-8 kept, control characters dropped",
+         {{"LINKNAME", "Tel\xC3\xA9"
+                       "fono\r\n01-01-2000 00:00:00.00 - closed\x7F\xC2\x85"}},
+         "",
+         "Teléfono01-01-2000 00:00:00.00 - closed"},
+        {"broken UTF-8 dropped",
+         {{"LINKNAME", "a\xC3\xC3"
+                       "b\xE2\x82"}},
+         "",
+         "ab"},
+        {"at most 64 bytes, never half a character",
+         {{"LINKNAME", std::string(63, 'x') + "\xC3\xA9"}},
+         "",
+         std::string(63, 'x')},
+        {"none known", {{"LINKNAME", ""}, {"PPP_IPPARAM", ""}}, "", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove_all(raices_.proc);
+        if (!c.cmdline.empty()) ProcesoDesde(4321, Local(9, 0, 0), c.cmdline);
+        EntornoGancho e = Entorno();
+        for (const auto& [k, v] : c.cambios)
+            if (v.empty())
+                e.erase(k);
+            else
+                e[k] = v;
+        ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
+        const std::string texto = Contenido(spool_ / Archivos().at(0));
+        EXPECT_EQ(EntradaDeEnlace(texto), c.entrada.value_or(""));
+        EXPECT_EQ(texto.find("Entrada: ") != std::string::npos, c.entrada.has_value()) << texto;
+        // Whatever the entry is called, the file is open until its link goes down.
+        EXPECT_FALSE(EnlaceCerrado(texto)) << texto;
+        ASSERT_TRUE(Bajar(Local(10, 1, 0), AlBajar(e, "60", "0", "0")).escrito);
+        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
+    }
+}
+
+TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
+    // NetworkManager's dispatcher: no pppd above the hook, no BYTES_*; the interface's own
+    // counters hold them.
+    EntornoGancho e{{"PPP_IFACE", "ppp0"}, {"LINKNAME", "Movil"}};
+    ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
+    EXPECT_EQ(Archivos(), std::vector<std::string>{"enlace-20261214100000-ppp0-0.log"});
+    Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "rx_bytes", "5120\n");
+    Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "tx_bytes", "1024\n");
+    ASSERT_TRUE(Bajar(Local(10, 5, 0), e).escrito);
+    const std::string texto = Contenido(spool_ / "enlace-20261214100000-ppp0-0.log");
+    EXPECT_NE(texto.find("modem on ppp0 (pppd 0) in use."), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Reads : 5120 bytes"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Writes: 1024 bytes"), std::string::npos) << texto;
+    ASSERT_TRUE(Leer("enlace-20261214100000-ppp0-0.log", "Movil").exito);
+    EXPECT_EQ(log_.Recibidos(0), 5);
+    EXPECT_EQ(log_.Enviados(0), 1);
+
+    // Counters that cannot be read give 0; an interface name that could be a path is refused.
+    ASSERT_TRUE(Subir(Local(11, 0, 0), e).escrito);
+    fs::remove_all(raices_.sys);
+    ASSERT_TRUE(Bajar(Local(11, 5, 0), e).escrito);
+    EXPECT_NE(Contenido(spool_ / "enlace-20261214110000-ppp0-0.log").find("Reads : 0 bytes"),
+              std::string::npos);
+    e["PPP_IFACE"] = "../../etc";
+    const ResultadoGancho r = Subir(Local(12, 0, 0), e);
+    EXPECT_FALSE(r.escrito);
+    EXPECT_NE(r.problema.find("no es válido"), std::string::npos) << r.problema;
+}
+
+TEST_F(Gancho, UnaLlamadaCuyoLoginFallaSeApuntaEnteraDesdeQueContesto) {
+    // pppd's plugin: the line answered at BRIVALON_CONTESTO, the link never came up, and the
+    // line has just been hung up (10:00:40).
+    struct Caso {
+        const char* que;
+        std::optional<std::time_t> contesto;
+        const char* nombre;
+        const char* duracion;
+    };
+    const Caso casos[] = {
+        {"answered 40 s before", Local(10, 0, 0), "enlace-20261214100000-ppp0-4321.log",
+         "00:00:40"},
+        {"not said", std::nullopt, "enlace-20261214100040-ppp0-4321.log", "00:00:00"},
+        {"in the future", Local(10, 5, 0), "enlace-20261214100040-ppp0-4321.log", "00:00:00"},
+        {"more than an hour before", Local(8, 0, 0), "enlace-20261214100040-ppp0-4321.log",
+         "00:00:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        log_.BorrarLog();
+        EntornoGancho e = Entorno();
+        if (c.contesto) e["BRIVALON_CONTESTO"] = std::to_string(*c.contesto);
+        ASSERT_TRUE(
+            EjecutarGancho(FaseGancho::Fallida, spool_, e, Local(10, 0, 40), raices_).escrito);
+        ASSERT_EQ(Archivos(), std::vector<std::string>{c.nombre});
+        const std::string texto = Contenido(spool_ / c.nombre);
+        EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
+        EXPECT_EQ(EntradaDeEnlace(texto), "casa");
+        ASSERT_TRUE(Leer(c.nombre, "casa").exito);
+        ASSERT_EQ(log_.Count(), 1);
+        EXPECT_EQ(log_.Duracion(0), c.duracion);
+    }
+    // With the logging off nothing is written.
+    std::ofstream(spool_ / kArchivoSinLogPppd).close();
+    EXPECT_FALSE(
+        EjecutarGancho(FaseGancho::Fallida, spool_, Entorno(), Local(11, 0, 0), raices_).escrito);
+}
+
+TEST_F(Gancho, SinRegistroNoAbreNadaPeroCierraLoAbierto) {
     std::ofstream(spool_ / kArchivoSinLogPppd).close();
     EXPECT_FALSE(Subir(Local(10, 0, 0)).escrito);
     EXPECT_FALSE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "1", "1")).escrito);
-    EXPECT_FALSE(fs::exists(spool_ / kArchivoLogPppd));
-    // A link going down with no section of its own writes nothing either, logging on or off.
+    EXPECT_TRUE(Archivos().empty());
+    // Switched off during a call: its file still gets its end, or it would never end.
     fs::remove(spool_ / kArchivoSinLogPppd);
-    std::ofstream(spool_ / kArchivoLogPppd).close();
-    EXPECT_FALSE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "1", "1")).escrito);
-    EXPECT_EQ(Contenido(spool_ / kArchivoLogPppd), "");
-}
-
-TEST_F(Gancho, ApagarElRegistroDuranteUnaLlamadaLaCierraIgualmente) {
-    ASSERT_TRUE(Subir(Local(10, 0, 0)).escrito);
-    AnotarInicio("casa");
+    ASSERT_TRUE(Subir(Local(11, 0, 0)).escrito);
     std::ofstream(spool_ / kArchivoSinLogPppd).close();
-    // Otherwise the log would hold a call that never ends and every pass would fail.
-    ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito);
-    ASSERT_TRUE(Leer().exito);
-    EXPECT_EQ(log_.Count(), 1);
+    ASSERT_TRUE(Bajar(Local(11, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
 }
 
 TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
@@ -206,50 +411,62 @@ TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
     EntornoGancho e = Entorno();
     e["PPP_TTY"] = "/dev/closed\r\n01-01-2000 00:00:00.00 - CONNECT";
     ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
-    EXPECT_EQ(Leer().fallo, PasoLog::Fallo::SeccionAbierta);
+    const std::string nombre = Archivos().at(0);
+    EXPECT_FALSE(EnlaceCerrado(Contenido(spool_ / nombre)));
     ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(e, "300", "0", "0")).escrito);
-    ASSERT_TRUE(Leer().exito);
+    ASSERT_TRUE(Leer(nombre, "casa").exito);
     EXPECT_EQ(log_.Count(), 1);
     EXPECT_EQ(log_.Duracion(0), "00:05:00");
 }
 
-TEST_F(Gancho, RechazaUnLogEnlazadoYUnaCarpetaDeLaQueNoSeFia) {
+TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
     const fs::path victima = datos_ / "victima.txt";
     std::ofstream(victima) << "intacto";
+    const std::string nombre = "enlace-20261214100000-ppp0-4321.log";
 
     struct Caso {
         const char* que;
         std::function<void(const fs::path& carpeta)> preparar;
+        FaseGancho fase;
     };
     const Caso casos[] = {
-        {"the log is a symlink",
-         [&](const fs::path& c) { fs::create_symlink(victima, c / kArchivoLogPppd); }},
-        {"the log is a hard link",
-         [&](const fs::path& c) { fs::create_hard_link(victima, c / kArchivoLogPppd); }},
+        {"a symlink where the new file goes",
+         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Subida},
+        {"an open file that is a hard link",
+         [&](const fs::path& c) {
+             std::ofstream(victima) << "10-00 - modem on ppp0 (pppd 4321) in use.\r\n";
+             fs::create_hard_link(victima, c / nombre);
+         },
+         FaseGancho::Bajada},
+        {"an open file that is a symlink",
+         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Bajada},
         {"the folder is writable by anyone",
-         [](const fs::path& c) { fs::permissions(c, fs::perms(0777)); }},
+         [](const fs::path& c) { fs::permissions(c, fs::perms(0777)); }, FaseGancho::Subida},
         {"the folder is a symlink",
          [&](const fs::path& c) {
              fs::remove_all(c);
              fs::create_directory_symlink(datos_.Ruta(), c);
-         }},
+         },
+         FaseGancho::Subida},
         {"a folder above it is writable by anyone",
-         [](const fs::path& c) { fs::permissions(c.parent_path(), fs::perms(0777)); }},
+         [](const fs::path& c) { fs::permissions(c.parent_path(), fs::perms(0777)); },
+         FaseGancho::Subida},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
+        std::ofstream(victima) << "intacto";
         CarpetaTemporal otra;
         fs::permissions(otra.Ruta(), fs::perms(0755));
         const fs::path carpeta = otra / "arriba" / "spool";
         fs::create_directories(carpeta);
         fs::permissions(carpeta.parent_path(), fs::perms(0755));
         c.preparar(carpeta);
-        const ResultadoGancho r =
-            EjecutarGancho(FaseGancho::Subida, carpeta, Entorno(), Local(10, 0, 0), raices_);
+        const std::string antes = Contenido(victima);
+        const ResultadoGancho r = EjecutarGancho(c.fase, carpeta, AlBajar(Entorno(), "1", "1", "1"),
+                                                 Local(10, 0, 0), raices_);
         EXPECT_FALSE(r.escrito);
-        EXPECT_FALSE(r.problema.empty());
-        EXPECT_EQ(Contenido(victima), "intacto");
-        EXPECT_FALSE(fs::exists(datos_ / kArchivoLogPppd));
+        EXPECT_EQ(Contenido(victima), antes);
+        if (c.fase == FaseGancho::Subida) EXPECT_FALSE(r.problema.empty());
     }
 }
 

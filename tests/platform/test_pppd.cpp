@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 
 #include "core/archivo.h"
 #include "platform/pppd.h"
@@ -27,8 +29,9 @@ protected:
         raices_.dev = dir_ / "dev";
         raices_.etc = dir_ / "etc";
         raices_.spool = dir_ / "spool";
+        raices_.run = dir_ / "run";
         for (const fs::path& p : {raices_.proc, raices_.sys / "class" / "net", raices_.dev,
-                                  raices_.etc / "peers", raices_.spool})
+                                  raices_.etc / "peers", raices_.spool, raices_.run})
             fs::create_directories(p);
     }
     OpcionesPppd Opciones() {
@@ -36,24 +39,30 @@ protected:
         o.raices = raices_;
         o.reloj = reloj_;
         o.espera_gancho = 15;
-        o.ejecutar = [this](const std::vector<std::string>& a, std::string& error) {
+        o.dueno_spool = static_cast<long>(::geteuid()); // the test writes the hook's files
+        o.ejecutar = [this](const std::vector<std::string>& a, OpcionesPppd::AlTerminar fin,
+                            std::string& error) -> long {
             ejecutados_.push_back(a);
             error = "no existe";
-            return ejecutar_ok_;
+            if (!ejecutar_ok_) return 0;
+            terminar_.push_back(std::move(fin));
+            return 9000 + static_cast<long>(ejecutados_.size());
         };
+        o.detener = [this](long pid) { detenidos_.push_back(pid); };
         o.puede_marcar = [this] { return puede_marcar_; };
         return o;
     }
     // A process as /proc shows it: its name, its arguments and its parent.
     void Proceso(long pid, const std::string& comm, const std::vector<std::string>& args,
-                 long padre = 1) {
+                 long padre = 1, char estado = 'S', long uid = static_cast<long>(::getuid())) {
         const fs::path d = raices_.proc / std::to_string(pid);
         Escribir(d / "comm", comm + "\n");
         std::string cmd;
         for (const std::string& a : args) cmd += a + '\0';
         Escribir(d / "cmdline", cmd);
-        Escribir(d / "stat",
-                 std::to_string(pid) + " (" + comm + ") S " + std::to_string(padre) + " 1 1 0 -1");
+        Escribir(d / "stat", std::to_string(pid) + " (" + comm + ") " + estado + " " +
+                                 std::to_string(padre) + " 1 1 0 -1");
+        Escribir(d / "status", "Name:\t" + comm + "\nUid:\t" + std::to_string(uid) + "\t0\t0\t0\n");
     }
     void Terminar(long pid) { fs::remove_all(raices_.proc / std::to_string(pid)); }
     // A ppp interface: 0x1091 is UP|POINTOPOINT|RUNNING|NOARP, 0x1090 the same without UP.
@@ -62,10 +71,17 @@ protected:
                  arriba ? "0x1091\n" : "0x1090\n");
     }
     void InstalarGancho() { Escribir(raices_.etc / "ip-up.d" / kNombreGanchoPppd, "#!/bin/sh\n"); }
-    // The hook's "in use" line of a call (stamp and text as the hook writes them).
-    void AbrirSeccion(const LlamadaPppd& l) {
-        std::ofstream(raices_.spool / kArchivoLogPppd, std::ios::app | std::ios::binary)
+    // The hook's file of a link-up, open (stamp and text as the hook writes them).
+    fs::path AbrirEnlace(const LlamadaPppd& l,
+                         FechaHora t = FechaHora::Crear(2026, 12, 14, 10, 0, 0)) {
+        const fs::path f = raices_.spool / NombreArchivoEnlace({t, l});
+        std::ofstream(f, std::ios::binary)
             << "12-14-2026 10:00:00.00 - /dev/ttyS0 " << EtiquetaLlamadaPppd(l) << " in use.\r\n";
+        return f;
+    }
+    void CerrarEnlace(const fs::path& f, const LlamadaPppd& l) {
+        std::ofstream(f, std::ios::app | std::ios::binary)
+            << "12-14-2026 10:05:00.00 - /dev/ttyS0 " << EtiquetaLlamadaPppd(l) << " closed.\r\n";
     }
 
     struct Visto {
@@ -91,6 +107,8 @@ protected:
     std::shared_ptr<RelojManual> reloj_ =
         std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0));
     std::vector<std::vector<std::string>> ejecutados_;
+    std::vector<OpcionesPppd::AlTerminar> terminar_;
+    std::vector<long> detenidos_;
     bool ejecutar_ok_ = true;
     bool puede_marcar_ = true;
 };
@@ -119,17 +137,24 @@ TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
     // The link is negotiating: its interface exists but is not up.
     Interfaz("ppp0", false);
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
-    // Up, but the hook has not yet written the call's "in use" line: still dialling, so that
-    // the meter's first connected tick finds the stamp of this call in the log.
+    // Up, but the hook has not yet written the link-up's file: still dialling, so that the
+    // meter's first connected tick has the stamp of this call.
     Interfaz("ppp0", true);
     reloj_->Avanzar(2);
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
-    AbrirSeccion({"ppp0", 400});
-    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
-    // Connected stays connected while the call lasts, even when the log is deleted.
-    fs::remove(raices_.spool / kArchivoLogPppd);
+    const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    const auto lista = p.Lista();
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].IntState, kIntStateConectado);
+    // The call is that link-up, from the moment the line answered.
+    EXPECT_EQ(lista[0].enlace, f.filename().string());
+    EXPECT_EQ(lista[0].inicio, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
     reloj_->Avanzar(600);
     EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    // ip-down closed the file: the call is over though pppd still runs (it winds down).
+    CerrarEnlace(f, {"ppp0", 400});
+    Interfaz("ppp0", false);
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
     // pppd has ended: no connection.
     Terminar(400);
     fs::remove_all(raices_.sys / "class" / "net" / "ppp0");
@@ -198,41 +223,245 @@ TEST_F(PppdFalso, DosProcesosPppd) {
     Interfaz("ppp0", true);
     Interfaz("ppp1", false);
     Pppd p(Opciones());
-    AbrirSeccion({"ppp0", 300});
-    // In process-id order: 300 by its linkname, up with its section open; 500 still down.
+    AbrirEnlace({"ppp0", 300});
+    // In process-id order: 300 by its linkname, up with its file open; 500 still down.
     EXPECT_EQ(Texto(Ver(p)), "casa:2 trabajo:3 ");
     Interfaz("ppp1", true);
-    AbrirSeccion({"ppp1", 500});
+    AbrirEnlace({"ppp1", 500});
     EXPECT_EQ(Texto(Ver(p)), "casa:2 trabajo:2 ");
     Terminar(300);
     Terminar(301);
     EXPECT_EQ(Texto(Ver(p)), "trabajo:2 ");
 }
 
-TEST_F(PppdFalso, LaSeccionDelGanchoDiceQueInterfazTieneCadaPppd) {
+TEST_F(PppdFalso, UnArchivoQueNoEsDelGanchoNoHaceUnaLlamada) {
+    // The dial-up group may write in the spool folder: only root's regular files with one name
+    // are the hook's.
     InstalarGancho();
-    // Without the hook's word the first pppd would get ppp0; its section says ppp1.
+    Proceso(400, "pppd", {"pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    const fs::path otro = dir_ / "otro.log";
+    struct Caso {
+        const char* que;
+        std::function<void(const fs::path&)> hacer;
+        long dueno;
+    };
+    const Caso casos[] = {
+        {"another user's file",
+         [&](const fs::path& f) {
+             AbrirEnlace({"ppp0", 400});
+             (void)f;
+         },
+         static_cast<long>(::geteuid()) + 1},
+        {"a symlink",
+         [&](const fs::path& f) {
+             Escribir(otro, "12-14-2026 10:00:00.00 - x on ppp0 (pppd 400) in use.\r\n");
+             fs::create_symlink(otro, f);
+         },
+         static_cast<long>(::geteuid())},
+        {"a hard link",
+         [&](const fs::path& f) {
+             Escribir(otro, "12-14-2026 10:00:00.00 - x on ppp0 (pppd 400) in use.\r\n");
+             fs::create_hard_link(otro, f);
+         },
+         static_cast<long>(::geteuid())},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(raices_.spool)) fs::remove(e.path());
+        fs::remove(otro);
+        c.hacer(raices_.spool /
+                NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 10, 0, 0), {"ppp0", 400}}));
+        OpcionesPppd o = Opciones();
+        o.dueno_spool = c.dueno;
+        Pppd p(o);
+        EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+        // Nor does it stop the wait for a hook that failed.
+        reloj_->Avanzar(15);
+        EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    }
+}
+
+TEST_F(PppdFalso, ElArchivoDelGanchoDiceQueInterfazTieneCadaPppd) {
+    InstalarGancho();
+    // Without the hook's word the first pppd would get ppp0; its file says ppp1.
     Proceso(300, "pppd", {"pppd", "call", "a"});
     Proceso(500, "pppd", {"pppd", "call", "b"});
     Interfaz("ppp0", false);
     Interfaz("ppp1", true);
-    AbrirSeccion({"ppp1", 300});
+    AbrirEnlace({"ppp1", 300});
     Pppd p(Opciones());
     EXPECT_EQ(Texto(Ver(p)), "a:2 b:3 ");
 }
 
-TEST(SeccionesPppd, EtiquetaYSeccionesAbiertas) {
+TEST(ArchivosDelGancho, NombresEtiquetasYCierre) {
     const LlamadaPppd a{"ppp0", 300}, b{"ppp1", 0};
     EXPECT_EQ(EtiquetaLlamadaPppd(a), "on ppp0 (pppd 300)");
+    EXPECT_EQ(EtiquetaLlamadaPppd(b), "on ppp1 (pppd 0)");
     EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 300) in use."),
               a);
-    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - modem on ppp1 closed."), b);
+    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - modem on ppp1 (pppd 0) closed."), b);
     EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - Standard Modem in use."), std::nullopt);
+    EXPECT_EQ(LeerEtiquetaPppd("12-14-2026 10:00:00.00 - Entrada: x on ppp0 (pppd 1) closed."),
+              std::nullopt);
 
-    const std::string l = "12-14-2026 10:00:00.00 - x ";
-    const std::string log = l + "on ppp0 (pppd 300) in use.\r\n" + l + "on ppp1 in use.\r\n" + l +
-                            "on ppp0 (pppd 300) closed.\r\n" + l + "Standard Modem in use.\r\n";
-    EXPECT_EQ(LlamadasAbiertasPppd(log), std::vector<LlamadaPppd>{b});
+    // Names: the stamp, the interface (which may hold '-') and the pid, back and forth.
+    const ArchivoEnlace e{FechaHora::Crear(2026, 12, 14, 9, 5, 7), {"ppp-casa", 4321}};
+    EXPECT_EQ(NombreArchivoEnlace(e), "enlace-20261214090507-ppp-casa-4321.log");
+    EXPECT_EQ(LeerNombreArchivoEnlace(NombreArchivoEnlace(e)), e);
+    for (const char* malo :
+         {"modemlog.txt", "enlace-20261214090507-ppp0.log", "enlace-2026121409050-ppp0-1.log",
+          "enlace-20261314090507-ppp0-1.log", "enlace-20260231090507-ppp0-1.log",
+          "enlace-20261214090507-pp/p0-1.log", "enlace-20261214090507--1.log",
+          "enlace-20261214090507-ppp0-1.log.tmp", "enlace-20261214090507-ppp0-x.log"})
+        EXPECT_EQ(LeerNombreArchivoEnlace(malo), std::nullopt) << malo;
+
+    // Closed by its own "closed" line, never by an entry that is called so.
+    const std::string l = "12-14-2026 10:00:00.00 - ";
+    const std::string abierto =
+        l + "modem on ppp0 (pppd 300) in use.\r\n" + l + "Entrada: on ppp0 (pppd 300) closed.\r\n";
+    EXPECT_FALSE(EnlaceCerrado(abierto));
+    EXPECT_EQ(EntradaDeEnlace(abierto), "on ppp0 (pppd 300) closed.");
+    EXPECT_TRUE(EnlaceCerrado(abierto + l + "modem on ppp0 (pppd 300) closed.\r\n"));
+}
+
+TEST_F(PppdFalso, ZombisEInterfacesQueSoloNombranLosArchivosPid) {
+    // `ifname modem0` in the peer file (not on the command line) and logging off: the
+    // interface is found by pppd's pid files, and its coming up is the call.
+    Escribir(raices_.spool / kArchivoSinLogPppd, "");
+    InstalarGancho();
+    Proceso(400, "pppd", {"/usr/sbin/pppd", "call", "casa"});
+    Proceso(401, "pppd", {"/usr/sbin/pppd", "call", "viejo"}, 1, 'Z'); // ended, not reaped
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    Interfaz("modem0", true); // not a name the fallback takes for a ppp unit
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    Escribir(raices_.run / "modem0.pid", "400\n");
+    Escribir(raices_.run / "ppp-otra.pid", "777\nppp5\n");
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    // The same through the linkname's pid file, which names the interface on its second line.
+    fs::remove(raices_.run / "modem0.pid");
+    Escribir(raices_.run / "ppp-casa.pid", "400\nmodem0\n");
+    Pppd q(Opciones());
+    EXPECT_EQ(Texto(Ver(q)), "casa:2 ");
+}
+
+TEST_F(PppdFalso, ADemandaSoloHayLlamadaMientrasElEnlaceEstaArriba) {
+    // A demand link's interface is up from pppd's start; with or without the option on its
+    // command line (here in the peer file), it waits, never a call, until the hook's file of
+    // a link-up says the line answered.
+    Escribir(raices_.etc / "peers" / "casa", "/dev/ttyS0\n# comment demand\npersist demand\n");
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    Pppd p(Opciones());
+    for (int i = 0; i < 3; ++i) {
+        const auto l = p.Lista();
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(l[0].IntState, kIntStateEnEspera);
+        EXPECT_EQ(l[0].StrState, Pppd::kTextoEnEspera);
+        reloj_->Avanzar(60); // far beyond the wait for a hook that failed
+    }
+    const fs::path f = AbrirEnlace({"ppp0", 400});
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    CerrarEnlace(f, {"ppp0", 400});
+    EXPECT_EQ(p.Lista().at(0).IntState, kIntStateEnEspera);
+    // Without the hook nothing tells when a demand link has a call: said, never metered.
+    Escribir(raices_.spool / kArchivoSinLogPppd, "");
+    const auto l = p.Lista();
+    EXPECT_EQ(l.at(0).IntState, kIntStateEnEspera);
+    EXPECT_EQ(l.at(0).StrState, Pppd::kTextoEnEsperaSinRegistro);
+}
+
+TEST_F(PppdFalso, UnMarcadoFallidoDiceElMotivoDePppdYUnoCanceladoNo) {
+    Escribir(raices_.etc / "peers" / "casa", "ttyS0\n");
+    Pppd p(Opciones());
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    // Until pon has become pppd, the dial shows as one.
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    EXPECT_EQ(p.FalloMarcado(), std::nullopt);
+    terminar_.back()(4, "Couldn't open the /dev/ppp device: No such device or address\n");
+    EXPECT_TRUE(p.Lista().empty());
+    const auto fallo = p.FalloMarcado();
+    ASSERT_TRUE(fallo);
+    EXPECT_NE(fallo->find("«casa»"), std::string::npos) << *fallo;
+    EXPECT_NE(fallo->find("/dev/ppp"), std::string::npos) << *fallo;
+    EXPECT_EQ(p.FalloMarcado(), std::nullopt); // told once
+
+    // Cancelled by the user: pppd ends by the signal, which is no failure to tell.
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    const auto fin = terminar_.back();
+    p.ColgarTodas();
+    fin(5, "Terminating on signal 15\n");
+    EXPECT_EQ(p.FalloMarcado(), std::nullopt);
+    // pppd left the front with the link up: no failure either.
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    terminar_.back()(0, "");
+    EXPECT_EQ(p.FalloMarcado(), std::nullopt);
+}
+
+TEST(MotivoFalloPppd, CadaSalidaEnEspanolConLasPalabrasDePppd) {
+    struct Caso {
+        int estado;
+        const char* salida;
+        const char* motivo;
+        const char* cita; // what of pppd's words is quoted
+    };
+    const Caso casos[] = {
+        {1, "Couldn't open the /dev/ppp device: No such device\n", "no ofrece PPP",
+         "Couldn't open the /dev/ppp device"},
+        {8, "Serial connection established?\nConnect script failed\n", "guion de marcado",
+         "Connect script failed"},
+        {19, "CHAP authentication failed\nConnection terminated.\n", "usuario o la contraseña",
+         "CHAP authentication failed"},
+        {16, "Modem hangup\n", "el módem ha colgado", "Modem hangup"},
+        {6, "Device ttyS0 is locked by pid 77\n", "lo está usando otro programa",
+         "Device ttyS0 is locked by pid 77"},
+        {42, "", "código 42", nullptr},
+    };
+    for (const Caso& c : casos) {
+        const std::string m = Pppd::MotivoFallo("casa", c.estado, c.salida);
+        EXPECT_EQ(m.rfind("No se ha podido conectar con «casa»: ", 0), 0u) << m;
+        EXPECT_NE(m.find(c.motivo), std::string::npos) << m;
+        if (c.cita)
+            EXPECT_NE(m.find(std::string("pppd dice: «") + c.cita), std::string::npos) << m;
+        else
+            EXPECT_EQ(m.find("pppd dice"), std::string::npos) << m;
+    }
+}
+
+TEST_F(PppdFalso, UnPppdDeRootNoSePuedeColgarYSeDiceConSuEntrada) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "casa"}, 1, 'S', 1000);
+    Proceso(500, "pppd", {"pppd", "call", "arranque"}, 1, 'S', 0);
+    OpcionesPppd o = Opciones();
+    o.usuario = 1000;
+    Pppd p(o);
+    const std::string m = p.ColgarTodas();
+    EXPECT_NE(m.find("«arranque»"), std::string::npos) << m;
+    EXPECT_EQ(m.find("«casa»"), std::string::npos) << m;
+    EXPECT_NE(m.find("root"), std::string::npos) << m;
+    // Hung up what could be: poff ran all the same.
+    EXPECT_EQ(ejecutados_.back(), (std::vector<std::string>{"poff", "-a"}));
+    Terminar(500);
+    EXPECT_EQ(p.ColgarTodas(), "");
+    // Root itself may hang up whatever it started.
+    Proceso(500, "pppd", {"pppd", "call", "arranque"}, 1, 'S', 0);
+    o.usuario = 0;
+    EXPECT_EQ(Pppd(o).ColgarTodas(), "");
+}
+
+TEST_F(PppdFalso, FueraDelGrupoDipSeDiceQueFaltaDondeIriaLaLista) {
+    puede_marcar_ = false;
+    Pppd p(Opciones());
+    const std::string m = p.ProblemaEntradas();
+    EXPECT_NE(m.find("«dip»"), std::string::npos) << m;
+    EXPECT_NE(m.find("vuelva a iniciar la sesión"), std::string::npos) << m;
+    puede_marcar_ = true;
+    Pppd q(Opciones());
+    EXPECT_EQ(q.ProblemaEntradas(), "");
+    fs::remove_all(raices_.etc / "peers");
+    EXPECT_NE(q.ProblemaEntradas().find("No se puede leer"), std::string::npos);
 }
 
 TEST_F(PppdFalso, MarcarYColgarConListasDeArgumentos) {
@@ -241,9 +470,11 @@ TEST_F(PppdFalso, MarcarYColgarConListasDeArgumentos) {
     // The name goes as one argument, never through a shell.
     ResultadoMarcado r = p.Marcar("mi proveedor;rm -rf");
     EXPECT_TRUE(r.iniciado) << r.mensaje;
-    p.ColgarTodas();
-    EXPECT_EQ(ejecutados_, (std::vector<std::vector<std::string>>{{"pon", "mi proveedor;rm -rf"},
-                                                                  {"poff", "-a"}}));
+    // A dial in progress is stopped (its pon first, which poff might not find yet).
+    EXPECT_EQ(p.ColgarTodas(), "");
+    EXPECT_EQ(ejecutados_, (std::vector<std::vector<std::string>>{
+                               {"pon", "mi proveedor;rm -rf", "updetach"}, {"poff", "-a"}}));
+    EXPECT_EQ(detenidos_, std::vector<long>{9001});
     ejecutados_.clear();
 
     struct Caso {
@@ -310,8 +541,8 @@ TEST_F(PppdFalso, ModemsSerieConNombreLegible) {
 
 TEST_F(PppdFalso, ElInterruptorDelLog) {
     Pppd p(Opciones());
-    const std::string log = (raices_.spool / kArchivoLogPppd).string();
-    // Whatever the modem, the log is the spool folder's, and it cannot be moved.
+    const std::string log = raices_.spool.string();
+    // Whatever the modem, the log is the spool folder of link files, and it cannot be moved.
     EXPECT_EQ(ConectarLogModem(p, "/dev/ttyS0"), log);
     EXPECT_EQ(p.RutaLog("/dev/ttyUSB0"), log);
     EXPECT_FALSE(p.FijarRutaLog("/dev/ttyS0", (dir_ / "otro.txt").string()));

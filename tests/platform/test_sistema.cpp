@@ -217,7 +217,7 @@ TEST(CrearPlataforma, PppdDaEstadoMarcadorEntradasYModemsDelSistema) {
     Plataforma p = CrearPlataforma(TipoSistema::Pppd, carpeta.Ruta());
     ASSERT_TRUE(p.estado && p.marcador && p.entradas && p.modems && p.autoarranque && p.instancia);
     // The modem log is the hook's, whatever the data folder.
-    EXPECT_EQ(p.modems->RutaLogPorDefecto(), std::string(kCarpetaSpoolPppd) + "/modemlog.txt");
+    EXPECT_EQ(p.modems->RutaLogPorDefecto(), std::string(kCarpetaSpoolPppd));
     EXPECT_NE(dynamic_cast<Pppd*>(p.estado.get()), nullptr);
 }
 

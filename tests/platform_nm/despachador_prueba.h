@@ -1,8 +1,9 @@
 #pragma once
 // NetworkManager's dispatcher script as the tests run it: the installed text with the given
-// program as its hook, a stand-in for nmcli that knows the tests' connections by uuid, and one
-// run with what NetworkManager's dispatcher gives its scripts (the interface and the action as
-// arguments, the connection in the environment). The hook's stand-in writes into `spool`.
+// program as its hook (the root hook's test build by default, which writes into `spool` and
+// reads the byte counters under `sys`), a stand-in for nmcli that knows the tests' connections
+// by uuid, and one run with what NetworkManager's dispatcher gives its scripts (the interface
+// and the action as arguments, the connection in the environment).
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,7 +19,8 @@ class ScriptDespachador {
 public:
     ScriptDespachador(std::filesystem::path carpeta, std::filesystem::path spool,
                       const std::string& gancho = BRIVALON_GANCHO_PRUEBA)
-        : bin_(carpeta / "bin"), script_(carpeta / "90-brivalon"), spool_(std::move(spool)) {
+        : bin_(carpeta / "bin"), script_(carpeta / "90-brivalon"), spool_(std::move(spool)),
+          sys_(carpeta / "sys") {
         namespace fs = std::filesystem;
         fs::create_directories(bin_);
         Gancho(gancho);
@@ -56,7 +58,8 @@ public:
                  const std::string& interfaz) const {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("PATH", QString::fromStdString(bin_.string()) + ":" + e.value("PATH"));
-        e.insert("BRIVALON_SPOOL_PRUEBA", QString::fromStdString(spool_.string()));
+        e.insert("BRIVALON_PRUEBA_SPOOL", QString::fromStdString(spool_.string()));
+        e.insert("BRIVALON_PRUEBA_SYS", QString::fromStdString(sys_.string()));
         e.insert("NM_DISPATCHER_ACTION", QString::fromStdString(accion));
         e.insert("CONNECTION_ID", QString::fromStdString(id));
         e.insert("CONNECTION_UUID", QString::fromStdString(uuid));
@@ -72,8 +75,16 @@ public:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
+    // The byte counters the kernel keeps for an interface, under the hook's `sys`.
+    void Contadores(const std::string& interfaz, long recibidos, long enviados) const {
+        const auto d = sys_ / "class" / "net" / interfaz / "statistics";
+        std::filesystem::create_directories(d);
+        std::ofstream(d / "rx_bytes") << recibidos << "\n";
+        std::ofstream(d / "tx_bytes") << enviados << "\n";
+    }
+
 private:
-    std::filesystem::path bin_, script_, spool_;
+    std::filesystem::path bin_, script_, spool_, sys_;
 };
 
 } // namespace brivalon::prueba

@@ -63,6 +63,7 @@ TEST_F(Despachador, LasConexionesDeLlamadaAbrenYCierranSuSeccion) {
     std::string s = Spool();
     EXPECT_EQ(Cuenta(s, "on ppp0"), 1u) << s;
     EXPECT_EQ(Cuenta(s, "in use."), 1u) << s;
+    EXPECT_EQ(Cuenta(s, " - Entrada: Movistar\r\n"), 1u) << s;
     EXPECT_NE(s.find("CONNECT"), std::string::npos) << s;
     EXPECT_EQ(Cuenta(s, "closed."), 0u) << s;
 
@@ -70,11 +71,14 @@ TEST_F(Despachador, LasConexionesDeLlamadaAbrenYCierranSuSeccion) {
     ASSERT_EQ(Ejecutar("dhcp4-change", "Movistar", "u-gsm", "ppp0"), 0);
     EXPECT_EQ(Spool(), s);
 
-    // pre-down closes the section while the counters are there; down then finds it closed.
+    // pre-down closes the section with the interface's counters; down then finds it closed.
+    script_.Contadores("ppp0", 204800, 51200);
     ASSERT_EQ(Ejecutar("pre-down", "Movistar", "u-gsm", "ppp0"), 0);
     s = Spool();
     EXPECT_EQ(Cuenta(s, "closed."), 1u) << s;
     EXPECT_NE(s.find("Session Statistics:"), std::string::npos) << s;
+    EXPECT_NE(s.find("Reads : 204800 bytes"), std::string::npos) << s;
+    EXPECT_NE(s.find("Writes: 51200 bytes"), std::string::npos) << s;
     ASSERT_EQ(Ejecutar("down", "Movistar", "u-gsm", "ppp0"), 0);
     EXPECT_EQ(Spool(), s);
 

@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <ctime>
 #include <unistd.h>
 
 #include "core/conexion.h"
@@ -103,6 +105,10 @@ protected:
 
 TEST_F(LlamadaNm, ConectarMedirYColgar) {
     ASSERT_TRUE(Crear());
+    // The reader sees this test's interfaces (a link still up is left for a later pass).
+    OpcionesSpool red;
+    red.red = bus_.Carpeta() / "sys" / "class" / "net";
+    ventana_->Registro().Spool(red);
     // The entry is on the Llamada and Tarifas pages, with the default assignment at first.
     auto* lista = C<QListWidget>("listaConexiones");
     ASSERT_EQ(lista->count(), 1);
@@ -126,6 +132,8 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     }
     EXPECT_FALSE(ventana_->EnLlamada());
     ASSERT_EQ(script_.Ejecutar("up", "Movistar", "u-gsm", "ppp0"), 0);
+    // The link's interface, with what it has counted by the time it goes down.
+    script_.Contadores("ppp0", 204800, 51200);
     ASSERT_TRUE(Ticks([&] { return ventana_->EnLlamada(); }));
     EXPECT_EQ(ventana_->Monitor(), EstadoMonitor::Conectado);
     EXPECT_EQ(C<QLabel>("lConectado")->text(), "Movistar");
@@ -159,16 +167,24 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
     ASSERT_EQ(ventana_->Registro().Count(), 1);
     EXPECT_EQ(ventana_->Registro().Tarifa(0), "Movil");
     EXPECT_EQ(ventana_->Registro().Conexion(0), "Movistar");
+    EXPECT_EQ(ventana_->Registro().Recibidos(0), 200); // KB
+    EXPECT_EQ(ventana_->Registro().Enviados(0), 50);
     EXPECT_EQ(DiarioConexiones().Count(), 0);
 
     // A call made while the meter is not running is recorded at its next start.
     ventana_->Descargar();
     ventana_.reset();
+    // In another second than the first call (a call is known by its start).
+    const std::time_t antes = std::time(nullptr);
+    while (std::time(nullptr) == antes) QThread::msleep(20);
     ASSERT_EQ(script_.Ejecutar("up", "Movistar", "u-gsm", "ppp1"), 0);
     ASSERT_EQ(script_.Ejecutar("pre-down", "Movistar", "u-gsm", "ppp1"), 0);
     ASSERT_TRUE(Crear());
     ASSERT_EQ(ventana_->Registro().Count(), 2);
     EXPECT_EQ(ventana_->Registro().Tarifa(0), "Movil");
+    // Priced by the entry its section names.
+    EXPECT_EQ(ventana_->Registro().Conexion(1), "Movistar");
+    EXPECT_EQ(ventana_->Registro().Tarifa(1), "Movil");
 }
 
 } // namespace

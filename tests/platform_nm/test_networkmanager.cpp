@@ -206,7 +206,7 @@ TEST_F(NetworkManagerPrueba, UnaMarcacionActivaYLuegoConecta) {
             EXPECT_EQ(l[0].IntState, kIntStateConectado);
             EXPECT_EQ(l[0].StrState, "Conectado");
         }
-        EXPECT_EQ(nm->RechazoPendiente(), "");
+        EXPECT_EQ(nm->FalloMarcado(), std::nullopt);
         // Back to the starting point for the next case.
         for (const QString& a : Activas()) Nm("Fallar", {a, 0u, 2u});
         fs::remove_all(spool_);
@@ -233,7 +233,7 @@ TEST_F(NetworkManagerPrueba, ColgarYCancelarDesactivanSoloLaConexionDeLlamada) {
         EXPECT_TRUE(
             BusPrivado::Esperar([&] { return nm->Lista().empty() && Activas().size() == 1; }));
         EXPECT_EQ(Activas(), QStringList{wifi});
-        EXPECT_EQ(nm->RechazoPendiente(), "");
+        EXPECT_EQ(nm->FalloMarcado(), std::nullopt);
         Nm("Fallar", {wifi, 0u, 2u});
     }
 }
@@ -266,11 +266,15 @@ TEST_F(NetworkManagerPrueba, UnaMarcacionRechazadaSeDiceEnCastellanoUnaVez) {
             EXPECT_TRUE(nm->Marcar(entrada).iniciado); // the refusal comes later
         }
         std::string m;
-        ASSERT_TRUE(BusPrivado::Esperar([&] { return !(m = nm->RechazoPendiente()).empty(); }));
+        ASSERT_TRUE(BusPrivado::Esperar([&] {
+            const auto f = nm->FalloMarcado();
+            if (f) m = *f;
+            return f.has_value();
+        }));
         EXPECT_NE(m.find(c.texto), std::string::npos) << m;
         EXPECT_NE(m.find("«" + entrada + "»"), std::string::npos) << m;
         EXPECT_TRUE(nm->Lista().empty());
-        EXPECT_EQ(nm->RechazoPendiente(), "");
+        EXPECT_EQ(nm->FalloMarcado(), std::nullopt);
         Nm("Rechazar", {conexion, QString()});
     }
     auto nm = Backend();

@@ -97,6 +97,28 @@ struct DosModems : FuenteModems {
     std::string RutaLogPorDefecto() const override { return "/tmp/por-defecto.txt"; }
 };
 
+// The simulator's dialler, as a pppd that winds down after a hang-up (the link is still up at
+// the next ticks) or that root started (it cannot be hung up from here).
+struct MarcadorLento : Marcador {
+    std::shared_ptr<Simulador> sim;
+    bool tarde = false;
+    std::string motivo;
+    int colgadas = 0;
+    ResultadoMarcado Marcar(const std::string& e) override { return sim->Marcar(e); }
+    std::string ColgarTodas() override {
+        ++colgadas;
+        if (!motivo.empty()) return motivo;
+        if (!tarde) sim->ColgarTodas();
+        return {};
+    }
+};
+
+// The entries of a user outside the dial-up group: none, and why.
+struct SinEntradas : FuenteEntradas {
+    std::optional<std::vector<std::string>> Entradas() override { return std::nullopt; }
+    std::string ProblemaEntradas() override { return "Falta el grupo «dip»."; }
+};
+
 // A source of dial-up entries that cannot be read, as the pppd peers folder is outside the dip
 // group.
 struct EntradasIlegibles : FuenteEntradas {
@@ -137,13 +159,16 @@ protected:
         fMain::ModoMini() = false;
     }
     // Builds and loads the main window; false when the load ended the program.
-    bool Crear(std::shared_ptr<FuenteModems> modems = nullptr,
-               std::shared_ptr<Marcador> marcador = nullptr) {
+    bool Crear(std::shared_ptr<FuenteModems> modems = nullptr) {
         sim_ = std::make_shared<Simulador>(datos_.Ruta(), reloj_);
         Plataforma p;
         p.reloj = reloj_;
         p.estado = sim_;
-        p.marcador = marcador ? marcador : std::shared_ptr<Marcador>(sim_);
+        p.marcador = sim_;
+        if (lento_) {
+            lento_->sim = sim_;
+            p.marcador = lento_;
+        }
         p.entradas = entradas_ ? entradas_ : std::shared_ptr<FuenteEntradas>(sim_);
         p.modems = modems ? modems : std::shared_ptr<FuenteModems>(sim_);
         p.sonido = sonido_;
@@ -182,6 +207,7 @@ protected:
     }
 
     int fallo_ = 0;
+    std::shared_ptr<MarcadorLento> lento_;
     bool bandeja_ = true; // whether the desktop has a notification area
     std::vector<std::string> argumentos_;
     bool sesion_ = true;
@@ -324,51 +350,116 @@ TEST_F(VentanaPrincipal, MarcadoFallido) {
     EXPECT_FALSE(ventana_->EnLlamada());
     EXPECT_EQ(DiarioConexiones().Count(), 0);
     EXPECT_EQ(ventana_->Registro().Count(), 0);
+    // The button is back, and the window says what happened where the status goes.
+    EXPECT_FALSE(C<QPushButton>("cmdConexion")->isChecked());
+    EXPECT_EQ(C<QPushButton>("cmdConexion")->text(), "&Conectar");
+    EXPECT_FALSE(C<QLabel>("lMsgEstado")->isHidden());
+    EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), "No se ha podido conectar con «Casa».");
+    EXPECT_FALSE(Menu(4)->isEnabled());
 }
 
-// The simulator's dialler, with a refusal that the system gives after the dial has started
-// (as NetworkManager does), and its hang-ups counted.
-struct MarcadorTardio : Marcador {
-    std::function<std::shared_ptr<Simulador>()> sim;
-    std::string rechazo;
-    int colgadas = 0;
-    ResultadoMarcado Marcar(const std::string& e) override { return sim()->Marcar(e); }
-    void ColgarTodas() override {
-        ++colgadas;
-        sim()->ColgarTodas();
+TEST_F(VentanaPrincipal, UnMarcadoSeCancelaDesdeElBotonElMenuYLaMiniVentana) {
+    struct Caso {
+        const char* que;
+        std::function<void()> cancelar;
+    };
+    const Caso casos[] = {
+        {"the connect button", [this] { C<QPushButton>("cmdConexion")->setChecked(false); }},
+        {"the popup menu", [this] { Menu(4)->trigger(); }},
+        {"the mini window's menu",
+         [this] {
+             Boton(5)->trigger(); // the mini window in place of the main one
+             ASSERT_TRUE(fMain::ModoMini());
+             Menu(4)->trigger();
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Crear());
+        C<QListWidget>("listaConexiones")->setCurrentRow(0);
+        C<QPushButton>("cmdConexion")->setChecked(true);
+        ventana_->TickEstado();
+        ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
+        EXPECT_TRUE(Menu(4)->isEnabled()); // "&Desconectar" stops a dial too
+        c.cancelar();
+        EXPECT_TRUE(sim_->Lista().empty()); // the dial was stopped
+        EXPECT_FALSE(C<QPushButton>("cmdConexion")->isChecked());
+        reloj_->Avanzar(5); // when it would have answered
+        ventana_->TickEstado();
+        ventana_->TickEstado();
+        EXPECT_FALSE(ventana_->EnLlamada());
+        EXPECT_EQ(DiarioConexiones().Count(), 0);
+        EXPECT_EQ(sonido_->veces, 0);
+        EXPECT_EQ(C<QLabel>("lMsgEstado")->text().indexOf("No se ha podido"), -1);
     }
-    std::string RechazoPendiente() override { return std::exchange(rechazo, {}); }
-};
+}
 
-TEST_F(VentanaPrincipal, UnRechazoTardioSeDiceYSoltarMientrasMarcaCancela) {
-    auto marcador = std::make_shared<MarcadorTardio>();
-    marcador->sim = [this] { return sim_; };
-    ASSERT_TRUE(Crear(nullptr, marcador));
-    ventana_->Activar();
-    avisos_.clear();
-    auto* boton = C<QPushButton>("cmdConexion");
-    boton->setChecked(true);
-    ventana_->TickEstado();
-    ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
-    marcador->rechazo = "No se ha podido conectar «Casa»: la tarjeta SIM pide el PIN.";
-    ventana_->TickEstado();
-    ASSERT_EQ(avisos_.size(), 1u);
-    EXPECT_EQ(avisos_[0].texto, "No se ha podido conectar «Casa»: la tarjeta SIM pide el PIN.");
-    EXPECT_EQ(avisos_[0].icono, QMessageBox::Warning);
-    EXPECT_FALSE(boton->isChecked());
-    ventana_->TickEstado(); // told once
-    EXPECT_EQ(avisos_.size(), 1u);
-
-    // Released while dialling: the dial is hung up.
-    ventana_->TickEstado();
-    boton->setChecked(true);
-    ventana_->TickEstado();
-    ASSERT_EQ(ventana_->Monitor(), EstadoMonitor::Marcando);
-    const int antes = marcador->colgadas;
-    boton->setChecked(false);
-    EXPECT_EQ(marcador->colgadas, antes + 1);
-    EXPECT_TRUE(sim_->Lista().empty());
+TEST_F(VentanaPrincipal, TrasColgarElEnlaceQueTardaEnIrseNoEsOtraLlamada) {
+    lento_ = std::make_shared<MarcadorLento>();
+    lento_->tarde = true;
+    ASSERT_TRUE(Crear());
+    auto& aj = ventana_->Configuracion();
+    aj.sonido_conectar = true;
+    Conectar();
+    ASSERT_TRUE(ventana_->EnLlamada());
+    ASSERT_EQ(sonido_->veces, 1);
+    reloj_->Avanzar(60);
+    C<QPushButton>("cmdConexion")->setChecked(false);
     EXPECT_FALSE(ventana_->EnLlamada());
+    // The link is still up for a few ticks while it winds down: no second call.
+    for (int i = 0; i < 3; ++i) {
+        ventana_->TickEstado();
+        EXPECT_FALSE(ventana_->EnLlamada());
+        EXPECT_NE(Lampara(), kLamparaConectado);
+        EXPECT_EQ(C<QLabel>("lMsgEstado")->text(), CaminoLlamada::kTextoColgando);
+    }
+    // Only the call's own journal item, waiting for its section to end.
+    EXPECT_EQ(DiarioConexiones().Count(), 1);
+    EXPECT_EQ(sonido_->veces, 1);
+    EXPECT_EQ(lento_->colgadas, 1);
+    sim_->Colgar(); // gone at last
+    ventana_->TickEstado();
+    EXPECT_TRUE(C<QLabel>("lMsgEstado")->isHidden());
+    // A new dial is a new call.
+    lento_->tarde = false;
+    Conectar();
+    EXPECT_TRUE(ventana_->EnLlamada());
+    EXPECT_EQ(sonido_->veces, 2);
+}
+
+TEST_F(VentanaPrincipal, UnaLlamadaQueNoSePuedeColgarSeSigueMidiendo) {
+    lento_ = std::make_shared<MarcadorLento>();
+    lento_->motivo = "No se puede colgar «Casa»: la inició root.";
+    ASSERT_TRUE(Crear());
+    Conectar();
+    const FechaHora inicio = ventana_->InicioLlamada();
+    reloj_->Avanzar(60);
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0].texto.toStdString(), lento_->motivo);
+    EXPECT_TRUE(ventana_->EnLlamada());
+    EXPECT_TRUE(ventana_->TemporizadorActual());
+    EXPECT_TRUE(C<QPushButton>("cmdConexion")->isChecked());
+    EXPECT_EQ(ventana_->Registro().Count(), 0);
+    // The next ticks go on with the same call: same start, no second journal item.
+    ventana_->TickEstado();
+    reloj_->Avanzar(1);
+    ventana_->TickActual();
+    EXPECT_EQ(ventana_->InicioLlamada(), inicio);
+    EXPECT_EQ(DiarioConexiones().Count(), 1);
+    EXPECT_EQ(C<QLabel>("lTiempo")->text(), "00:01:01");
+}
+
+TEST_F(VentanaPrincipal, SinPermisoParaMarcarSeDiceDondeIriaLaLista) {
+    entradas_ = std::make_shared<SinEntradas>();
+    ASSERT_TRUE(Crear());
+    auto* lista = C<QListWidget>("listaConexiones");
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_EQ(lista->item(0)->text(), "Falta el grupo «dip».");
+    EXPECT_FALSE(lista->item(0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(ventana_->findChild<QAction*>("mnuCon_0")->text(), "No hay conexiones disponibles.");
 }
 
 TEST_F(VentanaPrincipal, ElUsuarioCuelgaDuranteLaLlamada) {

@@ -302,12 +302,21 @@ protected:
     void EsperarPrincipal() {
         ASSERT_TRUE(Esperar([this] { return EnPantalla(Principal()); })) << Salida("wmctrl -l");
     }
-    // The popup menu on the main window's tab bar, then its first item ("&MiniVentana").
-    void MiniVentanaDelMenu() {
-        Orden("xdotool windowactivate --sync " + Principal());
-        Orden("xdotool mousemove --window " + Principal() + " 40 52 click 3");
-        Pausa(500);
-        Orden("xdotool key Down Return");
+    // The popup menu on the main window's tab bar, then its first item ("&MiniVentana"), until
+    // `hecho` holds: on a loaded machine the popup may not be up yet when the keys arrive, and
+    // the keys then go to the window beneath; the menu is asked for again.
+    bool MiniVentanaDelMenu(const std::function<bool()>& hecho) {
+        const std::string principal = Principal();
+        for (int intento = 0; intento < 4; ++intento) {
+            if (hecho()) return true;
+            Orden("xdotool windowactivate --sync " + principal);
+            Orden("xdotool mousemove --window " + principal + " 40 52 click 3");
+            Pausa(500 + 500 * intento);
+            Orden("xdotool key Down Return");
+            if (Esperar(hecho, 5000)) return true;
+            Orden("xdotool key Escape");
+        }
+        return false;
     }
 
     fs::path carpeta_;
@@ -340,8 +349,7 @@ TEST_F(EscritorioX, ElIconoSeQuedaYUnSegundoArranqueTraeLaVentana) {
     EXPECT_TRUE(Esperar([&] { return EnPantalla(id); }));
     Captura("1-segundo-arranque");
 
-    MiniVentanaDelMenu();
-    ASSERT_TRUE(Esperar([&] { return !Gestionada(id); }));
+    ASSERT_TRUE(MiniVentanaDelMenu([&] { return !Gestionada(id); }));
     Pausa(500);
     EXPECT_TRUE(IconoVisible());
     Captura("1-miniventana");
@@ -395,8 +403,7 @@ TEST_F(EscritorioX, SinBandejaSiempreQuedaUnaVentana) {
     EsperarPrincipal();
     CerrarAvisos();
     const std::string principal = Principal();
-    MiniVentanaDelMenu();
-    ASSERT_TRUE(Esperar([&] { return Estado(principal, "_NET_WM_STATE_HIDDEN"); }))
+    ASSERT_TRUE(MiniVentanaDelMenu([&] { return Estado(principal, "_NET_WM_STATE_HIDDEN"); }))
         << Salida("xprop -id " + principal);
     EXPECT_EQ(Principal(), principal); // still on the task bar, not withdrawn
     Captura("3a-minimizada");

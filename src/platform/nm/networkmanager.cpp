@@ -623,7 +623,7 @@ void NetworkManager::Desactivar(const QString& activa) {
     bus_.asyncCall(m, kEsperaActivacionMs);
 }
 
-void NetworkManager::ColgarTodas() {
+std::string NetworkManager::ColgarTodas() {
     // Dials whose reply has not come yet are hung up when it comes.
     for (Pedida& d : pedidas_) d.cancelada = true;
     for (auto it = activas_.begin(); it != activas_.end(); ++it) {
@@ -633,10 +633,11 @@ void NetworkManager::ColgarTodas() {
         sucia_ = true;
         Desactivar(it.key());
     }
+    return {};
 }
 
-std::string NetworkManager::RechazoPendiente() {
-    if (rechazos_.empty()) return {};
+std::optional<std::string> NetworkManager::FalloMarcado() {
+    if (rechazos_.empty()) return std::nullopt;
     std::string m = std::move(rechazos_.front());
     rechazos_.erase(rechazos_.begin());
     return m;

@@ -12,7 +12,7 @@
 // - Dial: ActivateConnection; hang-up and cancel: DeactivateConnection of every active dial-up
 //   connection (never the Wi-Fi or the wired network). Neither waits for NetworkManager: a dial
 //   it refuses, at once or after trying (no SIM, wrong PIN, no modem, polkit), is told once by
-//   RechazoPendiente in Spanish.
+//   FalloMarcado in Spanish.
 // - Modems: ModemManager's modems when it runs, else the devices of the dial-up connections.
 // - The modem log: the spool folder of per-link files that the dispatcher script writes
 //   through the root hook. As with pppd, an activated connection is reported connected once the
@@ -85,9 +85,12 @@ public:
     bool Presente() const { return presente_; }
 
     std::vector<ConexionActiva> Lista() override;
+    // Why a dial of this backend was refused, at once or after trying; given once.
+    std::optional<std::string> FalloMarcado() override;
     ResultadoMarcado Marcar(const std::string& entrada) override;
-    void ColgarTodas() override;
-    std::string RechazoPendiente() override;
+    // Nothing stands in the way of a hang-up from here: NetworkManager (and polkit) answer
+    // later, and a refusal of theirs leaves the link up for the status to show.
+    std::string ColgarTodas() override;
 
     // The dial-up connections' ids in id order; nullopt while NetworkManager is not on the bus.
     std::optional<std::vector<std::string>> Entradas() override;

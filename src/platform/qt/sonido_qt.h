@@ -12,8 +12,10 @@ namespace brivalon {
 
 // Plays one sound at a time through a QSoundEffect: the file is loaded and played in the
 // background and Reproducir returns at once. Every request stops the sound that is playing; a
-// file that is missing, unreadable or not a RIFF/WAVE file then leaves the meter silent. Without
-// an audio device nothing is heard and nothing fails. Needs a QCoreApplication with an event loop.
+// file that is missing, unreadable, not a wave file or damaged (a chunk or the RIFF size beyond
+// the file, no usable format, no samples) is refused before loading and leaves the meter silent.
+// Without an audio device nothing is heard and nothing fails. Needs a QCoreApplication with an
+// event loop.
 class SonidoQt final : public Sonido {
 public:
     SonidoQt();
