@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/archivo.h"
 #include "platform_nm/despachador_prueba.h"
 #include "support/carpeta_temporal.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using prueba::CarpetaTemporal;
-
-std::string Leer(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 
 class Despachador : public ::testing::Test {
 protected:
@@ -44,7 +40,7 @@ protected:
             if (f.is_regular_file()) archivos.push_back(f.path());
         std::sort(archivos.begin(), archivos.end());
         std::string s;
-        for (const fs::path& a : archivos) s += Leer(a);
+        for (const fs::path& a : archivos) s += LeerArchivo(a).value_or("");
         return s;
     }
     static size_t Cuenta(const std::string& s, const std::string& que) {
