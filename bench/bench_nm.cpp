@@ -174,8 +174,8 @@ void BM_NmListaSinNetworkManager(benchmark::State& estado) {
         benchmark::DoNotOptimize(nm->Lista());
     }
     nm.reset();
-    // Back for whatever runs next.
-    g_banco->bus.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py"));
+    // Back, with its connections, for the next run of this benchmark and whatever runs next.
+    g_banco->Preparar();
 }
 BENCHMARK(BM_NmListaSinNetworkManager)->Unit(benchmark::kMicrosecond);
 
