@@ -291,9 +291,11 @@ protected:
         Orden("import -window root '" + (fs::path(BRIVALON_CAPTURAS) / (nombre + ".png")).string() +
               "'");
     }
-    // Closes the new-connection notice the first start shows.
-    void CerrarAvisos() {
-        Esperar([this] { return !Ventanas("Detectada conexion nueva").empty(); }, 5000);
+    // Closes the new-connection notice the first start shows (every test's data folder is new,
+    // so it always comes; a loaded machine may take a while to show it, and a notice left open
+    // would block the main window that the test then clicks).
+    void CerrarAvisos(int espera_ms = 20000) {
+        Esperar([this] { return !Ventanas("Detectada conexion nueva").empty(); }, espera_ms);
         for (const auto& id : Ventanas("Detectada conexion nueva")) {
             Orden("xdotool windowactivate --sync " + id + " key Escape");
             Esperar([this] { return Ventanas("Detectada conexion nueva").empty(); }, 5000);
@@ -309,6 +311,7 @@ protected:
         const std::string principal = Principal();
         for (int intento = 0; intento < 4; ++intento) {
             if (hecho()) return true;
+            CerrarAvisos(0);
             Orden("xdotool windowactivate --sync " + principal);
             Orden("xdotool mousemove --window " + principal + " 40 52 click 3");
             Pausa(500 + 500 * intento);
