@@ -304,22 +304,31 @@ protected:
     void EsperarPrincipal() {
         ASSERT_TRUE(Esperar([this] { return EnPantalla(Principal()); })) << Salida("wmctrl -l");
     }
-    // The popup menu on the main window's tab bar, then its first item ("&MiniVentana"), until
-    // `hecho` holds: on a loaded machine the popup may not be up yet when the keys arrive, and
-    // the keys then go to the window beneath; the menu is asked for again.
-    bool MiniVentanaDelMenu(const std::function<bool()>& hecho) {
-        const std::string principal = Principal();
+    // Does `accion` until `hecho` holds: on a loaded machine a click or a key may reach a window
+    // that is not ready for it yet (a popup not up, a layout not done, a closing notice still
+    // holding the input), and is then lost; it is done again, each time waiting longer.
+    bool HastaQue(const std::function<void(int intento)>& accion,
+                  const std::function<bool()>& hecho) {
         for (int intento = 0; intento < 4; ++intento) {
             if (hecho()) return true;
             CerrarAvisos(0);
-            Orden("xdotool windowactivate --sync " + principal);
-            Orden("xdotool mousemove --window " + principal + " 40 52 click 3");
-            Pausa(500 + 500 * intento);
-            Orden("xdotool key Down Return");
-            if (Esperar(hecho, 5000)) return true;
+            accion(intento);
+            if (Esperar(hecho, 6000)) return true;
             Orden("xdotool key Escape");
         }
-        return false;
+        return hecho();
+    }
+    // The popup menu on the main window's tab bar, then its first item ("&MiniVentana").
+    bool MiniVentanaDelMenu(const std::function<bool()>& hecho) {
+        const std::string principal = Principal();
+        return HastaQue(
+            [&](int intento) {
+                Orden("xdotool windowactivate --sync " + principal);
+                Orden("xdotool mousemove --window " + principal + " 40 52 click 3");
+                Pausa(500 + 500 * intento);
+                Orden("xdotool key Down Return");
+            },
+            hecho);
     }
 
     fs::path carpeta_;
@@ -366,8 +375,12 @@ TEST_F(EscritorioX, SiempreVisibleSusDialogosEncimaYEscape) {
     EsperarPrincipal();
     CerrarAvisos();
     // "Fijar siempre visible", the toolbar's second button.
-    Orden("xdotool mousemove --window " + Principal() + " 61 18 click 1");
-    ASSERT_TRUE(Esperar([this] { return Estado(Principal(), "_NET_WM_STATE_ABOVE"); }));
+    ASSERT_TRUE(HastaQue(
+        [this](int) {
+            Orden("xdotool windowactivate --sync " + Principal());
+            Orden("xdotool mousemove --window " + Principal() + " 61 18 click 1");
+        },
+        [this] { return Estado(Principal(), "_NET_WM_STATE_ABOVE"); }));
     // A new dial-up entry: the next start greets it with a message box, above the main window.
     medidor_.reset();
     std::ofstream(Datos() / "Simulador.cfg", std::ios::app) << "entrada = Tercera\n";
@@ -384,12 +397,15 @@ TEST_F(EscritorioX, SiempreVisibleSusDialogosEncimaYEscape) {
     EXPECT_TRUE(Esperar([this] { return Ventanas("Detectada conexion nueva").empty(); }));
 
     // The period chooser ("&Periodos..." on the "Llamada" page, the first tab).
-    Orden("xdotool windowactivate --sync " + principal);
-    Orden("xdotool mousemove --window " + principal + " 38 52 click 1");
-    Pausa(300);
-    Orden("xdotool key alt+p");
     const std::string kSelector = "Seleccion de periodos de facturacion.";
-    ASSERT_TRUE(Esperar([&] { return !Ventanas(kSelector).empty(); }));
+    ASSERT_TRUE(HastaQue(
+        [&](int intento) {
+            Orden("xdotool windowactivate --sync " + principal);
+            Orden("xdotool mousemove --window " + principal + " 38 52 click 1");
+            Pausa(300 + 500 * intento);
+            Orden("xdotool key alt+p");
+        },
+        [&] { return !Ventanas(kSelector).empty(); }));
     Pausa(500);
     const std::string selector = Ventanas(kSelector).front();
     EXPECT_TRUE(Encima(selector, principal)) << Salida("xprop -root _NET_CLIENT_LIST_STACKING");
