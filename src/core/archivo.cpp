@@ -1,5 +1,6 @@
 #include "core/archivo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -102,6 +103,25 @@ void PuntoDeFallo() {
 
 int OperacionesDeArchivo() {
     return operaciones.load();
+}
+
+std::optional<std::string> LeerArchivoDelSistema(const std::filesystem::path& ruta,
+                                                 size_t maximo) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::string texto;
+    char trozo[4096];
+    bool bien = true;
+    while (texto.size() < maximo) {
+        const ssize_t n = ::read(fd, trozo, std::min(sizeof trozo, maximo - texto.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bien = false;
+        if (n <= 0) break;
+        texto.append(trozo, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!bien) return std::nullopt;
+    return texto;
 }
 
 bool ExisteArchivo(const std::filesystem::path& ruta) {

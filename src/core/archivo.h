@@ -15,6 +15,11 @@ bool ExisteArchivo(const std::filesystem::path& ruta);
 // The whole file; no value when it does not exist. Throws ErrorArchivo when it exists but
 // cannot be read.
 std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta);
+// A small file the system makes up as it is read (/proc, /sys), at most `maximo` bytes; no value
+// when it cannot be read. Never throws and never blocks: a process that ends while its /proc
+// entry is being read makes the read fail (ESRCH), which is an answer like any other here.
+std::optional<std::string> LeerArchivoDelSistema(const std::filesystem::path& ruta,
+                                                 size_t maximo = 65536);
 // Throws ErrorArchivo (with a Spanish text) when the file cannot be written; the old file
 // then stays as it was. Temporary files of the same target left by a process that died before
 // its rename are removed first.

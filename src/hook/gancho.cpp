@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/archivo.h"
 #include "core/fecha.h"
 #include "platform/pppd.h"
 #include "register/log.h"
@@ -113,8 +114,8 @@ private:
 long PppdAntepasado(const fs::path& proc) {
     long pid = ::getppid();
     for (int i = 0; i < 8 && pid > 1; ++i) {
-        std::ifstream f(proc / std::to_string(pid) / "stat");
-        const std::string stat{std::istreambuf_iterator<char>(f), {}};
+        const std::string stat =
+            LeerArchivoDelSistema(proc / std::to_string(pid) / "stat").value_or(std::string());
         const size_t abre = stat.find('('), cierra = stat.rfind(')');
         if (abre == std::string::npos || cierra == std::string::npos || cierra < abre) return 0;
         if (stat.substr(abre + 1, cierra - abre - 1) == "pppd") return pid;
@@ -139,15 +140,14 @@ std::string AntepasadoInseguro(const fs::path& carpeta) {
     return {};
 }
 
-std::string LeerArchivo(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+std::string LeerDelSistema(const fs::path& ruta) {
+    return LeerArchivoDelSistema(ruta).value_or(std::string());
 }
 
 // When the process started, from its /proc entry and the boot time; nullopt when unknown.
 std::optional<std::time_t> ArranqueProceso(const fs::path& proc, long pid) {
     if (pid <= 0) return std::nullopt;
-    const std::string stat = LeerArchivo(proc / std::to_string(pid) / "stat");
+    const std::string stat = LeerDelSistema(proc / std::to_string(pid) / "stat");
     const size_t cierra = stat.rfind(')');
     if (cierra == std::string::npos) return std::nullopt;
     std::istringstream campos(stat.substr(cierra + 1));
@@ -156,7 +156,7 @@ std::optional<std::time_t> ArranqueProceso(const fs::path& proc, long pid) {
     for (int i = 3; i <= 22; ++i)
         if (!(campos >> campo)) return std::nullopt;
     if (!SoloDigitos(campo, 19)) return std::nullopt;
-    std::istringstream sistema(LeerArchivo(proc / "stat"));
+    std::istringstream sistema(LeerDelSistema(proc / "stat"));
     std::string linea;
     long long arranque = -1;
     while (std::getline(sistema, linea))
@@ -170,7 +170,7 @@ std::optional<std::time_t> ArranqueProceso(const fs::path& proc, long pid) {
 std::string PeerDeLinea(const fs::path& proc, long pid) {
     if (pid <= 0) return {};
     const std::vector<std::string> args =
-        ArgumentosDeProceso(LeerArchivo(proc / std::to_string(pid) / "cmdline"));
+        ArgumentosDeProceso(LeerDelSistema(proc / std::to_string(pid) / "cmdline"));
     for (size_t i = 1; i + 1 < args.size(); ++i)
         if (args[i] == "call") return args[i + 1];
     return {};
@@ -187,7 +187,7 @@ std::time_t MomentoConexion(const RaicesGancho& raices, const std::string& inter
     if (st.st_uid != 0 && st.st_uid != ::geteuid()) return ahora;
     if (st.st_mtime > ahora || st.st_mtime < ahora - kNegociacionMaxima) return ahora;
     if (pid > 0) {
-        const std::string texto = LeerArchivo(ruta);
+        const std::string texto = LeerDelSistema(ruta);
         if (std::strtol(texto.c_str(), nullptr, 10) != pid) return ahora;
         if (const auto inicio = ArranqueProceso(raices.proc, pid);
             inicio && st.st_mtime < *inicio + kMarcadoMinimo)
@@ -255,7 +255,7 @@ std::string ArchivoAbierto(int dir, const fs::path& carpeta, const LlamadaPppd& 
 
 // The interface's own byte counter ("rx_bytes", "tx_bytes"); "0" when it cannot be read.
 std::string Contador(const fs::path& sys, const std::string& interfaz, const char* nombre) {
-    std::string v = LeerArchivo(sys / "class" / "net" / interfaz / "statistics" / nombre);
+    std::string v = LeerDelSistema(sys / "class" / "net" / interfaz / "statistics" / nombre);
     while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
     return SoloDigitos(v, 19) ? v : std::string("0");
 }

@@ -1,5 +1,7 @@
 #include "platform/pppd.h"
 
+#include "core/archivo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -30,11 +32,7 @@ namespace {
 
 // A small system file (/proc, /sys) whole; nullopt when it cannot be read.
 std::optional<std::string> Leer(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::string s{std::istreambuf_iterator<char>(f), {}};
-    if (f.bad()) return std::nullopt;
-    return s;
+    return LeerArchivoDelSistema(ruta);
 }
 
 std::string SinFinDeLinea(std::string s) {
@@ -404,6 +402,12 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
                     v.padre = std::strtol(stat->c_str() + a + 1, nullptr, 10);
             }
         }
+        if (const auto cmd = Leer(it->path() / "cmdline")) v.args = ArgumentosDeProceso(*cmd);
+        // A process on its way out has given back its memory, and with it its command line,
+        // before the kernel shows it ended: so does the pppd that leaves the front with
+        // updetach once its child holds the link. It is no call, and its child is not a child
+        // of a running pppd.
+        if (v.args.empty()) continue;
         de_pppd.insert(pid);
         // "Uid:\treal\teffective...": pppd is setuid root, so the real user is who started it.
         if (const auto status = Leer(it->path() / "status")) {
@@ -411,7 +415,6 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
             if (u != std::string::npos)
                 v.uid = static_cast<uid_t>(std::strtoul(status->c_str() + u + 5, nullptr, 10));
         }
-        if (const auto cmd = Leer(it->path() / "cmdline")) v.args = ArgumentosDeProceso(*cmd);
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;

@@ -98,10 +98,8 @@ bool InterfazValida(std::string_view s) {
 }
 
 std::string LeerPequeno(const fs::path& ruta) {
-    std::ifstream f(ruta);
-    std::string s;
-    std::getline(f, s, '\0');
-    return s.substr(0, 4096);
+    std::string s = LeerArchivoDelSistema(ruta, 4096).value_or(std::string());
+    return s.substr(0, s.find('\0'));
 }
 
 std::time_t Epoca(FechaHora t) {

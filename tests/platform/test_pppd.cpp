@@ -346,6 +346,48 @@ TEST_F(PppdFalso, ZombisEInterfacesQueSoloNombranLosArchivosPid) {
     EXPECT_EQ(Texto(Ver(q)), "casa:2 ");
 }
 
+// With updetach the pppd that dialled leaves the front once its child holds the link. On its
+// way out the kernel already shows it without a command line while it is not yet a zombie: the
+// call is its child's, under the same entry, never a call with no entry.
+TEST_F(PppdFalso, ElPppdQueDejaElFrenteNoDejaLaLlamadaSinEntrada) {
+    Escribir(raices_.spool / kArchivoSinLogPppd, "");
+    InstalarGancho();
+    Interfaz("ppp0", true);
+    Proceso(500, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+    Proceso(501, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"}, 500);
+    Escribir(raices_.run / "ppp0.pid", "501\n");
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    Proceso(500, "pppd", {}); // exiting: its memory, and its command line, already gone
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+    Terminar(500);
+    Proceso(501, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+    EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
+}
+
+// A process that ends while its /proc entry is read makes the read fail (ESRCH) rather than
+// come short; here a folder in a file's place fails the same way (EISDIR). The status is
+// still given, without that process, and nothing is thrown at the meter's tick.
+TEST_F(PppdFalso, UnProcesoQueNoSeDejaLeerNoRompeElEstado) {
+    Escribir(raices_.spool / kArchivoSinLogPppd, "");
+    InstalarGancho();
+    Interfaz("ppp0", true);
+    Proceso(600, "pppd", {"/usr/sbin/pppd", "call", "casa"});
+    Escribir(raices_.run / "ppp0.pid", "600\n");
+    for (const char* archivo : {"comm", "stat", "cmdline", "status"}) {
+        Proceso(601, "pppd", {"/usr/sbin/pppd", "call", "otra"});
+        fs::remove(raices_.proc / "601" / archivo);
+        fs::create_directory(raices_.proc / "601" / archivo);
+        Pppd p(Opciones());
+        std::vector<Visto> v;
+        ASSERT_NO_THROW(v = Ver(p)) << archivo;
+        ASSERT_FALSE(v.empty()) << archivo;
+        EXPECT_EQ(v.front().entrada, "casa") << archivo;
+        EXPECT_EQ(v.front().estado, kIntStateConectado) << archivo;
+        Terminar(601);
+    }
+}
+
 TEST_F(PppdFalso, ADemandaSoloHayLlamadaMientrasElEnlaceEstaArriba) {
     // A demand link's interface is up from pppd's start; with or without the option on its
     // command line (here in the peer file), it waits, never a call, until the hook's file of
