@@ -26,7 +26,7 @@ using namespace brivalon;
 
 struct Pagina : prueba::EstadoDePrueba {
     QTabWidget tab;
-    std::unique_ptr<GridRegistro> grid;
+    GridRegistro* grid = nullptr;
 
     Pagina()
         : EstadoDePrueba(FechaHora::Crear(2024, 1, 1, 0, 0, 0),
@@ -42,8 +42,7 @@ struct Pagina : prueba::EstadoDePrueba {
         }
         ajustes.con_impuestos = true;
         ajustes.impuestos = 16;
-        ConstruirPaginas(&tab);
-        grid = std::make_unique<GridRegistro>(&tab, estado);
+        grid = &ConstruirPaginas(&tab, estado).registro->Grid();
         tab.resize(800, 600);
         tab.show();
         QApplication::processEvents();

@@ -37,10 +37,7 @@
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
-#include "shell/pagina_configuracion.h"
-#include "shell/pagina_descuentos.h"
 #include "shell/pagina_festivos.h"
-#include "shell/pagina_tarifas.h"
 #include "shell/paginas.h"
 #include "tools/farchivo.h"
 #include "tools/ffiltro.h"
@@ -68,18 +65,6 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-QColor ColorQt(int paleta) {
-    const ColorRgb c = ColorPaleta(paleta);
-    return QColor(c.r, c.g, c.b);
-}
-
-void ColorTexto(QLabel* l, int paleta) {
-    if (!l) return;
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ColorQt(paleta));
-    l->setPalette(p);
-}
-
 } // namespace
 
 int16_t& fMain::Razon() {
@@ -92,33 +77,12 @@ bool& fMain::ModoMini() {
     return modo;
 }
 
-template <class T> T* fMain::C(const char* nombre) const {
-    return findChild<T*>(QString::fromUtf8(nombre));
-}
-
 fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     : QMainWindow(parent), plataforma_(std::move(plataforma)), opciones_(std::move(opciones)),
       llamada_(opciones_.carpeta / "Tarifas.Dat") {
     setObjectName("fMain");
     setWindowTitle(kTitulo);
     setWindowIcon(IconoPrograma());
-
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
-    ConstruirPaginas(SSTab1);
-    setCentralWidget(SSTab1);
-    cmdConexion = C<QPushButton>("cmdConexion");
-    if (cmdConexion) cmdConexion->setCheckable(true);
-    // The status line may say why a dial failed: it wraps rather than widen the page.
-    if (auto* l = C<QLabel>("lMsgEstado")) l->setWordWrap(true);
-
-    CrearMenus();
-    CrearBarra();
-    CrearBandeja();
-    ConectarControles();
-    ventanas_ = new VentanasPropias(
-        this, [this](QWidget* w) { return EsVentanaPropia(w); },
-        [this] { return ajustes_.encima; });
 
     estado_ = std::make_unique<EstadoPrincipal>(EstadoPrincipal{
         ajustes_, bono_, log_, llamada_, pendiente_refresco_, periodo_ini_, periodo_fin_,
@@ -128,14 +92,23 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
             return Pregunta(i, t, x);
         },
         [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon()});
-    tarifas_ = new PaginaTarifas(this, *estado_);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    paginas_ = ConstruirPaginas(SSTab1, *estado_, plataforma_.sonido.get(), &rearmes_);
+    setCentralWidget(SSTab1);
+    cmdConexion = paginas_.llamada->BotonConexion();
     festivos_ = new PaginaFestivos(this, *estado_, opciones_.carpeta / kArchivoRegion);
-    configuracion_ = new PaginaConfiguracion(this, *estado_, plataforma_.sonido.get(), &rearmes_);
-    descuentos_ = new PaginaDescuentos(this, *estado_);
-    descuentos_->en_llamada = [this] { return en_llamada_; };
-    grid_ = new GridRegistro(this, *estado_);
-    grid_->refrescar_bono = [this] { RefrescarBono(); };
+    paginas_.descuentos->en_llamada = [this] { return en_llamada_; };
+    grid_ = &paginas_.registro->Grid();
     connect(SSTab1, &QTabWidget::currentChanged, this, &fMain::CambioPagina);
+
+    CrearMenus();
+    CrearBarra();
+    CrearBandeja();
+    ConectarControles();
+    ventanas_ = new VentanasPropias(
+        this, [this](QWidget* w) { return EsVentanaPropia(w); },
+        [this] { return ajustes_.encima; });
 
     tmEstado = new QTimer(this);
     tmEstado->setObjectName("tmEstado");
@@ -163,11 +136,8 @@ fMain::~fMain() {
     delete programas_.data();
     delete archivo_.data();
     delete ayuda_.data();
-    delete tarifas_;
     delete festivos_;
-    delete configuracion_;
-    delete descuentos_;
-    delete grid_;
+    delete SSTab1;
     if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
     // The windows without a parent live no longer than the main window.
     delete mini_.data();
@@ -195,39 +165,46 @@ bool fMain::Pregunta(QMessageBox::Icon icono, const QString& titulo, const QStri
 void fMain::CrearMenus() {
     mnuOne_ = new QMenu(this);
     mnuOne_->setObjectName("mnuOne");
-    const char* const kCaptions[10] = {
-        kMiniVentana,  "&Siempre visible", "-", "&Conectar con", "&Desconectar", "-",
-        "C&onfigurar", "&Acerca de ",      "-", "&Terminar"};
-    for (int i = 0; i < 10; ++i) {
-        QAction* a;
-        if (std::string_view(kCaptions[i]) == "-") {
-            a = mnuOne_->addSeparator();
-        } else if (i == 3) {
-            mnuConMenu_ = new QMenu(QString::fromUtf8(kCaptions[i]), mnuOne_);
-            mnuConMenu_->setObjectName("mnuCon");
-            a = mnuOne_->addMenu(mnuConMenu_);
-        } else {
-            a = mnuOne_->addAction(QString::fromUtf8(kCaptions[i]));
-        }
-        a->setObjectName(QStringLiteral("mnu_%1").arg(i));
-        mnu_[i] = a;
-    }
-    mnu_[1]->setCheckable(true);
-    connect(mnu_[0], &QAction::triggered, this, &fMain::CambioMini);
-    connect(mnu_[1], &QAction::triggered, this, [this] { CambioEncima(true, false); });
-    connect(mnu_[4], &QAction::triggered, this, [this] {
-        if (cmdConexion && cmdConexion->isChecked())
+    // The entries keep the design's numbers in their names (mnu_0 .. mnu_9, separators too).
+    int numero = 0;
+    const auto entrada = [this, &numero](const char* texto) {
+        QAction* a = mnuOne_->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QStringLiteral("mnu_%1").arg(numero++));
+        return a;
+    };
+    const auto separador = [this, &numero] {
+        mnuOne_->addSeparator()->setObjectName(QStringLiteral("mnu_%1").arg(numero++));
+    };
+    mnuMini_ = entrada(kMiniVentana);
+    mnuEncima_ = entrada("&Siempre visible");
+    separador();
+    mnuConMenu_ = new QMenu(QStringLiteral("&Conectar con"), mnuOne_);
+    mnuConMenu_->setObjectName("mnuCon");
+    mnuConectarCon_ = mnuOne_->addMenu(mnuConMenu_);
+    mnuConectarCon_->setObjectName(QStringLiteral("mnu_%1").arg(numero++));
+    mnuDesconectar_ = entrada("&Desconectar");
+    separador();
+    mnuConfigurar_ = entrada("C&onfigurar");
+    mnuAcerca_ = entrada("&Acerca de ");
+    separador();
+    mnuTerminar_ = entrada("&Terminar");
+
+    mnuEncima_->setCheckable(true);
+    connect(mnuMini_, &QAction::triggered, this, &fMain::CambioMini);
+    connect(mnuEncima_, &QAction::triggered, this, [this] { CambioEncima(true, false); });
+    connect(mnuDesconectar_, &QAction::triggered, this, [this] {
+        if (cmdConexion->isChecked())
             cmdConexion->setChecked(false);
         else
             CambioConexion(false);
     });
-    connect(mnu_[6], &QAction::triggered, this, [this] {
+    connect(mnuConfigurar_, &QAction::triggered, this, [this] {
         showNormal();
         show();
-        SSTab1->setCurrentIndex(5);
+        SSTab1->setCurrentWidget(paginas_.configuracion);
     });
-    connect(mnu_[7], &QAction::triggered, this, &fMain::MostrarAcerca);
-    connect(mnu_[9], &QAction::triggered, this, &fMain::Terminar);
+    connect(mnuAcerca_, &QAction::triggered, this, &fMain::MostrarAcerca);
+    connect(mnuTerminar_, &QAction::triggered, this, &fMain::Terminar);
     QAction* con0 = mnuConMenu_->addAction(QString());
     con0->setObjectName("mnuCon_0");
 }
@@ -243,57 +220,52 @@ void fMain::CrearBarra() {
     Toolbar1->toggleViewAction()->setEnabled(false);
     Toolbar1->toggleViewAction()->setVisible(false);
     Toolbar1->installEventFilter(this);
-    struct Boton {
-        const char* tooltip;
-        const char* imagen;
+    // The buttons keep the design's numbers in their names, counted from 1 (Toolbar1_1 ..
+    // Toolbar1_15, separators too).
+    int numero = 1;
+    const auto boton = [this, &numero](const char* texto, const char* imagen) {
+        QAction* a = Toolbar1->addAction(IconoDe(imagen), QString::fromUtf8(texto));
+        a->setToolTip(QString::fromUtf8(texto));
+        a->setObjectName(QStringLiteral("Toolbar1_%1").arg(numero++));
+        // Whatever the button, the menu's always-on-top mark follows the setting.
+        connect(a, &QAction::triggered, this, [this] { mnuEncima_->setChecked(ajustes_.encima); });
+        return a;
     };
-    // Number 0 is unused: the buttons count from 1; null tooltips are separators.
-    const Boton kBotones[16] = {{nullptr, nullptr},
-                                {"Salir de la aplicacion", "Salir16"},
-                                {nullptr, nullptr},
-                                {"Fijar siempre visible", "Pin161"},
-                                {nullptr, nullptr},
-                                {"Mini Ventana", "MiniWindow1"},
-                                {"Configurar", "Configurar"},
-                                {"Imprimir", "Print"},
-                                {"Archivar", "Save"},
-                                {"Grafico", "Drawing"},
-                                {nullptr, nullptr},
-                                {"Calculadora", "Calculadora1"},
-                                {"Calendario", "Calendario1"},
-                                {nullptr, nullptr},
-                                {"Informacion del programa", "Info16"},
-                                {"Ayuda", "help3"}};
-    for (int n = 1; n <= 15; ++n) {
-        QAction* a;
-        if (!kBotones[n].tooltip) {
-            a = Toolbar1->addSeparator();
-        } else {
-            a = Toolbar1->addAction(IconoDe(kBotones[n].imagen),
-                                    QString::fromUtf8(kBotones[n].tooltip));
-            a->setToolTip(QString::fromUtf8(kBotones[n].tooltip));
-        }
-        a->setObjectName(QStringLiteral("Toolbar1_%1").arg(n));
-        boton_[n] = a;
-        if (kBotones[n].tooltip)
-            connect(a, &QAction::triggered, this, [this] { mnu_[1]->setChecked(ajustes_.encima); });
-    }
-    boton_[3]->setCheckable(true);
-    connect(boton_[1], &QAction::triggered, this, &fMain::Terminar);
-    connect(boton_[3], &QAction::triggered, this,
+    const auto separador = [this, &numero] {
+        Toolbar1->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(numero++));
+    };
+    tbSalir_ = boton("Salir de la aplicacion", "Salir16");
+    separador();
+    tbEncima_ = boton("Fijar siempre visible", "Pin161");
+    separador();
+    tbMini_ = boton("Mini Ventana", "MiniWindow1");
+    tbConfigurar_ = boton("Configurar", "Configurar");
+    tbImprimir_ = boton("Imprimir", "Print");
+    tbArchivar_ = boton("Archivar", "Save");
+    tbGrafico_ = boton("Grafico", "Drawing");
+    separador();
+    tbCalculadora_ = boton("Calculadora", "Calculadora1");
+    tbCalendario_ = boton("Calendario", "Calendario1");
+    separador();
+    tbInformacion_ = boton("Informacion del programa", "Info16");
+    tbAyuda_ = boton("Ayuda", "help3");
+
+    tbEncima_->setCheckable(true);
+    connect(tbSalir_, &QAction::triggered, this, &fMain::Terminar);
+    connect(tbEncima_, &QAction::triggered, this,
             [this](bool pulsado) { CambioEncima(false, pulsado); });
-    connect(boton_[5], &QAction::triggered, this, &fMain::EntrarMiniSoloMain);
-    connect(boton_[6], &QAction::triggered, this,
+    connect(tbMini_, &QAction::triggered, this, &fMain::EntrarMiniSoloMain);
+    connect(tbConfigurar_, &QAction::triggered, this,
             [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Regional)); });
-    connect(boton_[11], &QAction::triggered, this,
+    connect(tbCalculadora_, &QAction::triggered, this,
             [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Calculadora)); });
-    connect(boton_[12], &QAction::triggered, this,
+    connect(tbCalendario_, &QAction::triggered, this,
             [this] { AbrirEscritorio(static_cast<int>(ProgramaEscritorio::Calendario)); });
-    connect(boton_[14], &QAction::triggered, this, &fMain::MostrarAcerca);
-    connect(boton_[15], &QAction::triggered, this, &fMain::AbrirAyuda);
-    connect(boton_[7], &QAction::triggered, this, &fMain::MostrarImprimir);
-    connect(boton_[9], &QAction::triggered, this, &fMain::MostrarGrafico);
-    connect(boton_[8], &QAction::triggered, this, &fMain::MostrarArchivo);
+    connect(tbInformacion_, &QAction::triggered, this, &fMain::MostrarAcerca);
+    connect(tbAyuda_, &QAction::triggered, this, &fMain::AbrirAyuda);
+    connect(tbImprimir_, &QAction::triggered, this, &fMain::MostrarImprimir);
+    connect(tbGrafico_, &QAction::triggered, this, &fMain::MostrarGrafico);
+    connect(tbArchivar_, &QAction::triggered, this, &fMain::MostrarArchivo);
 }
 
 void fMain::CrearBandeja() {
@@ -379,36 +351,27 @@ bool fMain::TemporizadorActual() const {
 }
 
 void fMain::ConectarControles() {
-    if (cmdConexion) {
-        // The caption says what a press will do.
-        connect(cmdConexion, &QPushButton::toggled, this, [this](bool pulsado) {
-            cmdConexion->setText(pulsado ? "&Desconectar" : "&Conectar");
-        });
-        connect(cmdConexion, &QPushButton::toggled, this, &fMain::CambioConexion);
-    }
-    if (auto* l = C<QListWidget>("listaConexiones"))
-        connect(l, &QListWidget::itemDoubleClicked, this, [this] { MarcarSeleccionada(); });
-    if (auto* b = C<QPushButton>("cmdAcerca"))
-        connect(b, &QPushButton::clicked, this, &fMain::MostrarAcerca);
-    for (const char* nombre : {"cmdEditor_0", "cmdEditor_1"})
-        if (auto* b = C<QPushButton>(nombre))
-            connect(b, &QPushButton::clicked, this, &fMain::LanzarEditor);
-    for (const char* nombre : {"cmdInternet_0", "cmdInternet_1"})
-        if (auto* b = C<QPushButton>(nombre))
-            connect(b, &QPushButton::clicked, this, &fMain::AbrirInternet);
-    if (auto* b = C<QPushButton>("cmdFiltro"))
-        connect(b, &QPushButton::clicked, this, &fMain::MostrarFiltro);
-    if (auto* b = C<QPushButton>("cmdProgramas"))
-        connect(b, &QPushButton::clicked, this, &fMain::MostrarProgramas);
-    if (auto* b = C<QPushButton>("cmdArchivar"))
-        connect(b, &QPushButton::clicked, this, &fMain::MostrarArchivo);
+    connect(cmdConexion, &QPushButton::toggled, this, &fMain::CambioConexion);
+    connect(paginas_.llamada, &PaginaLlamada::entradaPulsada, this, &fMain::MarcarSeleccionada);
+    connect(paginas_.configuracion, &PaginaConfiguracion::acercaPedido, this,
+            &fMain::MostrarAcerca);
+    connect(paginas_.configuracion, &PaginaConfiguracion::programasPedido, this,
+            &fMain::MostrarProgramas);
+    connect(paginas_.tarifas, &PaginaTarifas::editorPedido, this, &fMain::LanzarEditor);
+    connect(paginas_.descuentos, &PaginaDescuentos::editorPedido, this, &fMain::LanzarEditor);
+    connect(paginas_.tarifas, &PaginaTarifas::internetPedido, this, &fMain::AbrirInternet);
+    connect(paginas_.descuentos, &PaginaDescuentos::internetPedido, this, &fMain::AbrirInternet);
+    connect(paginas_.registro, &PaginaRegistro::filtroPedido, this, &fMain::MostrarFiltro);
+    connect(paginas_.registro, &PaginaRegistro::archivoPedido, this, &fMain::MostrarArchivo);
     // A right-button press on these opens the popup menu.
-    for (const char* nombre : {"Frame1", "Frame3", "Frame4", "Frame5", "Grid1", "Label21",
-                               "Label22", "Label23", "lFecha", "lHora", "Reloj"})
-        if (auto* w = C<QWidget>(nombre)) {
-            w->installEventFilter(this);
-            if (auto* v = qobject_cast<QTableView*>(w)) v->viewport()->installEventFilter(this);
-        }
+    std::vector<QWidget*> zonas = paginas_.llamada->ZonasMenu();
+    for (QWidget* w : paginas_.configuracion->ZonasMenu()) zonas.push_back(w);
+    // The holidays page is still found by its name.
+    if (auto* marco = paginas_.festivos->findChild<QWidget*>(QStringLiteral("Frame3")))
+        zonas.push_back(marco);
+    for (QWidget* w : zonas) w->installEventFilter(this);
+    paginas_.registro->Tabla()->installEventFilter(this);
+    paginas_.registro->Tabla()->viewport()->installEventFilter(this);
     SSTab1->tabBar()->installEventFilter(this);
     SSTab1->installEventFilter(this);
 }
@@ -477,8 +440,8 @@ bool fMain::Cargar() {
     }
     // 11: the dial-up entries and their assignments.
     CargarEntradas();
-    // 12
-    mnu_[4]->setEnabled(false);
+    // 12: nothing to hang up yet.
+    mnuDesconectar_->setEnabled(false);
     // 13: the register file and the calls the modem log holds; a tariff table that cannot price
     // them is told at once.
     CargarRegistro();
@@ -488,26 +451,23 @@ bool fMain::Cargar() {
     // 14: the current billing period.
     PeriodoActual();
     // 15: the grids.
-    descuentos_->MostrarFacturacion();
-    descuentos_->RellenarBonos();
+    paginas_.descuentos->MostrarFacturacion();
+    paginas_.descuentos->RellenarBonos();
     RellenaGrid(periodo_ini_, periodo_fin_);
-    // 16: the dial-up status component comes with the platform. 17: the clock at once.
+    // 16: the dial-up status component comes with the platform. 17: the clock shown at once.
     TickHora();
     // 18: the settings in the controls, the holidays in the calendar.
-    configuracion_->MostrarAjustes();
-    if (!opciones_.sesion)
-        if (auto* c = C<QCheckBox>("Check7")) {
-            c->setEnabled(false);
-            c->setToolTip("Esta carpeta de datos no se carga al iniciar la sesión "
-                          "(«sesion = no» en Brivalon.cfg).");
-        }
+    if (!opciones_.sesion) paginas_.configuracion->SinSesion();
+    paginas_.configuracion->MostrarAjustes();
+    paginas_.tarifas->MostrarImpuestos();
     festivos_->MostrarFestivos();
-    // 19, 20, 21
+    // 19: the tariff views filled at the first activation; 20: the table the register was
+    // priced with remembered; 21: always-on-top as the settings say.
     Razon() = kRazonTarifas;
     TarifasCambiadas(); // the table the register was priced with
-    boton_[3]->setChecked(ajustes_.encima);
+    tbEncima_->setChecked(ajustes_.encima);
     AplicarEncima();
-    mnu_[1]->setChecked(ajustes_.encima);
+    mnuEncima_->setChecked(ajustes_.encima);
     pendiente_refresco_ = false;
     // 22: the page to start on; the "Llamada" page as if it had just been chosen.
     {
@@ -551,10 +511,6 @@ void fMain::AplicarLogModem() {
 }
 
 void fMain::CargarEntradas() {
-    auto* lista = C<QListWidget>("listaConexiones");
-    auto* lista2 = C<QListWidget>("listaConexiones2");
-    if (lista) lista->clear();
-    if (lista2) lista2->clear();
     // Items after mnuCon_0 are rebuilt.
     const auto acciones = mnuConMenu_->actions();
     for (int i = 1; i < acciones.size(); ++i) {
@@ -567,14 +523,6 @@ void fMain::CargarEntradas() {
     // entries (mnuCon_k and the k-th entry keep naming the same one).
     const std::string problema =
         plataforma_.entradas ? plataforma_.entradas->ProblemaEntradas() : std::string();
-    const auto explicar = [&] {
-        if (!lista || problema.empty()) return;
-        auto* item = new QListWidgetItem(Q(problema));
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setToolTip(Q(problema));
-        lista->setWordWrap(true);
-        lista->addItem(item);
-    };
     if (!entradas || entradas->empty()) {
         // Said, and not offered as something to click.
         if (con0) {
@@ -589,14 +537,13 @@ void fMain::CargarEntradas() {
             Avisar("No se pueden leer las conexiones de acceso telefónico" +
                    (origen.empty() ? std::string() : " de " + origen) +
                    ". Se conservan la tarifa y el descuento de cada conexión tal como estaban.");
-        explicar();
+        paginas_.llamada->FijarEntradas({}, problema);
+        paginas_.tarifas->FijarEntradas({});
         return;
     }
     ListaAsignaciones nueva;
     for (size_t k = 0; k < entradas->size(); ++k) {
         const std::string& e = (*entradas)[k];
-        if (lista) lista->addItem(Q(e));
-        if (lista2) lista2->addItem(Q(e));
         const int pos = ajustes_.asignaciones.Buscar(e);
         if (pos >= 0) {
             nueva.Anadir(ajustes_.asignaciones[pos]);
@@ -611,12 +558,12 @@ void fMain::CargarEntradas() {
         a->setEnabled(true);
         a->disconnect();
         connect(a, &QAction::triggered, this, [this, k] {
-            if (auto* l = C<QListWidget>("listaConexiones")) l->setCurrentRow(static_cast<int>(k));
+            paginas_.llamada->ElegirEntrada(static_cast<int>(k));
             MarcarSeleccionada();
         });
     }
-    if (lista && lista->count() > 0) lista->setCurrentRow(0);
-    explicar();
+    paginas_.llamada->FijarEntradas(*entradas, problema);
+    paginas_.tarifas->FijarEntradas(*entradas);
     ajustes_.asignaciones = nueva;
 }
 
@@ -667,8 +614,7 @@ void fMain::PeriodoActual() {
     const std::string actual = p.PeriodoActual();
     periodo_ini_ = cPeriodo::FechaIni(actual);
     periodo_fin_ = cPeriodo::FechaFin(actual);
-    if (auto* l = C<QLabel>("lPeriodo"))
-        l->setText(Q(periodo_ini_.TextoFecha() + " - " + periodo_fin_.TextoFecha()));
+    paginas_.llamada->MostrarPeriodo(periodo_ini_, periodo_fin_);
 }
 
 void fMain::RellenaGrid(FechaHora desde, FechaHora hasta) {
@@ -683,7 +629,7 @@ void fMain::CambioPagina(int actual) {
     const int anterior = pagina_anterior_;
     pagina_anterior_ = actual;
     grid_->CambioPagina(anterior, actual);
-    if (actual == 2 && actual != anterior) descuentos_->RefrescarTiempos();
+    if (actual == 2 && actual != anterior) paginas_.descuentos->RefrescarTiempos();
 }
 
 bool fMain::GuardarAjustes(std::string* problema) {
@@ -737,7 +683,7 @@ void fMain::Activar() {
         if (Razon() == kRazonNada)
             Razon() = kRazonTarifas;
         else if (Razon() != kRazonTarifas)
-            tarifas_->RellenarVistas();
+            paginas_.tarifas->RellenarVistas();
     }
     if (!problema_carga_.empty()) {
         const std::string texto = std::move(problema_carga_);
@@ -752,15 +698,15 @@ void fMain::Activar() {
     }
     switch (Razon()) {
     case kRazonBono:
-        descuentos_->AceptarBono();
+        paginas_.descuentos->AceptarBono();
         break;
     case kRazonPeriodo:
-        descuentos_->PeriodoElegido();
+        paginas_.descuentos->PeriodoElegido();
         CambioPagina(0);
         pagina_anterior_ = SSTab1->currentIndex();
         break;
     case kRazonTarifas:
-        tarifas_->RellenarVistas();
+        paginas_.tarifas->RellenarVistas();
         break;
     case kRazonModem:
         AplicarLogModem();
@@ -769,7 +715,8 @@ void fMain::Activar() {
         break;
     }
     // Every save of the tariff editor shows at the next activation, not only the first.
-    if (Razon() != kRazonTarifas && tarifas_->VistasAnticuadas()) tarifas_->RellenarVistas();
+    if (Razon() != kRazonTarifas && paginas_.tarifas->VistasAnticuadas())
+        paginas_.tarifas->RellenarVistas();
     Razon() = kRazonNada;
 }
 
@@ -832,9 +779,8 @@ void fMain::Terminar() {
 // ---- Monitor -------------------------------------------------------------------------------
 
 void fMain::FijarLampara(int paleta) {
-    if (auto* l = C<Lampara>("shEstado")) l->FijarColor(paleta);
-    if (ModoMini() && mini_)
-        if (auto* l = mini_->findChild<Lampara*>("shEstado")) l->FijarColor(paleta);
+    paginas_.llamada->FijarLampara(paleta);
+    if (ModoMini() && mini_) mini_->FijarLampara(paleta);
 }
 
 void fMain::TickEstado() {
@@ -843,24 +789,18 @@ void fMain::TickEstado() {
     const auto fallo = plataforma_.estado ? plataforma_.estado->FalloMarcado() : std::nullopt;
     const CaminoLlamada::Paso paso =
         camino_.Tick(lista, fallo, estado_monitor_, en_llamada_, ajustes_.asignaciones, Ahora());
-    if (paso.texto_estado)
-        if (auto* l = C<QLabel>("lMsgEstado")) l->setText(Q(*paso.texto_estado));
-    if (paso.entrada)
-        if (auto* l = C<QLabel>("lConectado")) l->setText(Q(*paso.entrada));
-    if (paso.tarifa)
-        if (auto* l = C<QLabel>("lTarifa2")) l->setText(Q(*paso.tarifa));
-    if (paso.mostrar_estado) {
-        for (const char* nombre : {"Label25", "Label28", "lConectado", "lTarifa2", "lMsgEstado"})
-            if (auto* w = C<QWidget>(nombre)) w->setVisible(*paso.mostrar_estado);
-        if (auto* w = C<QWidget>("listaConexiones")) w->setVisible(!*paso.mostrar_estado);
-    }
+    PaginaLlamada& pagina = *paginas_.llamada;
+    if (paso.texto_estado) pagina.MostrarEstado(Q(*paso.texto_estado));
+    if (paso.entrada) pagina.MostrarConectado(Q(*paso.entrada));
+    if (paso.tarifa) pagina.MostrarTarifaConectada(Q(*paso.tarifa));
+    if (paso.mostrar_estado) pagina.MostrarBloqueEstado(*paso.mostrar_estado);
     estado_monitor_ = paso.estado;
     if (!lista.empty()) log_.EnlacesArriba(Ahora()); // when each link was last seen up
     if (paso.terminar_llamada) {
         // The button's handler ends the call while the flag is still set; the link is gone (or
         // redialling by itself), so nothing is hung up.
         fin_por_monitor_ = true;
-        if (cmdConexion && cmdConexion->isChecked())
+        if (cmdConexion->isChecked())
             cmdConexion->setChecked(false);
         else
             CambioConexion(false);
@@ -874,20 +814,17 @@ void fMain::TickEstado() {
     if (paso.boton) FijarBoton(*paso.boton);
     if (paso.fallo) cSysTray1->showMessage(kTitulo, Q(*paso.fallo), QSystemTrayIcon::Warning);
     // A dial in progress can be stopped from the popup menu (and the mini window's) too.
-    mnu_[4]->setEnabled(en_llamada_ || camino_.Marcando());
+    mnuDesconectar_->setEnabled(en_llamada_ || camino_.Marcando());
 }
 
 void fMain::FijarBoton(bool pulsado) {
-    if (!cmdConexion) return;
-    const QSignalBlocker bloqueo(cmdConexion);
-    cmdConexion->setChecked(pulsado);
-    cmdConexion->setText(pulsado ? "&Desconectar" : "&Conectar");
+    paginas_.llamada->FijarConexion(pulsado);
 }
 
 void fMain::InicioDeLlamada(const CaminoLlamada::Paso& paso) {
     en_llamada_ = true;
     cSysTray1->setIcon(IconoBandeja(true));
-    if (cmdConexion && !cmdConexion->isChecked())
+    if (!cmdConexion->isChecked())
         cmdConexion->setChecked(true);
     else
         AccionesAlConectar();
@@ -912,8 +849,7 @@ void fMain::CambioConexion(bool pulsado) {
     if (pulsado) {
         if (estado_monitor_ == EstadoMonitor::Desconectado ||
             estado_monitor_ == EstadoMonitor::Inicial) {
-            auto* lista = C<QListWidget>("listaConexiones");
-            if (lista && lista->currentItem()) MarcarSeleccionada();
+            if (!paginas_.llamada->EntradaElegida().isEmpty()) MarcarSeleccionada();
         }
         if (!en_llamada_) return;
         AccionesAlConectar();
@@ -932,16 +868,13 @@ void fMain::CancelarMarcado() {
     }
     camino_.Colgado();
     FijarBoton(false);
-    if (auto* l = C<QLabel>("lMsgEstado")) l->setText(CaminoLlamada::kTextoColgando);
-    mnu_[4]->setEnabled(false);
+    paginas_.llamada->MostrarEstado(CaminoLlamada::kTextoColgando);
+    mnuDesconectar_->setEnabled(false);
 }
 
 void fMain::MarcarSeleccionada() {
-    auto* lista = C<QListWidget>("listaConexiones");
-    const QListWidgetItem* item = lista ? lista->currentItem() : nullptr;
     // The line that says why there is no list is not an entry.
-    const QString entrada =
-        item && (item->flags() & Qt::ItemIsSelectable) ? item->text() : QString();
+    const QString entrada = paginas_.llamada->EntradaElegida();
     if (!plataforma_.marcador) return;
     camino_.Marcado();
     const ResultadoMarcado r = plataforma_.marcador->Marcar(S(entrada));
@@ -963,8 +896,8 @@ void fMain::AccionesAlConectar() {
     if (ajustes_.sonido_conectar && plataforma_.sonido)
         plataforma_.sonido->Reproducir(ajustes_.sonido);
     if (ajustes_.mini_ventana) EntrarMiniSoloMain();
-    mnu_[4]->setEnabled(true);
-    mnu_[3]->setEnabled(false);
+    mnuDesconectar_->setEnabled(true);
+    mnuConectarCon_->setEnabled(false);
 }
 
 void fMain::FinDeLlamada() {
@@ -998,8 +931,8 @@ void fMain::FinDeLlamada() {
     rearmes_.Armar();
     cSysTray1->setIcon(IconoBandeja(false));
     cSysTray1->setToolTip(Q(TipDesconectado(S(kTitulo))));
-    mnu_[4]->setEnabled(false);
-    mnu_[3]->setEnabled(true);
+    mnuDesconectar_->setEnabled(false);
+    mnuConectarCon_->setEnabled(true);
 }
 
 void fMain::SeguirPasos() {
@@ -1036,31 +969,15 @@ void fMain::TickActual() {
     o.aviso_bono = ajustes_.aviso_bono;
     o.umbral_bono = ajustes_.umbral_bono;
     o.color_tarifa = ajustes_.color_tarifa;
-    const QLabel* conectado = C<QLabel>("lConectado");
-    const Asignacion a = ajustes_.asignaciones.De(conectado ? S(conectado->text()) : "");
-    auto* tab = C<QTabBar>("tabBono");
-    const int grupo = tab ? tab->currentIndex() : 0;
-    auto* queda = C<QLabel>("lBonoQueda");
+    PaginaLlamada& pagina = *paginas_.llamada;
+    const Asignacion a = ajustes_.asignaciones.De(S(pagina.Conectado()));
     const TickMedidor t =
-        TickDelMedidor(llamada_, bono_, inicio_llamada_, Ahora(), a, grupo,
-                       queda ? S(queda->text()) : std::string(), o, rearmes_, S(kTitulo));
+        TickDelMedidor(llamada_, bono_, inicio_llamada_, Ahora(), a, pagina.GrupoBono(),
+                       S(pagina.BonoQueda()), o, rearmes_, S(kTitulo));
     for (int i = 0; i < t.avisos; ++i)
         if (plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
-    if (t.bono_gastado)
-        if (auto* l = C<QLabel>("lBonoGastado")) l->setText(Q(*t.bono_gastado));
-    if (t.bono_queda && queda) queda->setText(Q(*t.bono_queda));
-    const auto escribir = [&t](QWidget* raiz) {
-        if (!raiz) return;
-        if (auto* l = raiz->findChild<QLabel*>("lTiempo")) {
-            ColorTexto(l, t.color);
-            l->setText(Q(t.duracion_texto));
-        }
-        if (auto* l = raiz->findChild<QLabel*>("lGasto")) l->setText(Q(t.coste_texto));
-        if (auto* l = raiz->findChild<QLabel*>("lTarifa")) l->setText(Q(t.tarifa_texto));
-        if (auto* l = raiz->findChild<QLabel*>("lBono")) l->setText(Q(t.bono_texto));
-    };
-    escribir(SSTab1);
-    if (ModoMini()) escribir(mini_);
+    pagina.MostrarMedidor(t);
+    if (ModoMini() && mini_) mini_->MostrarMedidor(t);
     cSysTray1->setToolTip(Q(t.tip));
 }
 
@@ -1069,10 +986,8 @@ void fMain::TickHora() {
     const FechaHora ahora = Ahora();
     const RelojAvisos::Paso p = reloj_avisos_.Tick(ahora, ajustes_.aviso_hora, ajustes_.hora_aviso,
                                                    ajustes_.mes_recarga, bono_);
-    if (auto* l = C<QLabel>("lHora")) l->setText(Q(p.hora));
-    if (auto* l = C<QLabel>("lFecha")) l->setText(Q(p.fecha));
-    if (auto* r = C<RelojAnalogico>("Reloj"))
-        r->Mostrar(QTime(ahora.Horas(), ahora.Minutos(), ahora.Segs()));
+    paginas_.llamada->MostrarReloj(Q(p.fecha), Q(p.hora),
+                                   QTime(ahora.Horas(), ahora.Minutos(), ahora.Segs()));
     if (p.sonar && plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
     if (p.recargado) {
         RefrescarBono();
@@ -1081,23 +996,23 @@ void fMain::TickHora() {
 }
 
 void fMain::RefrescarBono() {
-    descuentos_->RefrescarBloqueBono();
+    paginas_.descuentos->RefrescarBloqueBono();
 }
 
 // ---- Commands ------------------------------------------------------------------------------
 
 void fMain::CambioMini() {
-    if (mnu_[0]->text() == kMiniVentana) {
+    if (mnuMini_->text() == kMiniVentana) {
         ModoMini() = true;
         MostrarMini();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != mini_.data() && w->isVisible() && EsVentanaPropia(w)) Ocultar(w);
-        mnu_[0]->setText(kVentanaNormal);
+        mnuMini_->setText(kVentanaNormal);
     } else {
         ModoMini() = false;
         if (mini_) mini_->close();
         MostrarOcultas();
-        mnu_[0]->setText(kMiniVentana);
+        mnuMini_->setText(kMiniVentana);
     }
 }
 
@@ -1111,11 +1026,11 @@ void fMain::MostrarMini() {
             // Without a notification area the main window must come back with it.
             if (!HayBandeja() && (!isVisible() || isMinimized())) {
                 MostrarOcultas();
-                mnu_[0]->setText(kMiniVentana);
+                mnuMini_->setText(kMiniVentana);
             }
         });
         connect(mini_, &fMini::activada, this,
-                [this](bool activa) { mnu_[1]->setEnabled(!activa); });
+                [this](bool activa) { mnuEncima_->setEnabled(!activa); });
     }
     mini_->Colocar();
     mini_->show();
@@ -1125,19 +1040,19 @@ void fMain::EntrarMiniSoloMain() {
     MostrarMini();
     ModoMini() = true;
     if (isVisible() && !isMinimized()) Ocultar(this);
-    mnu_[0]->setText(kVentanaNormal);
+    mnuMini_->setText(kVentanaNormal);
 }
 
 void fMain::CambioEncima(bool desde_menu, bool pulsado) {
     if (desde_menu) {
         ajustes_.encima = !ajustes_.encima;
-        const QSignalBlocker bloqueo(boton_[3]);
-        boton_[3]->setChecked(ajustes_.encima);
+        const QSignalBlocker bloqueo(tbEncima_);
+        tbEncima_->setChecked(ajustes_.encima);
     } else {
         ajustes_.encima = pulsado;
     }
     AplicarEncima();
-    mnu_[1]->setChecked(ajustes_.encima);
+    mnuEncima_->setChecked(ajustes_.encima);
     GuardarAjustes();
 }
 

@@ -24,6 +24,8 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "shell/fmini.h"
+#include "shell/paginas.h"
+#include "ventanas/estado.h"
 #include "ventanas/fmodem.h"
 
 class QAction;
@@ -40,10 +42,7 @@ class QToolBar;
 namespace brivalon {
 
 class fAbout;
-class PaginaConfiguracion;
 class PaginaFestivos;
-class PaginaTarifas;
-class PaginaDescuentos;
 class GridRegistro;
 class fArchivo;
 class fFiltro;
@@ -51,16 +50,6 @@ class fGrafico;
 class fImprimir;
 class fProgramas;
 class VentanasPropias;
-struct EstadoPrincipal;
-
-// What the activation handler does at the main window's next activation.
-enum RazonActivacion : int16_t {
-    kRazonNada = 0,
-    kRazonBono = 1,
-    kRazonPeriodo = 2,
-    kRazonTarifas = 3,
-    kRazonModem = 4,
-};
 
 class fMain : public QMainWindow {
     Q_OBJECT
@@ -161,7 +150,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
-    template <class T> T* C(const char* nombre) const;
     void Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
 
     // Whether the desktop has a notification area now (a panel may come and go).
@@ -262,9 +250,27 @@ private:
     // Widgets outside the pages.
     QTabWidget* SSTab1 = nullptr;
     QToolBar* Toolbar1 = nullptr;
-    QAction* boton_[16] = {};
+    // The toolbar's buttons (Toolbar1_1 .. Toolbar1_15).
+    QAction* tbSalir_ = nullptr;
+    QAction* tbEncima_ = nullptr;
+    QAction* tbMini_ = nullptr;
+    QAction* tbConfigurar_ = nullptr; // the desktop's regional settings
+    QAction* tbImprimir_ = nullptr;
+    QAction* tbArchivar_ = nullptr;
+    QAction* tbGrafico_ = nullptr;
+    QAction* tbCalculadora_ = nullptr;
+    QAction* tbCalendario_ = nullptr;
+    QAction* tbInformacion_ = nullptr;
+    QAction* tbAyuda_ = nullptr;
+    // The popup menu `mnuOne` and its entries (mnu_0 .. mnu_9).
     QMenu* mnuOne_ = nullptr;
-    QAction* mnu_[10] = {};
+    QAction* mnuMini_ = nullptr;
+    QAction* mnuEncima_ = nullptr;
+    QAction* mnuConectarCon_ = nullptr; // the submenu `mnuCon` of the dial-up entries
+    QAction* mnuDesconectar_ = nullptr;
+    QAction* mnuConfigurar_ = nullptr;
+    QAction* mnuAcerca_ = nullptr;
+    QAction* mnuTerminar_ = nullptr;
     QMenu* mnuConMenu_ = nullptr;
     QSystemTrayIcon* cSysTray1 = nullptr;
     QTimer* tmEstado = nullptr;
@@ -282,13 +288,12 @@ private:
     QPointer<fArchivo> archivo_;
     QPointer<QTextBrowser> ayuda_; // the help, where no desktop handler shows it
 
-    // The pages' controllers, over the state the window owns.
+    // The pages, over the state the window owns.
     std::unique_ptr<EstadoPrincipal> estado_;
-    PaginaTarifas* tarifas_ = nullptr;
+    Paginas paginas_;
     PaginaFestivos* festivos_ = nullptr;
-    PaginaConfiguracion* configuracion_ = nullptr;
-    PaginaDescuentos* descuentos_ = nullptr;
-    GridRegistro* grid_ = nullptr;
+    GridRegistro* grid_ = nullptr; // the register page's
+
 };
 
 } // namespace brivalon

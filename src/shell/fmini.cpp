@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "monitor/medidor.h"
 #include "shell/controles.h"
+#include "shell/paginas/pagina_llamada.h"
 
 namespace brivalon {
 
@@ -144,6 +146,18 @@ void fMini::closeEvent(QCloseEvent* evento) {
     QWidget::closeEvent(evento);
     arrastrando_ = false;
     emit cerrado();
+}
+
+void fMini::MostrarMedidor(const TickMedidor& t) {
+    ColorTexto(lTiempo_, t.color);
+    lTiempo_->setText(QString::fromStdString(t.duracion_texto));
+    lGasto_->setText(QString::fromStdString(t.coste_texto));
+    lTarifa_->setText(QString::fromStdString(t.tarifa_texto));
+    lBono_->setText(QString::fromStdString(t.bono_texto));
+}
+
+void fMini::FijarLampara(int paleta) {
+    shEstado_->FijarColor(paleta);
 }
 
 } // namespace brivalon

@@ -13,6 +13,7 @@ class QPushButton;
 namespace brivalon {
 
 class Lampara;
+struct TickMedidor;
 
 class fMini : public QWidget {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     // Top edge at the top of its screen, centred horizontally, shown on top of the other windows
     // without taking the focus.
     void Colocar();
+
+    // The live meter's figures of one tick, and the lamp's colour.
+    void MostrarMedidor(const TickMedidor& t);
+    void FijarLampara(int paleta);
 
 signals:
     // Another button than the left one was pressed on the strip, at this global position.

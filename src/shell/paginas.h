@@ -1,25 +1,45 @@
 #pragma once
-// The six pages of the main window's tab control `SSTab1` ("Llamada", "Tarifas", "Descuentos",
-// "Festivos", "Registro", "Configuracion") with every control in place. Only the building lives
-// here: the main window connects the handlers. Controls carry the object names of the system's
-// design; a control array X(i) becomes X_i (`Option1_0`, `cmdEditor_1`).
+// The six pages of the main window's tab control `SSTab1`, in order: "Llamada", "Tarifas",
+// "Descuentos", "Festivos", "Registro", "Configuracion". Each page is its own class in
+// shell/paginas/, building its controls (with the object names of the system's design; a
+// control array X(i) becomes X_i, `Option1_0`, `cmdEditor_1`) and writing them itself. The
+// holidays page is still built here as a plain widget that its controller (PaginaFestivos)
+// finds its controls in.
 
-#include <QString>
 #include <QWidget>
-#include <Qt>
 
-#include "ventanas/tablas.h"
+#include "shell/paginas/pagina_configuracion.h"
+#include "shell/paginas/pagina_descuentos.h"
+#include "shell/paginas/pagina_llamada.h"
+#include "shell/paginas/pagina_registro.h"
+#include "shell/paginas/pagina_tarifas.h"
+#include "ventanas/estado.h"
 
 class QTabWidget;
 
 namespace brivalon {
 
-// Adds the six pages, in order, to SSTab1 and builds their controls in their design state:
-// captions, list entries, ranges and grid headers set; the status labels of the call page hidden
-// and the dial-up entry list shown (the monitor's state 0).
-void ConstruirPaginas(QTabWidget* SSTab1);
+class Sonido;
+struct Rearmes;
 
-// Cell alignment of each column of the bono grid `gBono` (0 "Nombre" .. 3 "Tiempo").
-Qt::Alignment AlineacionBono(int columna);
+// The pages, owned by the tab control they were added to.
+struct Paginas {
+    PaginaLlamada* llamada = nullptr;
+    PaginaTarifas* tarifas = nullptr;
+    PaginaDescuentos* descuentos = nullptr;
+    QWidget* festivos = nullptr;
+    PaginaRegistro* registro = nullptr;
+    PaginaConfiguracion* configuracion = nullptr;
+};
+
+// Adds the six pages, in order, to SSTab1 in their design state (the call page as in the
+// monitor's state 0: the status hidden, the entry list shown), and ties the register grid's
+// totals and the bono block to the "Llamada" page.
+Paginas ConstruirPaginas(QTabWidget* SSTab1, EstadoPrincipal& estado, Sonido* sonido = nullptr,
+                         Rearmes* rearmes = nullptr);
+
+// The "Festivos" page: `Frame3` with the calendar `FestivosCal`, `cmbRegion`, `cmdNacionales`,
+// `cmdCopiarAño` and `cmdBorrarTodos`.
+QWidget* ConstruirPaginaFestivos();
 
 } // namespace brivalon

@@ -17,6 +17,16 @@
 
 namespace brivalon {
 
+// What the main window's activation handler does at its next activation: a window that hands
+// something back sets it, and the main window acts on it when it is active again.
+enum RazonActivacion : int16_t {
+    kRazonNada = 0,
+    kRazonBono = 1,    // a bono was accepted in fBono
+    kRazonPeriodo = 2, // the period chooser closed
+    kRazonTarifas = 3, // the tariff views are to be filled (the editor was launched)
+    kRazonModem = 4,   // a modem was chosen
+};
+
 struct EstadoPrincipal {
     Ajustes& ajustes;         // options, alerts, assignments, holidays, taxes, programs...
     cBono& bono;              // the program-wide bono ledger

@@ -216,43 +216,31 @@ bool PunteroOcupado() {
 
 // ---- The controller -------------------------------------------------------------------------
 
-template <class T> T* GridRegistro::C(const char* nombre) const {
-    return Control<T>(ventana_, nombre);
-}
-
-void GridRegistro::Texto(const char* etiqueta, const std::string& texto) const {
-    if (auto* l = C<QLabel>(etiqueta)) l->setText(Q(texto));
-}
-
-GridRegistro::GridRegistro(QWidget* ventana, EstadoPrincipal& estado)
-    : QObject(ventana), ventana_(ventana), estado_(estado) {
-    if (auto* g = C<QTableView>("Grid1")) {
-        // The page set the widths up on its first model; they outlive the change of model.
-        std::array<int, kColumnas> anchos{};
-        QAbstractItemModel* viejo = g->model();
-        const bool con_anchos = viejo && viejo->columnCount() == kColumnas;
-        if (con_anchos)
-            for (int c = 0; c < kColumnas; ++c) anchos[static_cast<size_t>(c)] = g->columnWidth(c);
-        QItemSelectionModel* seleccion = g->selectionModel();
-        modelo_ = new ModeloGridRegistro(estado_.log, g);
-        g->setModel(modelo_);
-        delete seleccion;
-        if (viejo && viejo->parent() == g) delete viejo;
-        if (con_anchos)
-            for (int c = 0; c < kColumnas; ++c)
-                g->setColumnWidth(c, anchos[static_cast<size_t>(c)]);
-    } else {
-        modelo_ = new ModeloGridRegistro(estado_.log, this);
-    }
-    if (auto* b = C<QPushButton>("cmdRenovar"))
-        connect(b, &QPushButton::clicked, this, &GridRegistro::Renovar);
+GridRegistro::GridRegistro(const ControlesRegistro& controles, EstadoPrincipal& estado,
+                           QObject* parent)
+    : QObject(parent), c_(controles), estado_(estado) {
+    QTableView* g = c_.Grid1;
+    // The page set the widths up on its first model; they outlive the change of model.
+    std::array<int, kColumnas> anchos{};
+    QAbstractItemModel* viejo = g->model();
+    const bool con_anchos = viejo && viejo->columnCount() == kColumnas;
+    if (con_anchos)
+        for (int c = 0; c < kColumnas; ++c) anchos[static_cast<size_t>(c)] = g->columnWidth(c);
+    QItemSelectionModel* seleccion = g->selectionModel();
+    modelo_ = new ModeloGridRegistro(estado_.log, g);
+    g->setModel(modelo_);
+    delete seleccion;
+    if (viejo && viejo->parent() == g) delete viejo;
+    if (con_anchos)
+        for (int c = 0; c < kColumnas; ++c) g->setColumnWidth(c, anchos[static_cast<size_t>(c)]);
+    connect(c_.cmdRenovar, &QPushButton::clicked, this, &GridRegistro::Renovar);
 }
 
 void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     criterios_ = criterios;
     const Log& log = estado_.log;
     // 1: the range label.
-    Texto("lPeriodo2", TextoRangoGrid(log, criterios, Hoy()));
+    c_.lPeriodo2->setText(Q(TextoRangoGrid(log, criterios, Hoy())));
     {
         const FechaHora hoy = Hoy();
         const FechaHora desde =
@@ -285,16 +273,14 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     totales_.coste = coste;
     totales_.coste_texto = std::to_string(coste);
     modelo_->Fijar(std::move(posiciones), std::move(costes));
-    AjustarColumnas(C<QTableView>("Grid1"));
+    AjustarColumnas(c_.Grid1);
     // 5: the totals below the grid.
-    Texto("Label4", std::to_string(totales_.llamadas));
-    Texto("Label2", totales_.duracion);
-    Texto("lGastoReg", FormatoMiles(static_cast<double>(coste)) + " ");
+    c_.Label4->setText(QString::number(totales_.llamadas));
+    c_.Label2->setText(Q(totales_.duracion));
+    c_.lGastoReg->setText(Q(FormatoMiles(static_cast<double>(coste)) + " "));
     // The "Llamada" page on screen shows the fill at once (a call just ended), not at the next
     // change of page.
-    const auto* tab = qobject_cast<const QTabWidget*>(ventana_);
-    if (!tab) tab = C<QTabWidget>("SSTab1");
-    if (tab && tab->currentIndex() == 0) TotalesLlamada();
+    if (llamada_visible && llamada_visible()) TotalesLlamada();
 }
 
 void GridRegistro::CambioPagina(int anterior, int actual) {
@@ -311,20 +297,15 @@ void GridRegistro::CambioPagina(int anterior, int actual) {
 }
 
 void GridRegistro::TotalesLlamada() {
-    Texto("lPeriodo", estado_.periodo_ini.TextoFecha() + " - " + estado_.periodo_fin.TextoFecha());
-    Texto("lTiempoPer", totales_.duracion);
-    Texto("lGastoPer", FormatoMiles(static_cast<double>(totales_.coste)) + " ");
-    Texto("lLlamadas", std::to_string(totales_.llamadas));
+    if (mostrar_totales) mostrar_totales(totales_);
 }
 
 void GridRegistro::Renovar() {
-    // The pointer of the tab control: the window itself in a page-only test.
-    QWidget* tab = qobject_cast<QTabWidget*>(ventana_);
-    if (!tab) tab = C<QTabWidget>("SSTab1");
-    if (!tab) tab = ventana_;
-    AlternarPunteroOcupado(tab);
+    // The busy pointer over the whole window while the register is repriced.
+    QWidget* ventana = c_.Grid1->window();
+    AlternarPunteroOcupado(ventana);
     Recalcular();
-    AlternarPunteroOcupado(tab);
+    AlternarPunteroOcupado(ventana);
 }
 
 void GridRegistro::Recalcular() {

@@ -23,6 +23,7 @@
 #include "ventanas/estado.h"
 
 class QLabel;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -107,13 +108,24 @@ private:
     std::vector<int64_t> costes_;
 };
 
-// The controller of the page: it finds Grid1, lPeriodo2, Label2, Label4 and lGastoReg (and the
-// "Llamada" page's lPeriodo, lTiempoPer, lGastoPer, lLlamadas) under the window, gives Grid1
-// its model and connects cmdRenovar.
+// The controls of the "Registro" page that the grid's controller fills: the grid, its range
+// label and its totals, and the button that reprices the register.
+struct ControlesRegistro {
+    QTableView* Grid1;
+    QLabel* lPeriodo2;
+    QLabel* Label2;    // total duration
+    QLabel* Label4;    // number of calls
+    QLabel* lGastoReg; // total cost
+    QPushButton* cmdRenovar;
+};
+
+// The controller of the page: it gives Grid1 its model, fills it and its totals, and connects
+// cmdRenovar. The "Llamada" page's period block is shown through `mostrar_totales`.
 class GridRegistro : public QObject {
     Q_OBJECT
 public:
-    GridRegistro(QWidget* ventana, EstadoPrincipal& estado);
+    GridRegistro(const ControlesRegistro& controles, EstadoPrincipal& estado,
+                 QObject* parent = nullptr);
 
     // Refills the grid and its totals with the calls that pass the criteria.
     void RellenaGrid(const CriteriosGrid& criterios = {});
@@ -130,6 +142,10 @@ public:
     // Refreshes the "Llamada" page's bono block and days to the next renewal; the main window
     // gives it.
     std::function<void()> refrescar_bono;
+    // Shows the current billing period and the last fill's totals on the "Llamada" page.
+    std::function<void(const TotalesGrid&)> mostrar_totales;
+    // Whether the "Llamada" page is the one on screen: a fill then shows there at once.
+    std::function<bool()> llamada_visible;
 
 private:
     // ModificarLog with the ledger and the holidays; a failure is told to the user, and so are
@@ -137,10 +153,7 @@ private:
     void Recalcular();
     // The "Llamada" page's period and the last fill's totals.
     void TotalesLlamada();
-    template <class T> T* C(const char* nombre) const;
-    void Texto(const char* etiqueta, const std::string& texto) const;
-
-    QWidget* ventana_;
+    ControlesRegistro c_;
     EstadoPrincipal& estado_;
     ModeloGridRegistro* modelo_ = nullptr;
     TotalesGrid totales_;

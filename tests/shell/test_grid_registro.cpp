@@ -66,8 +66,7 @@ protected:
         FijarCarpetaDatos(carpeta.Ruta());
         prueba::EscribirTabla(carpeta / "Tarifas.Dat", {prueba::TarifaEjemplo()});
         FijarReloj([] { return F(2026, 12, 20, 12, 0, 0); });
-        ConstruirPaginas(&tab);
-        grid = std::make_unique<GridRegistro>(&tab, estado);
+        grid = &ConstruirPaginas(&tab, estado).registro->Grid();
         grid->refrescar_bono = [this] { ++refrescos_bono; };
     }
     ~GridRegistroTest() override {
@@ -96,7 +95,7 @@ protected:
     std::filesystem::path carpeta_anterior;
     QTabWidget tab;
     int refrescos_bono = 0;
-    std::unique_ptr<GridRegistro> grid;
+    GridRegistro* grid = nullptr;
 };
 
 std::vector<int> Pasan(const Log& log, const CriteriosGrid& c, const cLlamada& tipo_dia) {
@@ -265,7 +264,7 @@ TEST_F(GridRegistroTest, RowsShowTheColumnsWithTheirAlignments) {
 // The widths the page set up survive the change of model and every fill.
 TEST_F(GridRegistroTest, KeepsThePagesColumnWidths) {
     QTabWidget otra;
-    ConstruirPaginas(&otra);
+    ConstruirPaginas(&otra, estado);
     const auto* original = otra.findChild<QTableView*>(QStringLiteral("Grid1"));
     auto* g = tab.findChild<QTableView*>(QStringLiteral("Grid1"));
     Muestra();

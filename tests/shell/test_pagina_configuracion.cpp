@@ -35,8 +35,9 @@
 #include "settings/ajustes.h"
 #include "shell/controles.h"
 #include "ventanas/estado.h"
-#include "shell/pagina_configuracion.h"
+#include "shell/paginas/pagina_configuracion.h"
 #include "shell/paginas.h"
+#include "ventanas/tablas.h"
 #include "support/estado_prueba.h"
 
 namespace brivalon {
@@ -57,8 +58,8 @@ protected:
     PaginaConfiguracionPrueba() {
         // Every save writes the settings file, as the main window does.
         al_guardar = [this] { SalvarAjustes(archivo(), ajustes, bono, diario); };
-        ConstruirPaginas(&tab);
-        pagina = std::make_unique<PaginaConfiguracion>(&tab, estado, &sonido, &rearmes);
+        paginas = ConstruirPaginas(&tab, estado, &sonido, &rearmes);
+        pagina = paginas.configuracion;
     }
 
     template <class T> T* C(const char* nombre) { return Control<T>(&tab, nombre); }
@@ -89,7 +90,8 @@ protected:
     colConexion diario;
     Rearmes rearmes;
     SonidoFalso sonido;
-    std::unique_ptr<PaginaConfiguracion> pagina;
+    brivalon::Paginas paginas;
+    PaginaConfiguracion* pagina = nullptr;
 };
 
 // ---- The money limit box ------------------------------------------------------------------
@@ -299,7 +301,7 @@ TEST_F(PaginaConfiguracionPrueba, ImpuestosGuardados) {
     ASSERT_NE(chkImpuestos, nullptr);
     // A stored fraction shows rounded (16.6 as 17) and stays as it was until a change.
     ajustes.impuestos = 16.6f;
-    pagina->MostrarAjustes();
+    paginas.tarifas->MostrarImpuestos();
     EXPECT_EQ(txtImpuestos->value(), 17);
     EXPECT_FLOAT_EQ(ajustes.impuestos, 16.6f);
 
@@ -374,7 +376,11 @@ TEST_F(PaginaConfiguracionPrueba, MostrarAjustesEnLosControles) {
     ajustes.importe_limite = "1500";
     const std::string antes = TextoAjustes(ajustes, bono, diario);
 
+    // What the main window shows at its load; the taxes sit on the "Tarifas" page and the
+    // billing day and cycle on the "Descuentos" page, each page showing its own.
     pagina->MostrarAjustes();
+    paginas.tarifas->MostrarImpuestos();
+    paginas.descuentos->MostrarFacturacion();
 
     const struct {
         const char* nombre;

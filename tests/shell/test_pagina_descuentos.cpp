@@ -30,7 +30,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "ventanas/estado.h"
-#include "shell/pagina_descuentos.h"
+#include "shell/paginas/pagina_descuentos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
@@ -54,12 +54,10 @@ protected:
         };
         PilaCompartida().Vaciar();
         Hoy(F(1999, 12, 10, 12, 0, 0));
-        ConstruirPaginas(&tab);
+        pagina = ConstruirPaginas(&tab, estado).descuentos;
         gBono = C<QTableWidget>("gBono");
-        pagina = std::make_unique<PaginaDescuentos>(&tab, estado);
     }
     ~PaginaDescuentosTest() override {
-        pagina.reset();
         FijarReloj({});
         PilaCompartida().Vaciar();
     }
@@ -102,7 +100,7 @@ protected:
     QTabWidget tab;
     QTableWidget* gBono = nullptr;
     std::vector<std::pair<FechaHora, FechaHora>> rellenos;
-    std::unique_ptr<PaginaDescuentos> pagina;
+    PaginaDescuentos* pagina = nullptr;
 };
 
 TEST_F(PaginaDescuentosTest, GridFilledFromTheLedger) {
@@ -472,9 +470,9 @@ TEST_F(PaginaDescuentosTest, PeriodChosenBecomesTheCurrentPeriod) {
     };
     const Caso casos[] = {
         {"first period", 0, 0, F(1998, 11, 15), F(1999, 1, 5, 23, 59, 59),
-         "15/11/1998 - 05/01/1999 23:59:59"},
+         "15/11/1998 - 05/01/1999"},
         {"closed without a choice", 1, -1, F(1998, 11, 15), F(1999, 1, 5, 23, 59, 59),
-         "15/11/1998 - 05/01/1999 23:59:59"},
+         "15/11/1998 - 05/01/1999"},
         {"second of 1999", 1, 1, F(1999, 3, 6), F(1999, 5, 5), "06/03/1999 - 05/05/1999"},
     };
     for (const Caso& c : casos) {

@@ -39,7 +39,7 @@ class PaginaFestivosTest : public ::testing::Test, public prueba::EstadoDePrueba
 protected:
     PaginaFestivosTest() {
         respuesta = true;
-        ConstruirPaginas(&tab);
+        ConstruirPaginas(&tab, estado);
         cal = tab.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
         cmbRegion = tab.findChild<QComboBox*>(QStringLiteral("cmbRegion"));
         pagina = std::make_unique<PaginaFestivos>(&tab, estado, carpeta / kArchivoRegion);
@@ -283,7 +283,7 @@ TEST_F(PaginaFestivosTest, RegionKeptInItsOwnFile) {
     EXPECT_FALSE(pendiente);
 
     QTabWidget otra;
-    ConstruirPaginas(&otra);
+    ConstruirPaginas(&otra, estado);
     PaginaFestivos cargada(&otra, estado, archivo);
     cargada.MostrarFestivos();
     EXPECT_EQ(otra.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),

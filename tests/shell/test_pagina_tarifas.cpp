@@ -21,8 +21,10 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "ventanas/estado.h"
-#include "shell/pagina_tarifas.h"
+#include "shell/paginas/pagina_tarifas.h"
 #include "shell/paginas.h"
+#include "core/variante.h"
+#include "ventanas/maqueta.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
 
@@ -58,8 +60,7 @@ void Elegir(QComboBox* c, const QString& texto) {
 class PaginaTarifasTest : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
     PaginaTarifasTest() {
-        ConstruirPaginas(&tab);
-        pagina = std::make_unique<PaginaTarifas>(&tab, estado);
+        pagina = ConstruirPaginas(&tab, estado).tarifas;
     }
 
     template <class T> T* C(const char* nombre) {
@@ -86,7 +87,7 @@ protected:
     }
 
     QTabWidget tab;
-    std::unique_ptr<PaginaTarifas> pagina;
+    PaginaTarifas* pagina = nullptr;
 };
 
 // The drop-down offers position 0 and positions 5 on; positions 1 to 4 (bono tariffs) never.
@@ -149,12 +150,27 @@ TEST_F(PaginaTarifasTest, GridsFollowTariffAndDayKind) {
     comprobar({"Festivo", {"10", "01:00"}, {"0", "00:00", "00:00", "3", "00:00", "23:59"}});
     C<QRadioButton>("Option1_1")->click();
     C<QListWidget>("listTarifas")->setCurrentRow(1);
+    // Amounts are shown in Spanish, with the decimals they were stored with; the table keeps
+    // its stored ".".
     comprobar(
-        {"second tariff", {"12.5", "02:30"}, {"17.25", "09:30", "12:44", "5", "14:00", "07:59"}});
+        {"second tariff", {"12,5", "02:30"}, {"17,25", "09:30", "12:44", "5", "14:00", "07:59"}});
+    EXPECT_EQ(TextoDe(llamada.Valor(1, "Conexion.Importe")), "12.5");
     // A refill goes back to the first tariff and to "Semana".
     pagina->RellenarVistas();
     EXPECT_TRUE(C<QRadioButton>("Option1_0")->isChecked());
     comprobar({"second refill", {"10", "01:00"}, {"20", "08:00", "21:59", "8", "22:00", "07:59"}});
+}
+
+// A stored amount as every window shows it: "," for decimals and "." for thousands, the stored
+// decimals kept; what is not a plain number is shown as stored.
+TEST(ImporteMostrado, SpanishDecimalsAndThousands) {
+    const std::pair<const char*, const char*> kCasos[] = {
+        {"2.76", "2,76"},   {"2,76", "2,76"},         {"10", "10"},         {"1500", "1.500"},
+        {"1500.5", "1.500,5"}, {"-3.25", "-3,25"},    {" 8.28 ", "8,28"},   {"0.0", "0,0"},
+        {"", ""},           {"1.2346E8", "1.2346E8"}, {"Gratis", "Gratis"}, {"1234567.89", "1.234.567,89"},
+    };
+    for (const auto& [guardado, mostrado] : kCasos)
+        EXPECT_EQ(ImporteMostrado(guardado), QString::fromUtf8(mostrado)) << guardado;
 }
 
 // Selecting an entry shows its assignment; choosing in a drop-down changes only that entry's

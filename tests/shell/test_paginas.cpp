@@ -27,6 +27,8 @@
 
 #include "shell/controles.h"
 #include "shell/paginas.h"
+#include "ventanas/tablas.h"
+#include "support/estado_prueba.h"
 
 // Readable QString values in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -104,12 +106,12 @@ QString Rotulo(QObject* o) {
     return {};
 }
 
-class Paginas : public ::testing::Test {
+class Paginas : public ::testing::Test, public prueba::EstadoDePrueba {
 protected:
     void SetUp() override {
         SSTab1 = std::make_unique<QTabWidget>();
         SSTab1->setObjectName("SSTab1");
-        ConstruirPaginas(SSTab1.get());
+        ConstruirPaginas(SSTab1.get(), estado);
     }
 
     QStringList Cabeceras(QAbstractItemModel* m, Qt::Orientation o) const {

@@ -166,8 +166,7 @@ public: // the cases' setters reach the helpers through a reference
                            "Metropolitana", "Casa", "", l.bono, 0, 0);
         bono.DiaFactura(5);
         bono.perFactura(2);
-        ConstruirPaginas(&tab);
-        grid = std::make_unique<GridRegistro>(&tab, estado);
+        grid = &ConstruirPaginas(&tab, estado).registro->Grid();
     }
     ~FiltroVentana() override {
         filtro.reset();
@@ -195,7 +194,7 @@ public: // the cases' setters reach the helpers through a reference
     static QDate D(int a, int m, int d) { return QDate(a, m, d); }
 
     QTabWidget tab;
-    std::unique_ptr<GridRegistro> grid;
+    GridRegistro* grid = nullptr;
     std::unique_ptr<fFiltro> filtro;
 };
 

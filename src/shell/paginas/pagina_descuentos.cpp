@@ -1,12 +1,19 @@
-#include "shell/pagina_descuentos.h"
+#include "shell/paginas/pagina_descuentos.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +23,9 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "shell/paginas.h"
+#include "shell/paginas/pagina_llamada.h"
+#include "ventanas/maqueta.h"
+#include "ventanas/tablas.h"
 
 namespace brivalon {
 
@@ -32,6 +41,18 @@ int64_t Entero(const Variante& v) {
 
 } // namespace
 
+Qt::Alignment AlineacionBono(int columna) {
+    switch (columna) {
+    case 1:
+    case 2:
+        return kCentro;
+    case 3:
+        return kDerecha;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
 int DiasParaRenovacion(FechaHora hoy, uint8_t dia_factura) {
     return static_cast<int>(ProximaRenovacion(hoy, dia_factura).Dias() - hoy.Dias());
 }
@@ -46,29 +67,108 @@ FilaBono FilaDeBono(const cBono& bono, int i) {
             baja ? Q(baja->TextoFecha()) : QString(), Q(bono.tiempo(i))};
 }
 
-template <class T> T* PaginaDescuentos::C(const char* nombre) const {
-    return Control<T>(ventana_, nombre);
+PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada,
+                                   QWidget* parent)
+    : QWidget(parent), estado_(estado), llamada_(llamada) {
+    setObjectName(QStringLiteral("pagDescuentos"));
+    auto* Frame6 = ConstruirBonos();
+
+    // The bonos by type.
+    auto* cuentas = new QGridLayout;
+    const char* const kNombres[4] = {"l10dia", "l50dia", "l10noche", "l50noche"};
+    const char* const kRotulos[4] = {"BonoNet 10 Dia", "BonoNet 50 Dia", "BonoNet 10 Noche",
+                                     "BonoNet 50 Noche"};
+    for (int i = 0; i < 4; ++i) {
+        cuentas_[i] = Valor(this, kNombres[i], QStringLiteral("0"));
+        cuentas_[i]->setMinimumWidth(40);
+        cuentas_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cuentas->addWidget(Rotulo(this, QString::fromUtf8(kRotulos[i]), cuentas_[i]), i, 0);
+        cuentas->addWidget(cuentas_[i], i, 1);
+    }
+    cuentas->setColumnStretch(2, 1);
+
+    // The billing day and cycle; they live in the bono ledger.
+    tsp1_ = Nuevo<QSpinBox>(this, "tsp1");
+    tsp1_->setRange(1, 31);
+    cmbFac_ = Nuevo<QComboBox>(this, "cmbFac");
+    cmbFac_->addItems({QStringLiteral("Mensual"), QStringLiteral("Par Bimensual"),
+                       QStringLiteral("Impar Bimensual"), QStringLiteral("Trimestral")});
+    auto* factura = new QGridLayout;
+    factura->addWidget(Rotulo(this, QStringLiteral("Dia de facturacion:"), tsp1_), 0, 0);
+    factura->addWidget(tsp1_, 0, 1);
+    factura->addWidget(Rotulo(this, QStringLiteral("Facturacion:"), cmbFac_), 1, 0);
+    factura->addWidget(cmbFac_, 1, 1);
+    factura->setRowStretch(2, 1);
+
+    auto* abajo = new QHBoxLayout;
+    abajo->addLayout(cuentas, 1);
+    abajo->addLayout(factura, 1);
+    auto* cmdEditor_1 = Boton(this, "cmdEditor_1", QStringLiteral("&Editor"));
+    auto* cmdInternet_1 = Boton(this, "cmdInternet_1", QStringLiteral("Internet"));
+    auto* fila_botones = new QHBoxLayout;
+    fila_botones->addStretch(1);
+    fila_botones->addWidget(cmdEditor_1);
+    fila_botones->addWidget(cmdInternet_1);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Frame6, 1);
+    todo->addLayout(abajo);
+    todo->addLayout(fila_botones);
+
+    connect(cmdEditor_1, &QPushButton::clicked, this, &PaginaDescuentos::editorPedido);
+    connect(cmdInternet_1, &QPushButton::clicked, this, &PaginaDescuentos::internetPedido);
+    connect(tsp1_, &QSpinBox::valueChanged, this, &PaginaDescuentos::CambioDiaFactura);
+    connect(cmbFac_, &QComboBox::currentIndexChanged, this, &PaginaDescuentos::CambioFacturacion);
+    connect(&llamada_, &PaginaLlamada::grupoBonoCambiado, this, [this] { RefrescarBloqueBono(); });
+    connect(llamada_.BotonPeriodo(), &QPushButton::clicked, this,
+            &PaginaDescuentos::AbrirPeriodos);
 }
 
-PaginaDescuentos::PaginaDescuentos(QWidget* ventana, EstadoPrincipal& estado)
-    : QObject(ventana), ventana_(ventana), estado_(estado) {
-    gBono_ = C<QTableWidget>("gBono");
-    const std::pair<const char*, void (PaginaDescuentos::*)()> botones[] = {
-        {"cmdAltaB", &PaginaDescuentos::AltaBono},
-        {"cmdModificar", &PaginaDescuentos::ModificarBono},
-        {"cmdEliminarBono", &PaginaDescuentos::EliminarBono},
-        {"cmdLimpiarB", &PaginaDescuentos::LimpiarBonos},
-        {"cmdPeriodo", &PaginaDescuentos::AbrirPeriodos}};
-    for (const auto& [nombre, accion] : botones)
-        if (auto* b = C<QPushButton>(nombre)) connect(b, &QPushButton::clicked, this, accion);
-    if (gBono_)
-        connect(gBono_, &QTableWidget::cellDoubleClicked, this, [this] { ModificarBono(); });
-    if (auto* t = C<QTabBar>("tabBono"))
-        connect(t, &QTabBar::currentChanged, this, [this] { RefrescarBloqueBono(); });
-    if (auto* s = C<QSpinBox>("tsp1"))
-        connect(s, &QSpinBox::valueChanged, this, &PaginaDescuentos::CambioDiaFactura);
-    if (auto* c = C<QComboBox>("cmbFac"))
-        connect(c, &QComboBox::currentIndexChanged, this, &PaginaDescuentos::CambioFacturacion);
+QWidget* PaginaDescuentos::ConstruirBonos() {
+    auto* Frame6 = Marco(this, "Frame6", QStringLiteral("BonoNet "));
+    gBono_ = Nuevo<QTableWidget>(Frame6, "gBono");
+    PrepararTabla(gBono_);
+    gBono_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gBono_->verticalHeader()->hide();
+    gBono_->setColumnCount(4);
+    const int anchos[] = {1250, 1000, 1000, 800};
+    const QString cabeceras[] = {QStringLiteral("Nombre"), QStringLiteral("Alta"),
+                                 QStringLiteral("Baja"), QStringLiteral("Tiempo")};
+    // Never narrower than what the column shows (a date, a time past 99 hours).
+    const QString muestras[] = {QStringLiteral("50NOCHE"), QStringLiteral("00/00/0000"),
+                                QStringLiteral("00/00/0000"), QStringLiteral("000:00:00")};
+    for (int c = 0; c < 4; ++c) {
+        auto* cab = new QTableWidgetItem(cabeceras[c]);
+        cab->setTextAlignment(Qt::AlignCenter);
+        gBono_->setHorizontalHeaderItem(c, cab);
+        gBono_->setColumnWidth(
+            c, std::max(AnchoColumna(gBono_->horizontalHeader(), cabeceras[c], anchos[c]),
+                        QFontMetrics(gBono_->font()).horizontalAdvance(muestras[c]) + 12));
+    }
+    // The grid always holds one data row, empty while the ledger has no bono.
+    gBono_->setRowCount(1);
+    for (int c = 0; c < 4; ++c) {
+        auto* celda = new QTableWidgetItem;
+        celda->setTextAlignment(AlineacionBono(c));
+        gBono_->setItem(0, c, celda);
+    }
+    connect(gBono_, &QTableWidget::cellDoubleClicked, this, [this] { ModificarBono(); });
+
+    auto* botones = new QVBoxLayout;
+    const std::tuple<const char*, const char*, void (PaginaDescuentos::*)()> kBotones[] = {
+        {"cmdAltaB", "&Alta", &PaginaDescuentos::AltaBono},
+        {"cmdModificar", "&Modificar", &PaginaDescuentos::ModificarBono},
+        {"cmdEliminarBono", "E&liminar", &PaginaDescuentos::EliminarBono},
+        {"cmdLimpiarB", "&Limpiar", &PaginaDescuentos::LimpiarBonos}};
+    for (const auto& [nombre, texto, accion] : kBotones) {
+        auto* b = Boton(Frame6, nombre, QString::fromUtf8(texto));
+        connect(b, &QPushButton::clicked, this, accion);
+        botones->addWidget(b);
+    }
+    botones->addStretch(1);
+    auto* marco = new QHBoxLayout(Frame6);
+    marco->addWidget(gBono_, 1);
+    marco->addLayout(botones);
+    return Frame6;
 }
 
 // ---- The grid ----------------------------------------------------------------------------------
@@ -83,7 +183,7 @@ void PaginaDescuentos::RestaurarCelda(int fila, int columna) {
 
 void PaginaDescuentos::RellenarBonos() {
     const cBono& bono = estado_.bono;
-    if (gBono_) {
+    {
         const int fila = gBono_->currentRow(), columna = gBono_->currentColumn();
         const QSignalBlocker bloqueo(gBono_);
         // Back to the header and one empty row.
@@ -112,13 +212,10 @@ void PaginaDescuentos::RellenarBonos() {
     // The bonos that count now: a cancelled one whose billing period has ended stays listed
     // (until "Limpiar") but no longer gives time, and is not counted.
     const FechaHora ahora = Ahora();
-    const char* cuentas[] = {"l10dia", "l50dia", "l10noche", "l50noche"};
-    for (int t = 0; t < 4; ++t)
-        if (auto* l = C<QLabel>(cuentas[t])) l->setText(QString::number(bono.CountTipo(t, ahora)));
+    for (int t = 0; t < 4; ++t) cuentas_[t]->setText(QString::number(bono.CountTipo(t, ahora)));
 }
 
 void PaginaDescuentos::RefrescarTiempos() {
-    if (!gBono_) return;
     const int fila = gBono_->currentRow(), columna = gBono_->currentColumn();
     const cBono& bono = estado_.bono;
     const int n = std::min<int>(bono.Count(), gBono_->rowCount());
@@ -137,15 +234,12 @@ void PaginaDescuentos::RefrescarTiempos() {
 void PaginaDescuentos::RefrescarBloqueBono() {
     const cBono& bono = estado_.bono;
     if (!(en_llamada && en_llamada())) {
-        auto* tab = C<QTabBar>("tabBono");
-        const int grupo = tab && tab->currentIndex() == 1 ? cBono::kNoche : cBono::kDia;
+        const int grupo = llamada_.GrupoBono() == 1 ? cBono::kNoche : cBono::kDia;
         const FechaHora ahora = Ahora();
-        if (auto* l = C<QLabel>("lBonoGastado"))
-            l->setText(Q(bono.TiempoGastadoGrupo(grupo, ahora)));
-        if (auto* l = C<QLabel>("lBonoQueda")) l->setText(Q(bono.TotalTiempoGrupo(grupo, ahora)));
+        llamada_.MostrarBono(Q(bono.TiempoGastadoGrupo(grupo, ahora)),
+                             Q(bono.TotalTiempoGrupo(grupo, ahora)));
     }
-    if (auto* l = C<QLabel>("lDiasQuedanBono"))
-        l->setText(QString::number(DiasParaRenovacion(Hoy(), bono.DiaFactura())));
+    llamada_.MostrarDiasBono(DiasParaRenovacion(Hoy(), bono.DiaFactura()));
 }
 
 // ---- The buttons -------------------------------------------------------------------------------
@@ -162,7 +256,6 @@ void PaginaDescuentos::AltaBono() {
 }
 
 void PaginaDescuentos::EliminarBono() {
-    if (!gBono_) return;
     const int fila = gBono_->currentRow();
     // The empty row of an empty ledger names no bono.
     if (fila < 0 || fila >= estado_.bono.Count()) return;
@@ -178,8 +271,8 @@ void PaginaDescuentos::LimpiarBonos() {
 void PaginaDescuentos::ModificarBono() {
     const cBono& bono = estado_.bono;
     if (bono.Count() == 0) return;
-    const int filas = gBono_ ? gBono_->rowCount() : bono.Count();
-    const int i = std::clamp(gBono_ ? gBono_->currentRow() : 0, 0, bono.Count() - 1);
+    const int filas = gBono_->rowCount();
+    const int i = std::clamp(gBono_->currentRow(), 0, bono.Count() - 1);
     cPila& pila = PilaCompartida();
     pila.Meter(NumeroBono(i, filas).toStdString());
     pila.Meter(int64_t{bono.Tipo(i)});
@@ -187,7 +280,7 @@ void PaginaDescuentos::ModificarBono() {
     pila.Meter(bono.Baja(i));
     pila.Meter(bono.tiempo(i));
     editado_ = BonoEditado{i, bono.Tipo(i), bono.Alta(i), TextoDe(bono.Baja(i))};
-    if (!editor_) editor_ = new fBono(estado_.razon, ventana_->window());
+    if (!editor_) editor_ = new fBono(estado_.razon, window());
     editor_->show();
     editor_->raise();
     editor_->Activar();
@@ -258,14 +351,10 @@ void PaginaDescuentos::CambioFacturacion(int indice) {
 }
 
 void PaginaDescuentos::MostrarFacturacion() {
-    if (auto* s = C<QSpinBox>("tsp1")) {
-        const QSignalBlocker bloqueo(s);
-        s->setValue(estado_.bono.DiaFactura());
-    }
-    if (auto* c = C<QComboBox>("cmbFac")) {
-        const QSignalBlocker bloqueo(c);
-        c->setCurrentIndex(estado_.bono.perFactura());
-    }
+    const QSignalBlocker b1(tsp1_), b2(cmbFac_);
+    tsp1_->setValue(estado_.bono.DiaFactura());
+    // The list's index is the cycle code itself: 1 "Par Bimensual", 2 "Impar Bimensual".
+    cmbFac_->setCurrentIndex(estado_.bono.perFactura());
 }
 
 void PaginaDescuentos::AbrirPeriodos() {
@@ -274,8 +363,8 @@ void PaginaDescuentos::AbrirPeriodos() {
     pila.Meter(int64_t{estado_.bono.perFactura()});
     // With no call registered the periods start today.
     pila.Meter(estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : Hoy());
-    if (!periodos_) periodos_ = new fPer(estado_.razon, ventana_->window());
-    periodos_->move(ventana_->window()->pos() + QPoint(Pixeles(2070), Pixeles(750)));
+    if (!periodos_) periodos_ = new fPer(estado_.razon, window());
+    periodos_->move(window()->pos() + QPoint(Pixeles(2070), Pixeles(750)));
     periodos_->show();
     periodos_->raise();
     periodos_->Activar();
@@ -289,7 +378,7 @@ void PaginaDescuentos::PeriodoElegido() {
     if (!ini || !fin) return;
     estado_.periodo_ini = *ini;
     estado_.periodo_fin = *fin;
-    if (auto* l = C<QLabel>("lPeriodo")) l->setText(Q(ini->Texto() + " - " + fin->Texto()));
+    llamada_.MostrarPeriodo(*ini, *fin);
     if (estado_.rellenar_grid) estado_.rellenar_grid(*ini, *fin);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The "Tarifas" page: the tariff table shown read-only (`listTarifas`, the day kind `Option1`,
-// the period grid `gTarifas` and the connection-fee grid `gConexion`) and the tariff and
-// discount of each dial-up entry (`listaConexiones2`, `cmbTarifa`, `cmbDescuento`).
+// the period grid `gTarifas` and the connection-fee grid `gConexion`), the tariff and
+// discount of each dial-up entry (`listaConexiones2`, `cmbTarifa`, `cmbDescuento`), the taxes
+// (`chkImpuestos`, `txtImpuestos`) and the buttons `cmdEditor_0` and `cmdInternet_0`.
 //
 // Assignment edits go straight into the settings' assignment list, which the live meter reads at
-// every pricing, and the settings are saved at once. Calls already started keep the assignment
-// the journal noted when they started.
+// every pricing, and the settings are saved at once, as are the taxes. Calls already started
+// keep the assignment the journal noted when they started.
 
-#include <QObject>
+#include <QWidget>
 
 #include <optional>
 #include <string>
@@ -16,11 +17,14 @@
 #include "core/archivo.h"
 #include "ventanas/estado.h"
 
+class QCheckBox;
+class QLayout;
 class QComboBox;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTableWidget;
-class QWidget;
 
 namespace brivalon {
 
@@ -31,10 +35,15 @@ std::vector<int> PosicionesAsignables(int count);
 // Key prefix of a day kind: 0 "Semana", 1 "Sabado", 2 "Festivo".
 const char* PrefijoDia(int dia);
 
-class PaginaTarifas : public QObject {
+class PaginaTarifas : public QWidget {
     Q_OBJECT
 public:
-    PaginaTarifas(QWidget* ventana, EstadoPrincipal& estado);
+    explicit PaginaTarifas(EstadoPrincipal& estado, QWidget* parent = nullptr);
+
+    // The dial-up entries, in order, in `listaConexiones2`.
+    void FijarEntradas(const std::vector<std::string>& entradas);
+    // The tax option and percentage from the settings, without storing anything.
+    void MostrarImpuestos();
 
     // Reloads the tariff table from its file and fills every view of the page: the assignable
     // tariffs in `cmbTarifa`, all of them in `listTarifas` (the first selected, shown for
@@ -55,7 +64,14 @@ public:
     // The period table of the selected tariff for the day kind chosen with `Option1`.
     void MostrarPeriodos();
 
+signals:
+    void editorPedido();
+    void internetPedido();
+
 private:
+    void ConstruirAsignacion(QLayout* fila);
+    void ConstruirDetalle(QLayout* fila);
+    QWidget* ConstruirImpuestos();
     // The chosen text becomes the tariff (or the discount) of the selected entry.
     void ElegirTarifa(int indice);
     void ElegirDescuento(int indice);
@@ -70,6 +86,8 @@ private:
     QRadioButton* Option1_[3] = {};
     QTableWidget* gTarifas_ = nullptr;
     QTableWidget* gConexion_ = nullptr;
+    QCheckBox* chkImpuestos_ = nullptr;
+    QSpinBox* txtImpuestos_ = nullptr;
 };
 
 } // namespace brivalon

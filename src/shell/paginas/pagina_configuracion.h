@@ -1,31 +1,33 @@
 #pragma once
 // The "Configuracion" page: the options (`Check7` to `Check11`), the alerts (`Check1` to
 // `Check6` with `hora3`, `tiempo1`, `txtImporte` with `UpDown1`, `tiempo2`), the alert sound
-// (`cmdLoadSonido`, `cmdSonido`), and the taxes (`chkImpuestos`, `txtImpuestos`) that sit on the
-// "Tarifas" page.
+// (`cmdLoadSonido`, `cmdSonido`), the programs on connect (`cmdProgramas`), `cmdActualizar` and
+// the About button `cmdAcerca`.
 //
 // Every change goes into the settings at once and the settings file is saved, so that a crash
 // does not lose it. The live meter and the grid read the settings when they next run: the
 // register grid's cost column follows the tax settings at its next fill.
 
-#include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ventanas/estado.h"
 
 class QCheckBox;
-class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QTimeEdit;
-class QWidget;
 
 namespace brivalon {
 
+class EditorTiempo;
 class Sonido;
 struct Rearmes;
 
@@ -45,7 +47,7 @@ std::filesystem::path CarpetaMedios(const std::filesystem::path& sonidos,
                                     const std::filesystem::path& casa);
 std::filesystem::path CarpetaMedios();
 
-class PaginaConfiguracion : public QObject {
+class PaginaConfiguracion : public QWidget {
     Q_OBJECT
 public:
     // Asks for a file to open: parent, title, start folder and filter; the chosen path, or the
@@ -55,14 +57,16 @@ public:
 
     // `sonido` plays the alert sound (none: silent). `rearmes` are the main window's per-call
     // alert flags that some changes arm again (none: nothing to arm).
-    PaginaConfiguracion(QWidget* ventana, EstadoPrincipal& estado, Sonido* sonido,
-                        Rearmes* rearmes = nullptr);
+    PaginaConfiguracion(EstadoPrincipal& estado, Sonido* sonido, Rearmes* rearmes = nullptr,
+                        QWidget* parent = nullptr);
 
     // The settings into the controls, as after the load: the option and alert boxes, the alert
-    // time, the time limit and bono threshold, the money limit grouped by thousands, the tax
-    // percentage as a whole number and the tax option, the billing day `tsp1` and the billing
-    // cycle `cmbFac`. Nothing is stored or saved by showing.
+    // time, the time limit and bono threshold and the money limit grouped by thousands. Nothing
+    // is stored or saved by showing.
     void MostrarAjustes();
+    // A data folder that must not touch the user's login: "Cargar al iniciar la sesión." shown
+    // unticked and greyed, with the reason as its tip, whatever the setting holds.
+    void SinSesion();
 
     void FijarDialogoArchivo(FuncionArchivo f) { dialogo_ = std::move(f); }
 
@@ -71,21 +75,38 @@ public:
     // `cmdSonido`: plays the alert sound without waiting.
     void ProbarSonido();
 
+    // The places where a right-button press opens the main window's popup menu.
+    std::vector<QWidget*> ZonasMenu() const;
+
+signals:
+    void programasPedido();
+    void acercaPedido();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
+    QGroupBox* ConstruirOpciones();
+    QGroupBox* ConstruirAvisos();
+    QCheckBox* NuevaCasilla(QWidget* marco, const char* nombre);
     void Guardar();
     // The whole text of `txtImporte` becomes the money limit (on leaving the box).
     void SalirImporte();
     void FlechasImporte(int valor);
     void MostrarImporte();
 
-    QWidget* ventana_;
     EstadoPrincipal& estado_;
     Sonido* sonido_;
     Rearmes* rearmes_;
     FuncionArchivo dialogo_;
+    bool sin_sesion_ = false;
+    QGroupBox* Frame4_ = nullptr;
+    QGroupBox* Frame5_ = nullptr;
+    std::vector<std::pair<QCheckBox*, int>> casillas_; // each box and its row of the option table
+    QCheckBox* Check7_ = nullptr;
+    QTimeEdit* hora3_ = nullptr;
+    EditorTiempo* tiempo1_ = nullptr;
+    EditorTiempo* tiempo2_ = nullptr;
     QLineEdit* txtImporte_ = nullptr;
     QSpinBox* UpDown1_ = nullptr;
 };

@@ -9,8 +9,8 @@
 // shared value stack, and the main window's activation handler calls AceptarBono (reason 1) or
 // PeriodoElegido (reason 2). Every change of the ledger is saved at once.
 
-#include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <QString>
 #include <optional>
@@ -26,15 +26,18 @@
 class QComboBox;
 class QLabel;
 class QSpinBox;
-class QTabBar;
 class QTableWidget;
-class QWidget;
 
 namespace brivalon {
+
+class PaginaLlamada;
 
 // Days from `hoy` to the next bono renewal: this month's billing day, or next month's when the
 // day is already past it.
 int DiasParaRenovacion(FechaHora hoy, uint8_t dia_factura);
+
+// Cell alignment of each column of the bono grid `gBono` (0 "Nombre" .. 3 "Tiempo").
+Qt::Alignment AlineacionBono(int columna);
 
 // The text "n/m" of the bono editor: the bono's position from 1 and the number of bonos listed.
 QString NumeroBono(int indice, int filas);
@@ -46,10 +49,11 @@ struct FilaBono {
 };
 FilaBono FilaDeBono(const cBono& bono, int i);
 
-class PaginaDescuentos : public QObject {
+class PaginaDescuentos : public QWidget {
     Q_OBJECT
 public:
-    PaginaDescuentos(QWidget* ventana, EstadoPrincipal& estado);
+    // `llamada` is the "Llamada" page, whose bono block and billing period this page shows.
+    PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada, QWidget* parent = nullptr);
 
     // Whether a call is being metered: the live meter then keeps the group totals itself.
     // Unset: no call.
@@ -90,14 +94,21 @@ public:
     fBono* Editor() const { return editor_; }
     fPer* Periodos() const { return periodos_; }
 
+signals:
+    void editorPedido();
+    void internetPedido();
+
 private:
-    template <class T> T* C(const char* nombre) const;
+    QWidget* ConstruirBonos();
     void Cambio();
     void RestaurarCelda(int fila, int columna);
 
-    QWidget* ventana_;
     EstadoPrincipal& estado_;
+    PaginaLlamada& llamada_;
     QTableWidget* gBono_ = nullptr;
+    QLabel* cuentas_[4] = {}; // l10dia, l50dia, l10noche, l50noche
+    QSpinBox* tsp1_ = nullptr;
+    QComboBox* cmbFac_ = nullptr;
     QPointer<fBono> editor_;
     QPointer<fPer> periodos_;
     // The bono the editor was opened for, as it stood then (its place may change).
