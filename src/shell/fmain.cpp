@@ -30,7 +30,6 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
-#include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "shell/controles.h"
@@ -1195,7 +1194,6 @@ void fMain::MostrarGrafico() {
 
 void fMain::MostrarFiltro() {
     const bool nueva = !filtro_;
-    if (nueva) fFiltro::Empujar(*estado_);
     Ventana(filtro_, [this] { return new fFiltro(*estado_, *grid_, this); });
     if (nueva) filtro_->Colocar(*this);
 }

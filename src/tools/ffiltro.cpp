@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "ventanas/fper.h"
@@ -28,10 +27,6 @@
 namespace brivalon {
 
 namespace {
-
-int64_t Entero(const Variante& v) {
-    return EnteroDe(v).value_or(0);
-}
 
 QDate QFecha(FechaHora f) {
     int a = 0, m = 0, d = 0;
@@ -117,11 +112,9 @@ CriteriosGrid CriteriosFiltro(const ValoresFiltro& v) {
 
 // ---- The window -----------------------------------------------------------------------------
 
-void fFiltro::Empujar(const EstadoPrincipal& estado) {
-    cPila& pila = PilaCompartida();
-    pila.Meter(int64_t{estado.bono.DiaFactura()});
-    pila.Meter(int64_t{estado.bono.perFactura()});
-    pila.Meter(estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy());
+DatosPeriodos fFiltro::DatosDe(const EstadoPrincipal& estado) {
+    return {estado.bono.DiaFactura(), estado.bono.perFactura(),
+            estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy()};
 }
 
 fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
@@ -234,17 +227,10 @@ void fFiltro::Construir() {
 }
 
 void fFiltro::Cargar() {
-    cPila& pila = PilaCompartida();
-    if (pila.Count() == 0) return;
-    // Popped in the reverse order of Empujar's pushes; a missing value reads as empty.
-    const auto sacar = [&pila] { return pila.Count() > 0 ? pila.Sacar() : Variante(); };
-    const Variante primera = sacar();
-    const Variante ciclo = sacar();
-    const Variante dia = sacar();
-    pila.Vaciar();
-    primera_ = FechaDe(primera).value_or(Hoy()).Fecha();
-    ciclo_ = static_cast<int16_t>(Entero(ciclo));
-    dia_factura_ = static_cast<int16_t>(Entero(dia));
+    const DatosPeriodos datos = DatosDe(estado_);
+    primera_ = datos.primera.Fecha();
+    ciclo_ = datos.ciclo;
+    dia_factura_ = datos.dia_factura;
 
     for (QComboBox* c : {Combo1_, Combo2_, Combo3_, Combo4_}) c->setCurrentIndex(0);
     fecDesde_->setDate(QFecha(Hoy()));
@@ -320,35 +306,24 @@ void fFiltro::Todos() {
 }
 
 void fFiltro::Periodos() {
-    // A chooser still open empties the stack when it closes: closed before the pushes.
     if (selector_) selector_->close();
-    cPila& pila = PilaCompartida();
-    pila.Meter(int64_t{dia_factura_});
-    pila.Meter(int64_t{ciclo_});
-    pila.Meter(primera_);
     selector_ = new fPer(estado_.razon, this);
     selector_->setWindowModality(Qt::ApplicationModal);
     connect(selector_, &fPer::Descargado, this, &fFiltro::PeriodoElegido);
     const QRect marco = frameGeometry();
     selector_->move(marco.x() - selector_->frameGeometry().width() + Pixeles(600),
                     marco.y() + Pixeles(750));
+    selector_->Abrir({static_cast<uint8_t>(dia_factura_), static_cast<uint8_t>(ciclo_), primera_});
     selector_->show();
     selector_->raise();
-    selector_->Activar();
 }
 
-void fFiltro::PeriodoElegido() {
+void fFiltro::PeriodoElegido(const std::optional<Periodo>& elegido) {
     selector_ = nullptr; // it has closed and deletes itself
-    cPila& pila = PilaCompartida();
-    if (estado_.razon == fPer::kRazonPeriodo && pila.Count() > 0) {
-        const auto fin = FechaDe(pila.Sacar());
-        const auto ini = pila.Count() > 0 ? FechaDe(pila.Sacar()) : std::nullopt;
-        pila.Vaciar();
-        if (ini && fin) {
-            fecHasta_->setDate(QFecha(fin->Fecha()));
-            fecDesde_->setDate(QFecha(ini->Fecha()));
-            bFec_->setChecked(true);
-        }
+    if (elegido) {
+        fecHasta_->setDate(QFecha(elegido->fin.Fecha()));
+        fecDesde_->setDate(QFecha(elegido->ini.Fecha()));
+        bFec_->setChecked(true);
     }
     // The reason is this window's: the main window must not take the period as well.
     estado_.razon = 0;

@@ -5,9 +5,9 @@
 // back to the current billing period. A button beside the dates opens the period chooser and
 // copies the chosen period into the date range.
 //
-// The opener pushes the billing day, the cycle code and the date of the register's first call
-// onto the shared value stack (fFiltro::Empujar) and then creates the window, which takes them
-// off the stack; the window is modeless and stays open until the user closes it.
+// The opener creates the window over the main window's state: it takes the billing day, the
+// cycle code and the date of the register's first call as they are then (DatosDe). The window
+// is modeless and stays open until the user closes it.
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +17,7 @@
 
 #include "core/fecha.h"
 #include "ventanas/estado.h"
+#include "ventanas/fper.h"
 #include "ventanas/grid_registro.h"
 
 class QAbstractButton;
@@ -25,8 +26,6 @@ class QDateEdit;
 class QTimeEdit;
 
 namespace brivalon {
-
-class fPer;
 
 // What the filter's controls hold when it is applied: for each criterion whether its toggle is
 // pressed and its values (dates and times as date-times, list positions as indices).
@@ -54,13 +53,12 @@ CriteriosGrid CriteriosFiltro(const ValoresFiltro& v);
 class fFiltro : public QWidget {
     Q_OBJECT
 public:
-    // Pushes onto the shared value stack what the window takes at its load: the ledger's
-    // billing day, its cycle code (perFactura) and the date of the register's first call (today
-    // when the register holds none).
-    static void Empujar(const EstadoPrincipal& estado);
+    // What the window takes at its load: the ledger's billing day, its cycle code (perFactura)
+    // and the date of the register's first call (today when the register holds none).
+    static DatosPeriodos DatosDe(const EstadoPrincipal& estado);
 
-    // Builds the window and, when the shared value stack holds values, loads them (first-call
-    // date, cycle code, billing day), empties the stack and starts with every criterion off.
+    // Builds the window, takes the billing day, the cycle and the first call's date from the
+    // state, and starts with every criterion off.
     fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent = nullptr);
 
     // Places the window as its opener does: its left edge 400 twips short of the main window's
@@ -97,9 +95,8 @@ private:
     // A toggle's change handler: enables or disables the controls it governs; the first of
     // them takes the focus when it is pressed and `foco` says so.
     void Gobernar(QAbstractButton* toggle, std::initializer_list<QWidget*> controles, bool foco);
-    // The period chooser has closed: with reason 2 and a chosen period on the stack, the period
-    // becomes the date range.
-    void PeriodoElegido();
+    // The period chooser has closed: a chosen period becomes the date range.
+    void PeriodoElegido(const std::optional<Periodo>& elegido);
 
     EstadoPrincipal& estado_;
     GridRegistro& grid_;

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "core/pila.h"
+#include "ventanas/estado.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 
@@ -28,10 +28,6 @@ QDate ADate(FechaHora f) {
 
 FechaHora DeDate(const QDate& d) {
     return FechaHora::Serial(d.year(), d.month(), d.day());
-}
-
-int64_t Entero(const Variante& v) {
-    return EnteroDe(v).value_or(0);
 }
 
 QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
@@ -112,29 +108,25 @@ bool fBono::ConBaja() const {
     return !SSBaja_->isHidden();
 }
 
-void fBono::Activar() {
-    cPila& pila = PilaCompartida();
-    if (pila.Count() == 0) return;
-    const auto sacar = [&pila] { return pila.Count() > 0 ? pila.Sacar() : Variante(); };
-    lContenido_->setText(QString::fromStdString(TextoDe(sacar())));
-    const Variante baja = sacar();
-    const auto fecha_baja =
-        std::holds_alternative<std::string>(baja) && std::get<std::string>(baja).empty()
-            ? std::nullopt
-            : FechaDe(baja);
-    if (fecha_baja) {
+QString NumeroBono(int indice, int filas) {
+    return QString::number(indice + 1) + QLatin1Char('/') + QString::number(filas);
+}
+
+void fBono::Editar(const DatosBono& bono) {
+    editado_ = bono;
+    lContenido_->setText(QString::fromStdString(bono.tiempo));
+    if (bono.baja) {
         cmdBaja_->hide();
-        SSBaja_->setDate(ADate(*fecha_baja));
+        SSBaja_->setDate(ADate(*bono.baja));
         SSBaja_->show();
     } else {
         SSBaja_->hide();
         cmdBaja_->show();
     }
-    if (const auto alta = FechaDe(sacar())) ssAlta_->setDate(ADate(*alta));
-    const int64_t tipo = Entero(sacar());
-    cmbNombre_->setCurrentIndex(tipo >= 0 && tipo < cmbNombre_->count() ? int(tipo) : 0);
-    lNumero_->setText(QString::fromStdString(TextoDe(sacar())));
-    pila.Vaciar();
+    ssAlta_->setDate(ADate(bono.alta));
+    cmbNombre_->setCurrentIndex(bono.tipo >= 0 && bono.tipo < cmbNombre_->count() ? bono.tipo
+                                                                                   : 0);
+    lNumero_->setText(NumeroBono(bono.indice, bono.filas));
 }
 
 void fBono::DarDeBaja() {
@@ -145,17 +137,14 @@ void fBono::DarDeBaja() {
 }
 
 void fBono::Aceptar() {
-    cPila& pila = PilaCompartida();
-    pila.Meter(cmbNombre_->currentText().toStdString());
-    pila.Meter(DeDate(ssAlta_->date()));
-    if (ConBaja())
-        pila.Meter(DeDate(SSBaja_->date()).TextoFecha());
-    else
-        pila.Meter(int64_t{-1});
-    pila.Meter(int64_t{EnteroInicial(lNumero_->text().toStdString())} - 1);
+    DatosBono d = editado_;
+    d.tipo = static_cast<int16_t>(cmbNombre_->currentIndex());
+    d.nombre = cmbNombre_->currentText().toStdString();
+    d.alta = DeDate(ssAlta_->date());
+    d.baja = ConBaja() ? std::optional(DeDate(SSBaja_->date())) : std::nullopt;
     razon_ = kRazonBono;
     hide();
-    emit Aceptado();
+    emit Aceptado(d);
 }
 
 void fBono::Cancelar() {

@@ -8,19 +8,16 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
-#include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "ventanas/estado.h"
 #include "ventanas/iconos.h"
 
 namespace brivalon {
 
 namespace {
-
-int64_t Entero(const Variante& v) {
-    return EnteroDe(v).value_or(0);
-}
 
 } // namespace
 
@@ -55,17 +52,10 @@ fPer::fPer(int16_t& razon, QWidget* parent) : QWidget(parent, Qt::Window), razon
     connect(lvPer_, &QListWidget::itemDoubleClicked, this, &fPer::Elegir);
 }
 
-void fPer::Activar() {
-    cPila& pila = PilaCompartida();
-    if (pila.Count() == 0) return;
-    // Popped in the reverse order of the opener's pushes; a missing value reads as empty.
-    const auto sacar = [&pila] { return pila.Count() > 0 ? pila.Sacar() : Variante(); };
-    const Variante inicio_v = sacar();
-    const Variante ciclo_v = sacar();
-    const Variante dia_v = sacar();
+void fPer::Abrir(const DatosPeriodos& datos) {
     const FechaHora hoy = Hoy();
-    const FechaHora inicio = FechaDe(inicio_v).value_or(hoy);
-    periodo_.Datos(static_cast<uint8_t>(Entero(dia_v)), static_cast<uint8_t>(Entero(ciclo_v)));
+    const FechaHora inicio = datos.primera;
+    periodo_.Datos(datos.dia_factura, datos.ciclo);
     periodo_.Periodos(inicio, hoy);
 
     const QSignalBlocker bloqueo(cmbAnio_);
@@ -97,21 +87,15 @@ void fPer::ElegirAnio(int anio) {
 void fPer::Elegir(QListWidgetItem* item) {
     if (item == nullptr) return;
     const std::string texto = item->data(Qt::UserRole).toString().toStdString();
-    cPila& pila = PilaCompartida();
-    pila.Vaciar();
-    pila.Meter(cPeriodo::FechaIni(texto));
-    pila.Meter(cPeriodo::FechaFin(texto));
-    elegido_ = true;
+    elegido_ = Periodo{cPeriodo::FechaIni(texto), cPeriodo::FechaFin(texto)};
     close();
 }
 
 void fPer::closeEvent(QCloseEvent* e) {
-    // Closed without a choice: nothing is handed back.
-    if (!elegido_) PilaCompartida().Vaciar();
-    elegido_ = false;
+    const auto elegido = std::exchange(elegido_, std::nullopt);
     razon_ = kRazonPeriodo;
     e->accept();
-    emit Descargado();
+    emit Descargado(elegido);
 }
 
 } // namespace brivalon

@@ -1,16 +1,19 @@
 #pragma once
 // fPer: the period chooser. It lists the billing periods of a chosen year and hands the chosen
-// one back to the main window through the shared value stack.
+// one back to its opener.
 //
-// The opener pushes the billing day, the cycle code (the ledger's perFactura) and the date of
-// the register's first call, then shows the window and activates it. On closing, the stack holds
-// the chosen period's first and last instants (first pushed first), or nothing when the user
-// closed the window without choosing; either way the activation reason becomes 2.
+// The opener hands it the billing day, the cycle code (the ledger's perFactura) and the date of
+// the register's first call with Abrir. On closing it sends Descargado with the chosen period's
+// first and last instants, or with none when the user closed the window without choosing;
+// either way the activation reason becomes 2.
 
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/fecha.h"
 
 #include "bonos/periodo.h"
 
@@ -20,27 +23,35 @@ class QListWidgetItem;
 
 namespace brivalon {
 
+// What the chooser lists the periods of.
+struct DatosPeriodos {
+    uint8_t dia_factura = 1;
+    uint8_t ciclo = 0;   // the ledger's perFactura
+    FechaHora primera;   // the date the periods start from (the register's first call)
+};
+
+// A billing period: its first and last instants.
+struct Periodo {
+    FechaHora ini, fin;
+};
+
 class fPer : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int16_t kRazonPeriodo = 2;
-
     // `razon` is the program's activation reason, set when the window closes.
     fPer(int16_t& razon, QWidget* parent = nullptr);
 
-    // The window's activation: with values on the stack, takes the range start, the cycle and
-    // the billing day from it, fills the year list up to today's year and selects its first
-    // entry. With an empty stack it does nothing.
-    void Activar();
+    // Fills the year list from the first date's year up to today's and selects its first
+    // entry, with the periods of the billing day and cycle.
+    void Abrir(const DatosPeriodos& datos);
     // Lists the periods that begin in the year (the year list's change handler).
     void ElegirAnio(int anio);
-    // Chooses the period of a list item: its first and last instants go onto the emptied stack
-    // and the window closes.
+    // Chooses the period of a list item and closes the window.
     void Elegir(QListWidgetItem* item);
 
 signals:
-    // The window has closed (chosen or not); the main window acts on the activation reason.
-    void Descargado();
+    // The window has closed, with the period chosen or none.
+    void Descargado(const std::optional<Periodo>& elegido);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -48,7 +59,7 @@ protected:
 private:
     int16_t& razon_;
     cPeriodo periodo_;
-    bool elegido_ = false;
+    std::optional<Periodo> elegido_;
     QComboBox* cmbAnio_ = nullptr; // `cmbAño`
     QListWidget* lvPer_ = nullptr;
 };

@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ventanas/fper.h"
+#include "ventanas/estado.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "support/tabla_prueba.h"
@@ -24,25 +26,30 @@ using prueba::F;
 class FPerTest : public ::testing::Test {
 protected:
     FPerTest() {
+        // The shared value stack belongs to other parts of the program: the chooser leaves it.
         PilaCompartida().Vaciar();
+        PilaCompartida().Meter(std::string("ajeno"));
         FijarReloj([] { return F(1999, 12, 17, 9, 30, 0); });
-        ventana = new fPer(razon);
-        cmbAnio = ventana->findChild<QComboBox*>(QStringLiteral("cmbAño"));
-        lvPer = ventana->findChild<QListWidget*>(QStringLiteral("lvPer"));
+        Crear();
     }
     ~FPerTest() override {
         delete ventana.data();
         FijarReloj({});
+        EXPECT_EQ(PilaCompartida().Count(), 1);
         PilaCompartida().Vaciar();
     }
-    // What cmdPeriodo pushes: billing day, cycle, first call's date; then the window shows.
+    void Crear() {
+        ventana = new fPer(razon);
+        cmbAnio = ventana->findChild<QComboBox*>(QStringLiteral("cmbAño"));
+        lvPer = ventana->findChild<QListWidget*>(QStringLiteral("lvPer"));
+        QObject::connect(ventana, &fPer::Descargado, [this](const std::optional<Periodo>& p) {
+            descargas.push_back(p);
+        });
+    }
+    // What cmdPeriodo hands over: billing day, cycle, first call's date; then the window shows.
     void Abrir(int dia, int ciclo, FechaHora primera) {
-        cPila& p = PilaCompartida();
-        p.Meter(int64_t{dia});
-        p.Meter(int64_t{ciclo});
-        p.Meter(primera);
+        ventana->Abrir({static_cast<uint8_t>(dia), static_cast<uint8_t>(ciclo), primera});
         ventana->show();
-        ventana->Activar();
     }
     std::vector<std::string> Items() const {
         std::vector<std::string> v;
@@ -60,6 +67,7 @@ protected:
     }
 
     int16_t razon = 0;
+    std::vector<std::optional<Periodo>> descargas; // what each closing handed back
     QPointer<fPer> ventana;
     QComboBox* cmbAnio = nullptr;
     QListWidget* lvPer = nullptr;
@@ -73,7 +81,6 @@ TEST_F(FPerTest, ListaLosPeriodosDelAnioElegido) {
     ASSERT_NE(lvPer, nullptr);
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Seleccion de periodos de facturacion."));
     Abrir(1, 1, F(1998, 11, 15));
-    EXPECT_EQ(PilaCompartida().Count(), 0);
     EXPECT_EQ(Anios(), (std::vector<std::string>{"1998", "1999"}));
     // The first year is chosen at once.
     EXPECT_EQ(cmbAnio->currentIndex(), 0);
@@ -92,7 +99,7 @@ TEST_F(FPerTest, ListaLosPeriodosDelAnioElegido) {
 
 // Billing day 5, bills in odd months (cycle 2): from 15 November 1998 the next billing date in
 // an odd month is 5 January 1999, so 1998 holds a single period that ends in 1999.
-TEST_F(FPerTest, DiaYCicloVienenDeLaPila) {
+TEST_F(FPerTest, DiaYCicloDelQueLaAbre) {
     Abrir(5, 2, F(1998, 11, 15));
     EXPECT_EQ(Items(), (std::vector<std::string>{"15/11/1998 - 05/01/1999"}));
     cmbAnio->setCurrentIndex(1);
@@ -115,39 +122,37 @@ TEST_F(FPerTest, DobleClicDevuelveInicioYFin) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        if (ventana.isNull()) {
-            ventana = new fPer(razon);
-            cmbAnio = ventana->findChild<QComboBox*>(QStringLiteral("cmbAño"));
-            lvPer = ventana->findChild<QListWidget*>(QStringLiteral("lvPer"));
-        }
+        if (ventana.isNull()) Crear();
         razon = 0;
+        descargas.clear();
         Abrir(1, 1, F(1998, 11, 15));
         cmbAnio->setCurrentIndex(c.anio);
-        PilaCompartida().Meter(std::string("ajeno")); // the stack is emptied before the push
         emit lvPer->itemDoubleClicked(lvPer->item(c.item));
-        EXPECT_EQ(razon, fPer::kRazonPeriodo);
-        cPila& p = PilaCompartida();
-        ASSERT_EQ(p.Count(), 2);
-        EXPECT_EQ(std::get<FechaHora>(p.Sacar()), c.fin);
-        EXPECT_EQ(std::get<FechaHora>(p.Sacar()), c.ini);
+        EXPECT_EQ(razon, kRazonPeriodo);
+        ASSERT_EQ(descargas.size(), 1u);
+        ASSERT_TRUE(descargas[0].has_value());
+        EXPECT_EQ(descargas[0]->ini, c.ini);
+        EXPECT_EQ(descargas[0]->fin, c.fin);
         Cerrado();
     }
 }
 
-TEST_F(FPerTest, CerrarSinElegirVaciaLaPila) {
+TEST_F(FPerTest, CerrarSinElegirNoDevuelvePeriodo) {
     Abrir(1, 1, F(1998, 11, 15));
-    PilaCompartida().Meter(std::string("ajeno"));
     ventana->close();
-    EXPECT_EQ(PilaCompartida().Count(), 0);
-    EXPECT_EQ(razon, fPer::kRazonPeriodo);
+    ASSERT_EQ(descargas.size(), 1u);
+    EXPECT_FALSE(descargas[0].has_value());
+    EXPECT_EQ(razon, kRazonPeriodo);
     Cerrado();
 }
 
-TEST_F(FPerTest, SinValoresEnLaPilaNoHaceNada) {
-    ventana->show();
-    ventana->Activar();
-    EXPECT_EQ(cmbAnio->count(), 0);
-    EXPECT_EQ(lvPer->count(), 0);
+// A chooser opened again lists what it is given now, not what it listed before.
+TEST_F(FPerTest, AbrirDeNuevoSustituyeLaLista) {
+    Abrir(1, 1, F(1998, 11, 15));
+    ASSERT_EQ(cmbAnio->count(), 2);
+    Abrir(5, 2, F(1999, 6, 1));
+    EXPECT_EQ(Anios(), (std::vector<std::string>{"1999"}));
+    EXPECT_EQ(Items().front(), "01/06/1999 - 05/07/1999");
 }
 
 } // namespace

@@ -52,7 +52,10 @@ protected:
         estado.rellenar_grid = [this](FechaHora desde, FechaHora hasta) {
             rellenos.emplace_back(desde, hasta);
         };
+        // Something of another part of the program on the shared value stack: the windows
+        // leave it there.
         PilaCompartida().Vaciar();
+        PilaCompartida().Meter(std::string("de otra parte"));
         Hoy(F(1999, 12, 10, 12, 0, 0));
         pagina = ConstruirPaginas(&tab, estado).descuentos;
         gBono = C<QTableWidget>("gBono");
@@ -224,7 +227,7 @@ TEST_F(PaginaDescuentosTest, EditRoundTripChangesNameAndStart) {
     EXPECT_EQ(razon, 1);
     pagina->AceptarBono(); // the main window's activation, reason 1
 
-    EXPECT_EQ(PilaCompartida().Count(), 0);
+    EXPECT_EQ(PilaCompartida().Count(), 1);
     EXPECT_EQ(bono.Tipo(1), 3);
     EXPECT_EQ(bono.Grupo(1), cBono::kNoche);
     EXPECT_EQ(bono.tiempo(1), "04:00:00");
@@ -299,7 +302,7 @@ TEST_F(PaginaDescuentosTest, EditReachesItsBonoOrIsRefused) {
         EnEditor<QComboBox>("cmbNombre")->setCurrentText(QStringLiteral("50NOCHE"));
         EnEditor<QPushButton>("cmdAceptar")->click();
         pagina->AceptarBono();
-        EXPECT_EQ(PilaCompartida().Count(), 0);
+        EXPECT_EQ(PilaCompartida().Count(), 1);
         if (c.editado >= 0) {
             EXPECT_TRUE(mensajes.empty());
             EXPECT_EQ(bono.Tipo(c.editado), 3);
@@ -484,7 +487,7 @@ TEST_F(PaginaDescuentosTest, PeriodChosenBecomesTheCurrentPeriod) {
         ASSERT_NE(per, nullptr);
         EXPECT_FALSE(per->isHidden());
         EXPECT_EQ(per->pos(), tab.pos() + QPoint(138, 50)); // 2070 and 750 twips
-        EXPECT_EQ(PilaCompartida().Count(), 0);
+        EXPECT_EQ(PilaCompartida().Count(), 1);
         auto* cmbAnio = per->findChild<QComboBox*>(QStringLiteral("cmbAño"));
         auto* lvPer = per->findChild<QListWidget*>(QStringLiteral("lvPer"));
         ASSERT_EQ(cmbAnio->count(), 2);

@@ -160,7 +160,10 @@ class FiltroVentana : public ::testing::Test, public prueba::EstadoDePrueba {
 public: // the cases' setters reach the helpers through a reference
     FiltroVentana() : EstadoDePrueba(F(2026, 11, 2), F(2026, 12, 1)) {
         FijarReloj([] { return F(2026, 12, 20, 12, 0, 0); });
+        // Something of another part of the program on the shared value stack: the windows
+        // leave it there.
         PilaCompartida().Vaciar();
+        PilaCompartida().Meter(std::string("de otra parte"));
         for (const Llamada& l : kMuestra)
             log.AnadirItem(l.inicio.Fecha(), l.inicio.HoraDelDia(), l.duracion, l.importe, l.tipo,
                            "Metropolitana", "Casa", "", l.bono, 0, 0);
@@ -174,9 +177,8 @@ public: // the cases' setters reach the helpers through a reference
         FijarReloj({});
     }
 
-    // What cmdFiltro does: the values onto the stack, then the window.
+    // What cmdFiltro does: the window over the main window's state.
     fFiltro& Abrir() {
-        fFiltro::Empujar(estado);
         filtro = std::make_unique<fFiltro>(estado, *grid);
         return *filtro;
     }
@@ -199,9 +201,8 @@ public: // the cases' setters reach the helpers through a reference
 };
 
 TEST_F(FiltroVentana, LoadTakesTheOpenersValuesAndStartsWithEverythingOff) {
-    PilaCompartida().Meter(std::string("resto de otra ventana")); // emptied by the load
     fFiltro& f = Abrir();
-    EXPECT_EQ(PilaCompartida().Count(), 0);
+    EXPECT_EQ(PilaCompartida().Count(), 1);
     EXPECT_EQ(f.PrimeraLlamada(), F(2026, 9, 15));
     EXPECT_EQ(f.Ciclo(), 2);
     EXPECT_EQ(f.DiaFactura(), 5);
@@ -439,7 +440,7 @@ TEST_F(FiltroVentana, PeriodShortcutFillsTheDatesAndPressesTheToggleWithoutApply
         EXPECT_EQ(C<QDateEdit>("fecHasta")->date(), caso.hasta);
         EXPECT_TRUE(C<QAbstractButton>("bFec")->isChecked());
         EXPECT_TRUE(C<QWidget>("fecDesde")->isEnabled());
-        EXPECT_EQ(PilaCompartida().Count(), 0);
+        EXPECT_EQ(PilaCompartida().Count(), 1);
         EXPECT_EQ(razon, 0);            // taken here, so the main window does not take it too
         EXPECT_EQ(Mostradas(), kTodas); // nothing applied yet
     }
@@ -457,7 +458,7 @@ TEST_F(FiltroVentana, ClosingTheChooserWithoutChoosingChangesNothing) {
     EXPECT_EQ(C<QDateEdit>("fecHasta")->date(), D(2026, 12, 20));
     EXPECT_FALSE(C<QAbstractButton>("bFec")->isChecked());
     EXPECT_FALSE(C<QWidget>("fecDesde")->isEnabled());
-    EXPECT_EQ(PilaCompartida().Count(), 0);
+    EXPECT_EQ(PilaCompartida().Count(), 1);
     EXPECT_EQ(razon, 0);
 }
 

@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "bonos/periodo.h"
-#include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "shell/paginas/pagina_llamada.h"
@@ -33,10 +32,6 @@ namespace {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-int64_t Entero(const Variante& v) {
-    return EnteroDe(v).value_or(-1);
 }
 
 } // namespace
@@ -55,10 +50,6 @@ Qt::Alignment AlineacionBono(int columna) {
 
 int DiasParaRenovacion(FechaHora hoy, uint8_t dia_factura) {
     return static_cast<int>(ProximaRenovacion(hoy, dia_factura).Dias() - hoy.Dias());
-}
-
-QString NumeroBono(int indice, int filas) {
-    return QString::number(indice + 1) + QLatin1Char('/') + QString::number(filas);
 }
 
 FilaBono FilaDeBono(const cBono& bono, int i) {
@@ -271,32 +262,31 @@ void PaginaDescuentos::LimpiarBonos() {
 void PaginaDescuentos::ModificarBono() {
     const cBono& bono = estado_.bono;
     if (bono.Count() == 0) return;
-    const int filas = gBono_->rowCount();
     const int i = std::clamp(gBono_->currentRow(), 0, bono.Count() - 1);
-    cPila& pila = PilaCompartida();
-    pila.Meter(NumeroBono(i, filas).toStdString());
-    pila.Meter(int64_t{bono.Tipo(i)});
-    pila.Meter(bono.Alta(i));
-    pila.Meter(bono.Baja(i));
-    pila.Meter(bono.tiempo(i));
+    DatosBono d;
+    d.indice = i;
+    d.filas = gBono_->rowCount();
+    d.tipo = bono.Tipo(i);
+    d.nombre = Recortar(bono.Nombre(i));
+    d.alta = bono.Alta(i);
+    d.baja = bono.FechaBaja(i);
+    d.tiempo = bono.tiempo(i);
     editado_ = BonoEditado{i, bono.Tipo(i), bono.Alta(i), TextoDe(bono.Baja(i))};
-    if (!editor_) editor_ = new fBono(estado_.razon, window());
+    aceptado_.reset();
+    if (!editor_) {
+        editor_ = new fBono(estado_.razon, window());
+        connect(editor_, &fBono::Aceptado, this, [this](const DatosBono& b) { aceptado_ = b; });
+    }
+    editor_->Editar(d);
     editor_->show();
     editor_->raise();
-    editor_->Activar();
 }
 
 void PaginaDescuentos::AceptarBono() {
-    cPila& pila = PilaCompartida();
-    if (pila.Count() < 4) {
-        pila.Vaciar();
-        return;
-    }
-    const int64_t i = Entero(pila.Sacar());
-    const Variante baja = pila.Sacar();
-    const Variante alta = pila.Sacar();
-    const Variante nombre = pila.Sacar();
+    const auto aceptado = std::exchange(aceptado_, std::nullopt);
+    if (!aceptado) return;
     cBono& bono = estado_.bono;
+    const int i = aceptado->indice;
     // The editor is modeless: while it was open its bono may have been removed, or others before
     // it, so its place is looked up again.
     const auto editado = std::exchange(editado_, std::nullopt);
@@ -305,8 +295,8 @@ void PaginaDescuentos::AceptarBono() {
                TextoDe(bono.Baja(k)) == editado->baja;
     };
     int destino = -1;
-    if (i >= 0 && i < bono.Count() && es_el_editado(static_cast<int>(i))) {
-        destino = static_cast<int>(i);
+    if (i >= 0 && i < bono.Count() && es_el_editado(i)) {
+        destino = i;
     } else {
         for (int k = 0; k < bono.Count(); ++k)
             if (es_el_editado(k)) {
@@ -325,9 +315,9 @@ void PaginaDescuentos::AceptarBono() {
         RellenarBonos();
         return;
     }
-    bono.Baja(destino, baja); // -1 (no cancellation) is ignored
-    if (const auto f = FechaDe(alta)) bono.Alta(destino, f->Fecha());
-    bono.Nombre(destino, TextoDe(nombre));
+    if (aceptado->baja) bono.Baja(destino, Variante(aceptado->baja->TextoFecha()));
+    bono.Alta(destino, aceptado->alta.Fecha());
+    bono.Nombre(destino, aceptado->nombre);
     estado_.pendiente_refresco = true;
     estado_.razon = 0;
     Cambio();
@@ -358,28 +348,27 @@ void PaginaDescuentos::MostrarFacturacion() {
 }
 
 void PaginaDescuentos::AbrirPeriodos() {
-    cPila& pila = PilaCompartida();
-    pila.Meter(int64_t{estado_.bono.DiaFactura()});
-    pila.Meter(int64_t{estado_.bono.perFactura()});
-    // With no call registered the periods start today.
-    pila.Meter(estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : Hoy());
-    if (!periodos_) periodos_ = new fPer(estado_.razon, window());
+    periodo_elegido_.reset();
+    if (!periodos_) {
+        periodos_ = new fPer(estado_.razon, window());
+        connect(periodos_, &fPer::Descargado, this,
+                [this](const std::optional<Periodo>& elegido) { periodo_elegido_ = elegido; });
+    }
     periodos_->move(window()->pos() + QPoint(Pixeles(2070), Pixeles(750)));
+    // With no call registered the periods start today.
+    periodos_->Abrir({estado_.bono.DiaFactura(), estado_.bono.perFactura(),
+                      estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : Hoy()});
     periodos_->show();
     periodos_->raise();
-    periodos_->Activar();
 }
 
 void PaginaDescuentos::PeriodoElegido() {
-    cPila& pila = PilaCompartida();
-    if (pila.Count() == 0) return;
-    const auto fin = FechaDe(pila.Sacar());
-    const auto ini = pila.Count() > 0 ? FechaDe(pila.Sacar()) : std::nullopt;
-    if (!ini || !fin) return;
-    estado_.periodo_ini = *ini;
-    estado_.periodo_fin = *fin;
-    llamada_.MostrarPeriodo(*ini, *fin);
-    if (estado_.rellenar_grid) estado_.rellenar_grid(*ini, *fin);
+    const auto elegido = std::exchange(periodo_elegido_, std::nullopt);
+    if (!elegido) return;
+    estado_.periodo_ini = elegido->ini;
+    estado_.periodo_fin = elegido->fin;
+    llamada_.MostrarPeriodo(elegido->ini, elegido->fin);
+    if (estado_.rellenar_grid) estado_.rellenar_grid(elegido->ini, elegido->fin);
 }
 
 } // namespace brivalon

@@ -5,8 +5,8 @@
 // the bono block (`tabBono`, `lBonoGastado`, `lBonoQueda`, `lDiasQuedanBono`) and the billing
 // period block's `cmdPeriodo` and `lPeriodo`.
 //
-// A bono is edited in fBono and a period chosen in fPer; both hand their values back through the
-// shared value stack, and the main window's activation handler calls AceptarBono (reason 1) or
+// A bono is edited in fBono and a period chosen in fPer; both hand back what was chosen, which
+// the page keeps until the main window's activation handler calls AceptarBono (reason 1) or
 // PeriodoElegido (reason 2). Every change of the ledger is saved at once.
 
 #include <QPointer>
@@ -39,9 +39,6 @@ int DiasParaRenovacion(FechaHora hoy, uint8_t dia_factura);
 // Cell alignment of each column of the bono grid `gBono` (0 "Nombre" .. 3 "Tiempo").
 Qt::Alignment AlineacionBono(int columna);
 
-// The text "n/m" of the bono editor: the bono's position from 1 and the number of bonos listed.
-QString NumeroBono(int indice, int filas);
-
 // The text of the four cells of a bono row: name, start date, cancellation date (empty when
 // none) and remaining time.
 struct FilaBono {
@@ -71,16 +68,16 @@ public:
     // perFactura, so "Mensual" and "Trimestral" come back as "Par Bimensual".
     void MostrarFacturacion();
 
-    // Activation reason 1: the edited bono's values from the stack into the ledger. They go to
-    // the bono the editor was opened for, wherever it now stands in the list; when it is gone
+    // Activation reason 1: the accepted bono's values into the ledger. They go to the bono the
+    // editor was opened for, wherever it now stands in the list; when it is gone
     // (deleted, or the list cleared, while the editor was open) nothing changes and the user is
     // told.
     void AceptarBono();
-    // Activation reason 2: the chosen period from the stack (when there is one) becomes the
-    // current period, shown in lPeriodo and in the register grid.
+    // Activation reason 2: the chosen period (when one was chosen) becomes the current period,
+    // shown in lPeriodo and in the register grid.
     void PeriodoElegido();
     // cmdPeriodo: opens the period chooser with the billing day, the cycle and the date of the
-    // register's first call on the stack.
+    // register's first call.
     void AbrirPeriodos();
 
     // The page's buttons and the grid's double click (which edits the row, like cmdModificar).
@@ -119,6 +116,8 @@ private:
         std::string baja;
     };
     std::optional<BonoEditado> editado_;
+    std::optional<DatosBono> aceptado_;  // what fBono handed back, until the activation
+    std::optional<Periodo> periodo_elegido_; // what fPer handed back, until the activation
 };
 
 } // namespace brivalon
