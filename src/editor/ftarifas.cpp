@@ -7,12 +7,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -20,11 +24,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/archivo.h"
 #include "core/errores.h"
 #include "core/tarifa.h"
 #include "editor/csv_tarifas.h"
+
+// Q_INIT_RESOURCE names a function of the global namespace.
+static void RegistrarIconoEditor() {
+    Q_INIT_RESOURCE(quorvel);
+}
 
 namespace brivalon {
 namespace {
@@ -67,6 +77,13 @@ const char* const kExplicacion =
     "justo antes de que empiece el normal.";
 
 } // namespace
+
+QIcon IconoEditor() {
+    // The picture lives in the editor's static library, whose resources start only when asked.
+    static std::once_flag hecho;
+    std::call_once(hecho, [] { RegistrarIconoEditor(); });
+    return QIcon(QStringLiteral(":/quorvel/quorvel.svg"));
+}
 
 // ---------------------------------------------------------------------------------------
 // The 24-hour strip
@@ -129,11 +146,40 @@ fTarifas::fTarifas(std::filesystem::path carpeta_datos, QWidget* parent)
 void fTarifas::Construir() {
     setObjectName("fTarifas");
     setWindowTitle(QStringLiteral("Quorvel: tarifas de %1[*]").arg(Q(Archivo().string())));
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    setWindowIcon(IconoEditor());
+    // The whole window scrolls where the screen is smaller than what it shows.
+    auto* desplazamiento = new QScrollArea(this);
+    desplazamiento->setObjectName("desplazamiento");
+    desplazamiento->setWidgetResizable(true);
+    desplazamiento->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(desplazamiento);
+    auto* central = new QWidget(desplazamiento);
+    desplazamiento->setWidget(central);
     auto* raiz = new QHBoxLayout(central);
+    raiz->addLayout(ConstruirLista(central));
 
-    // The table, in file order, with what each position means.
+    // The selected tariff.
+    panel_ = new QWidget(central);
+    auto* derecha = new QVBoxLayout(panel_);
+    derecha->addWidget(ConstruirGeneral());
+    derecha->addWidget(ConstruirHorario());
+    derecha->addWidget(ConstruirDia());
+    derecha->addStretch();
+    raiz->addWidget(panel_, 1);
+    Conectar();
+    // It opens at the size of what it shows, as far as the screen allows (a title bar and a
+    // panel left over); smaller screens scroll.
+    const QSize contenido =
+        central->sizeHint() +
+        QSize(desplazamiento->verticalScrollBar()->sizeHint().width(),
+              desplazamiento->horizontalScrollBar()->sizeHint().height());
+    const QSize libre = screen()->availableGeometry().size() - QSize(16, 64);
+    resize(contenido.boundedTo(libre));
+}
+
+// The table, in file order, with what each position means, and the commands on it and on the
+// file.
+QLayout* fTarifas::ConstruirLista(QWidget* central) {
     auto* izquierda = new QVBoxLayout;
     gTarifas_ = new QTableWidget(0, 3, central);
     gTarifas_->setObjectName("gTarifas");
@@ -144,7 +190,7 @@ void fTarifas::Construir() {
     gTarifas_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gTarifas_->setSelectionMode(QAbstractItemView::SingleSelection);
     gTarifas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gTarifas_->setMinimumWidth(380);
+    gTarifas_->setMinimumWidth(300);
     izquierda->addWidget(gTarifas_);
     auto* botones = new QHBoxLayout;
     auto boton = [&](const char* nombre, const QString& texto, QLayout* donde) {
@@ -171,11 +217,15 @@ void fTarifas::Construir() {
     auto* cmdExportar = boton("cmdExportar", QStringLiteral("&Exportar CSV..."), archivo);
     auto* cmdSalir = boton("cmdSalir", QStringLiteral("&Salir"), archivo);
     izquierda->addLayout(archivo);
-    raiz->addLayout(izquierda);
+    connect(cmdGuardar, &QPushButton::clicked, this, &fTarifas::Guardar);
+    connect(cmdImportar, &QPushButton::clicked, this, &fTarifas::ImportarDeCsv);
+    connect(cmdExportar, &QPushButton::clicked, this, &fTarifas::ExportarACsv);
+    connect(cmdSalir, &QPushButton::clicked, this, &fTarifas::close);
+    return izquierda;
+}
 
-    // The selected tariff.
-    panel_ = new QWidget(central);
-    auto* derecha = new QVBoxLayout(panel_);
+// The name, use, connection fee and included time of the selected tariff.
+QGroupBox* fTarifas::ConstruirGeneral() {
     auto* general = new QGroupBox(QStringLiteral("Tarifa"), panel_);
     auto* g = new QGridLayout(general);
     txtNombre_ = new QLineEdit(general);
@@ -203,17 +253,22 @@ void fTarifas::Construir() {
     g->addWidget(new QLabel(QStringLiteral("Tiempo incluido:")), 3, 0);
     g->addWidget(spMinutos_, 3, 1);
     g->addWidget(spSegundos_, 3, 2);
-    derecha->addWidget(general);
+    return general;
+}
+
+// The price per minute and the hours of each period, for each kind of day: a row per period.
+QGroupBox* fTarifas::ConstruirHorario() {
 
     auto* horario = new QGroupBox(QStringLiteral("Precios por minuto y periodos"), panel_);
     auto* h = new QGridLayout(horario);
-    const QString cabeceras[] = {
-        QStringLiteral("Normal: precio"),   QStringLiteral("desde"), QStringLiteral("hasta"),
-        QStringLiteral("Reducida: precio"), QStringLiteral("desde"), QStringLiteral("hasta")};
-    for (int c = 0; c < 6; ++c) h->addWidget(new QLabel(cabeceras[c]), 0, c + 1);
+    const QString cabeceras[] = {QStringLiteral("precio"), QStringLiteral("desde"),
+                                 QStringLiteral("hasta")};
+    for (int c = 0; c < 3; ++c) h->addWidget(new QLabel(cabeceras[c]), 0, c + 2);
     for (int d = 0; d < 3; ++d) {
-        h->addWidget(new QLabel(QString::fromUtf8(kDiasVisibles[d])), d + 1, 0);
+        h->addWidget(new QLabel(QString::fromUtf8(kDiasVisibles[d])), 2 * d + 1, 0, 2, 1);
         for (int k = 0; k < 2; ++k) {
+            const int fila = 2 * d + k + 1;
+            h->addWidget(new QLabel(QString::fromUtf8(kPeriodos[k])), fila, 1);
             const QString sufijo = QStringLiteral("_%1_%2").arg(d).arg(k);
             auto* precio = new QLineEdit(horario);
             precio->setObjectName("txtImporte" + sufijo);
@@ -224,15 +279,20 @@ void fTarifas::Construir() {
             auto* fin = new QTimeEdit(horario);
             fin->setObjectName("horaFin" + sufijo);
             for (auto* t : {inicio, fin}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-            h->addWidget(precio, d + 1, 3 * k + 1);
-            h->addWidget(inicio, d + 1, 3 * k + 2);
-            h->addWidget(fin, d + 1, 3 * k + 3);
+            h->addWidget(precio, fila, 2);
+            h->addWidget(inicio, fila, 3);
+            h->addWidget(fin, fila, 4);
             txtImporte_[d][k] = precio;
             horaInicio_[d][k] = inicio;
             horaFin_[d][k] = fin;
         }
     }
-    derecha->addWidget(horario);
+    h->setColumnStretch(5, 1);
+    return horario;
+}
+
+// One day's 24 hours as a strip, with the rule of the periods and what is wrong with them.
+QGroupBox* fTarifas::ConstruirDia() {
 
     auto* dia = new QGroupBox(QStringLiteral("Las 24 horas del día"), panel_);
     auto* v = new QVBoxLayout(dia);
@@ -265,11 +325,12 @@ void fTarifas::Construir() {
     lAvisos_->setWordWrap(true);
     lAvisos_->setStyleSheet(QStringLiteral("color: #b00000"));
     v->addWidget(lAvisos_);
-    derecha->addWidget(dia);
-    derecha->addStretch();
-    raiz->addWidget(panel_, 1);
+    return dia;
+}
 
-    // Behaviour.
+
+// What the controls of the selected tariff do.
+void fTarifas::Conectar() {
     connect(gTarifas_, &QTableWidget::currentCellChanged, this,
             [this](int fila_actual, int, int, int) {
                 if (!cargando_ && fila_actual >= 0) Seleccionar(fila_actual);
@@ -278,10 +339,6 @@ void fTarifas::Construir() {
     connect(cmdCopiar_, &QPushButton::clicked, this, &fTarifas::Copiar);
     connect(cmdRenombrar_, &QPushButton::clicked, this, &fTarifas::Renombrar);
     connect(cmdBorrar_, &QPushButton::clicked, this, &fTarifas::Borrar);
-    connect(cmdGuardar, &QPushButton::clicked, this, &fTarifas::Guardar);
-    connect(cmdImportar, &QPushButton::clicked, this, &fTarifas::ImportarDeCsv);
-    connect(cmdExportar, &QPushButton::clicked, this, &fTarifas::ExportarACsv);
-    connect(cmdSalir, &QPushButton::clicked, this, &fTarifas::close);
     connect(cmdComplemento_, &QPushButton::clicked, this, &fTarifas::ReducidaResto);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
             &fTarifas::Guardar);

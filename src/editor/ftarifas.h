@@ -20,6 +20,9 @@
 #include "editor/reglas.h"
 
 class QComboBox;
+class QGroupBox;
+class QIcon;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +31,9 @@ class QTableWidget;
 class QTimeEdit;
 
 namespace brivalon {
+
+// The editor's own icon (window, desktop entry): a tariff table with a coin.
+QIcon IconoEditor();
 
 // The 24 hours of a day kind, coloured by how pricing sees them.
 class cFranjaHoras : public QWidget {
@@ -86,6 +92,11 @@ protected:
 
 private:
     void Construir();
+    QLayout* ConstruirLista(QWidget* central);
+    QGroupBox* ConstruirGeneral();
+    QGroupBox* ConstruirHorario();
+    QGroupBox* ConstruirDia();
+    void Conectar();
     void Avisar(QMessageBox::Icon icono, const QString& texto);
     bool Preguntar(const QString& texto);
     void MarcarModificada();

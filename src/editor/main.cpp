@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     }
     FijarCarpetaDatos(carpeta);
 
+    QApplication::setWindowIcon(IconoEditor());
     fTarifas ventana(carpeta);
     UsarDialogos(ventana);
     // Started from a meter that stays on top: the editor and its dialogs above it.

@@ -15,6 +15,7 @@
 
 #include "platform/plataforma.h"
 #include "shell/metadatos.h"
+#include "ventanas/maqueta.h"
 
 namespace brivalon {
 
@@ -26,12 +27,6 @@ QFrame* Linea(const char* nombre, QWidget* padre) {
     linea->setFrameShape(QFrame::HLine);
     linea->setFrameShadow(QFrame::Sunken);
     return linea;
-}
-
-QLabel* Etiqueta(const char* nombre, const QString& texto, QWidget* padre) {
-    auto* etiqueta = new QLabel(texto, padre);
-    etiqueta->setObjectName(nombre);
-    return etiqueta;
 }
 
 } // namespace
@@ -52,18 +47,17 @@ fAbout::fAbout(Lanzador* lanzador, QWidget* parent) : QDialog(parent), lanzador_
     Frame1->setObjectName("Frame1");
     Frame1->setFrameShape(QFrame::StyledPanel);
 
-    auto* Image1 = Etiqueta("Image1", QString(), Frame1);
+    auto* Image1 = Etiqueta(Frame1, "Image1", QString());
     const QIcon logo = QApplication::windowIcon();
     if (!logo.isNull()) Image1->setPixmap(logo.pixmap(48, 48));
     Image1->setFixedSize(48, 48);
 
-    auto* Label1 = Etiqueta("Label1", QString::fromUtf8(kProducto), Frame1);
-    auto* Label2 = Etiqueta("Label2", QStringLiteral("Version"), Frame1);
-    auto* lVersion = Etiqueta("lVersion", QString::fromUtf8(kVersion), Frame1);
-    auto* Label4 = Etiqueta("Label4",
+    auto* Label1 = Etiqueta(Frame1, "Label1", QString::fromUtf8(kProducto));
+    auto* Label2 = Etiqueta(Frame1, "Label2", QStringLiteral("Version"));
+    auto* lVersion = Etiqueta(Frame1, "lVersion", QString::fromUtf8(kVersion));
+    auto* Label4 = Etiqueta(Frame1, "Label4",
                             QStringLiteral("@") + QString::fromUtf8(kAvisoLegal) +
-                                QStringLiteral(" ") + QString::fromUtf8(kFabricante),
-                            Frame1);
+                                QStringLiteral(" ") + QString::fromUtf8(kFabricante));
     QFont comic(QStringLiteral("Comic Sans MS"));
     for (QLabel* etiqueta : {Label2, lVersion, Label4}) etiqueta->setFont(comic);
     QFont grande = comic;
@@ -71,7 +65,7 @@ fAbout::fAbout(Lanzador* lanzador, QWidget* parent) : QDialog(parent), lanzador_
     grande.setBold(true);
     Label1->setFont(grande);
 
-    lMsg_ = Etiqueta("lMsg", QStringLiteral("Cargando el programa..."), Frame1);
+    lMsg_ = Etiqueta(Frame1, "lMsg", QStringLiteral("Cargando el programa..."));
     lMsg_->setAlignment(Qt::AlignCenter);
 
     cmdCerrar_ = new QPushButton(QStringLiteral("&Cerrar"), this);

@@ -18,6 +18,7 @@
 #include "bonos/periodo.h"
 #include "core/archivo.h"
 #include "core/reloj.h"
+#include "ventanas/maqueta.h"
 #include "ventanas/tablas.h"
 
 namespace brivalon {
@@ -41,27 +42,9 @@ Qt::Alignment Alineacion(int columna) {
     return (centro ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter;
 }
 
-QLabel* Rotulo(QWidget* padre, const char* nombre, const char* texto) {
-    auto* l = new QLabel(QString::fromUtf8(texto), padre);
-    l->setObjectName(QString::fromUtf8(nombre));
-    return l;
-}
-
-QRadioButton* Opcion(QWidget* padre, const char* nombre, const char* texto) {
-    auto* o = new QRadioButton(QString::fromUtf8(texto), padre);
-    o->setObjectName(QString::fromUtf8(nombre));
-    return o;
-}
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(QString::fromUtf8(nombre));
-    return b;
-}
-
-QWidget* Panel(QWidget* padre, const char* nombre) {
-    auto* p = new QWidget(padre);
-    p->setObjectName(QString::fromUtf8(nombre));
+// One step of the wizard: a panel of controls one above the other.
+QWidget* PanelPaso(QWidget* padre, const char* nombre) {
+    auto* p = Nuevo<QWidget>(padre, nombre);
     new QVBoxLayout(p);
     return p;
 }
@@ -71,15 +54,11 @@ void Poner(QWidget* panel, QWidget* w) {
 }
 
 QLineEdit* Caja(QWidget* padre, const char* nombre) {
-    auto* t = new QLineEdit(padre);
-    t->setObjectName(QString::fromUtf8(nombre));
-    return t;
+    return Nuevo<QLineEdit>(padre, nombre);
 }
 
 QListWidget* Lista(QWidget* padre, const char* nombre) {
-    auto* l = new QListWidget(padre);
-    l->setObjectName(QString::fromUtf8(nombre));
-    return l;
+    return Nuevo<QListWidget>(padre, nombre);
 }
 
 } // namespace
@@ -162,9 +141,36 @@ void fArchivo::Construir() {
     auto* derecha = new QVBoxLayout;
     raiz->addLayout(derecha, 1);
 
+    derecha->addWidget(ConstruirPasosArchivar(), 1);
+    derecha->addWidget(ConstruirPasosRecuperar(), 1);
+
+    auto* botones = new QHBoxLayout;
+    cmdAtras_ = Boton(this, "cmdAtras", QString::fromUtf8("&Atras"));
+    cmdSiguiente_ = Boton(this, "cmdSiguiente", QString::fromUtf8("&Siguiente"));
+    cmdFinalizar_ = Boton(this, "cmdFinalizar", QString::fromUtf8("&Finalizar"));
+    cmdSalir_ = Boton(this, "cmdSalir", QString::fromUtf8("&Cancelar"));
+    botones->addStretch(1);
+    for (QPushButton* b : {cmdAtras_, cmdSiguiente_, cmdFinalizar_, cmdSalir_}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+    derecha->addLayout(botones);
+    connect(cmdAtras_, &QPushButton::clicked, this, &fArchivo::Atras);
+    connect(cmdSiguiente_, &QPushButton::clicked, this, &fArchivo::Siguiente);
+    connect(cmdFinalizar_, &QPushButton::clicked, this, &fArchivo::Finalizar);
+    connect(cmdSalir_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// The steps of archiving: the action, the period, the name of the copy, remove or keep. They
+// share one place with the other steps; only one is shown at a time.
+QWidget* fArchivo::ConstruirPasosArchivar() {
+    auto* pasos = new QWidget(this);
+    auto* v = new QVBoxLayout(pasos);
+    v->setContentsMargins(0, 0, 0, 0);
+
     // Choose the action.
-    Picture2_ = Panel(this, "Picture2");
-    Poner(Picture2_, Rotulo(Picture2_, "Label1", "Seleccione una accion a realizar:"));
+    Picture2_ = PanelPaso(this, "Picture2");
+    Poner(Picture2_, Etiqueta(Picture2_, "Label1", QString::fromUtf8("Seleccione una accion a realizar:")));
     lAccion_ = Lista(Picture2_, "lAccion");
     for (const char* linea : {"Archivar datos actuales", "Recuperar datos archivados",
                               "Ver datos archivados", "Borrar datos del disco!"})
@@ -176,17 +182,17 @@ void fArchivo::Construir() {
             [this](QListWidgetItem* it) { ElegirAccionDoble(lAccion_->row(it)); });
 
     // Period to archive.
-    Picture9_ = Panel(this, "Picture9");
-    Poner(Picture9_, Rotulo(Picture9_, "Label11", "Elija el periodo para archivar:"));
-    Option8_ = Opcion(Picture9_, "Option8", "&Todos los datos");
-    Option7_ = Opcion(Picture9_, "Option7", "&Hasta el ultimo periodo finalizado.");
+    Picture9_ = PanelPaso(this, "Picture9");
+    Poner(Picture9_, Etiqueta(Picture9_, "Label11", QString::fromUtf8("Elija el periodo para archivar:")));
+    Option8_ = Opcion(Picture9_, "Option8", QString::fromUtf8("&Todos los datos"));
+    Option7_ = Opcion(Picture9_, "Option7", QString::fromUtf8("&Hasta el ultimo periodo finalizado."));
     Poner(Picture9_, Option8_);
     Poner(Picture9_, Option7_);
-    Poner(Picture9_, Rotulo(Picture9_, "Label12", "Desde:"));
-    lDesde_ = Rotulo(Picture9_, "lDesde", "");
+    Poner(Picture9_, Etiqueta(Picture9_, "Label12", QString::fromUtf8("Desde:")));
+    lDesde_ = Etiqueta(Picture9_, "lDesde", QString::fromUtf8(""));
     Poner(Picture9_, lDesde_);
-    Poner(Picture9_, Rotulo(Picture9_, "Label13", "Hasta:"));
-    lHasta_ = Rotulo(Picture9_, "lHasta", "");
+    Poner(Picture9_, Etiqueta(Picture9_, "Label13", QString::fromUtf8("Hasta:")));
+    lHasta_ = Etiqueta(Picture9_, "lHasta", QString::fromUtf8(""));
     Poner(Picture9_, lHasta_);
     connect(Option8_, &QRadioButton::toggled, this, [this](bool si) {
         if (si) PeriodoLabels(true);
@@ -196,11 +202,11 @@ void fArchivo::Construir() {
     });
 
     // Name of the new copy.
-    Picture3_ = Panel(this, "Picture3");
-    Poner(Picture3_, Rotulo(Picture3_, "Label2", "Archivar con el siguiente nombre:"));
+    Picture3_ = PanelPaso(this, "Picture3");
+    Poner(Picture3_, Etiqueta(Picture3_, "Label2", QString::fromUtf8("Archivar con el siguiente nombre:")));
     txtNombre_ = Caja(Picture3_, "txtNombre");
     Poner(Picture3_, txtNombre_);
-    Poner(Picture3_, Rotulo(Picture3_, "Label3", "Descripcion del archivo:"));
+    Poner(Picture3_, Etiqueta(Picture3_, "Label3", QString::fromUtf8("Descripcion del archivo:")));
     txtDescripcion_ = Caja(Picture3_, "txtDescripcion");
     Poner(Picture3_, txtDescripcion_);
     // Copies are always written into the archive folder: Dir1 only shows it.
@@ -209,10 +215,10 @@ void fArchivo::Construir() {
     Poner(Picture3_, Dir1_);
 
     // Remove or keep.
-    Picture4_ = Panel(this, "Picture4");
-    Poner(Picture4_, Rotulo(Picture4_, "Label5", "Elija una opcion:"));
-    Option1_ = Opcion(Picture4_, "Option1", "Borrar datos al archivar");
-    Option2_ = Opcion(Picture4_, "Option2", "Archivar y conservar datos.");
+    Picture4_ = PanelPaso(this, "Picture4");
+    Poner(Picture4_, Etiqueta(Picture4_, "Label5", QString::fromUtf8("Elija una opcion:")));
+    Option1_ = Opcion(Picture4_, "Option1", QString::fromUtf8("Borrar datos al archivar"));
+    Option2_ = Opcion(Picture4_, "Option2", QString::fromUtf8("Archivar y conservar datos."));
     Poner(Picture4_, Option1_);
     Poner(Picture4_, Option2_);
     connect(Option1_, &QRadioButton::toggled, this, [this](bool si) {
@@ -222,19 +228,30 @@ void fArchivo::Construir() {
         if (si) borrar_ = false;
     });
 
+    for (QWidget* p : {Picture2_, Picture9_, Picture3_, Picture4_}) v->addWidget(p, 1);
+    return pasos;
+}
+
+// The steps of recovering, viewing and deleting: how to recover, the copy, its view, the
+// confirmation of a deletion.
+QWidget* fArchivo::ConstruirPasosRecuperar() {
+    auto* pasos = new QWidget(this);
+    auto* v = new QVBoxLayout(pasos);
+    v->setContentsMargins(0, 0, 0, 0);
+
     // How to recover.
-    Picture5_ = Panel(this, "Picture5");
-    Poner(Picture5_, Rotulo(Picture5_, "Label4", "Elija una opcion:"));
-    Option3_ = Opcion(Picture5_, "Option3", "Recuperar otros y sustituir los actuales.");
-    Option4_ = Opcion(Picture5_, "Option4", "Guardar datos actuales antes de recuperar otros.");
+    Picture5_ = PanelPaso(this, "Picture5");
+    Poner(Picture5_, Etiqueta(Picture5_, "Label4", QString::fromUtf8("Elija una opcion:")));
+    Option3_ = Opcion(Picture5_, "Option3", QString::fromUtf8("Recuperar otros y sustituir los actuales."));
+    Option4_ = Opcion(Picture5_, "Option4", QString::fromUtf8("Guardar datos actuales antes de recuperar otros."));
     Poner(Picture5_, Option3_);
     Poner(Picture5_, Option4_);
 
     // Choose a copy.
-    Picture6_ = Panel(this, "Picture6");
-    Poner(Picture6_, Rotulo(Picture6_, "Label6", "Seleccione un archivo:"));
+    Picture6_ = PanelPaso(this, "Picture6");
+    Poner(Picture6_, Etiqueta(Picture6_, "Label6", QString::fromUtf8("Seleccione un archivo:")));
     // Which folder the lists show.
-    lCarpeta2_ = Rotulo(Picture6_, "lCarpeta2", "");
+    lCarpeta2_ = Etiqueta(Picture6_, "lCarpeta2", QString::fromUtf8(""));
     lCarpeta2_->setWordWrap(true);
     Poner(Picture6_, lCarpeta2_);
     Dir2_ = Lista(Picture6_, "Dir2");
@@ -249,18 +266,18 @@ void fArchivo::Construir() {
             [this](QListWidgetItem* it) { ElegirArchivo(it->text()); });
     connect(File1_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* it) { ElegirArchivoDoble(it->text()); });
-    Poner(Picture6_, Rotulo(Picture6_, "Label7", "Descripcion:"));
+    Poner(Picture6_, Etiqueta(Picture6_, "Label7", QString::fromUtf8("Descripcion:")));
     txtDescripcion2_ = Caja(Picture6_, "txtDescripcion2");
     Poner(Picture6_, txtDescripcion2_);
 
     // View a copy.
-    Picture7_ = Panel(this, "Picture7");
+    Picture7_ = PanelPaso(this, "Picture7");
     {
         auto* fila = new QWidget(Picture7_);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(Rotulo(fila, "Label9", "Periodo:"));
-        lPeriodo_ = Rotulo(fila, "lPeriodo", "");
+        h->addWidget(Etiqueta(fila, "Label9", QString::fromUtf8("Periodo:")));
+        lPeriodo_ = Etiqueta(fila, "lPeriodo", QString::fromUtf8(""));
         h->addWidget(lPeriodo_, 1);
         Poner(Picture7_, fila);
     }
@@ -274,16 +291,16 @@ void fArchivo::Construir() {
     Poner(Picture7_, Grid1_);
 
     // Confirm deletion.
-    Picture8_ = Panel(this, "Picture8");
+    Picture8_ = PanelPaso(this, "Picture8");
     {
-        auto* l = Rotulo(Picture8_, "Label10",
-                         "Se borraran definitivamente los datos de su disco duro. ¿Desea "
-                         "continuar?:");
+        auto* l = Etiqueta(Picture8_, "Label10",
+                           QStringLiteral("Se borraran definitivamente los datos de su disco "
+                                          "duro. ¿Desea continuar?:"));
         l->setWordWrap(true);
         Poner(Picture8_, l);
     }
-    Option5_ = Opcion(Picture8_, "Option5", "&Si");
-    Option6_ = Opcion(Picture8_, "Option6", "&No");
+    Option5_ = Opcion(Picture8_, "Option5", QString::fromUtf8("&Si"));
+    Option6_ = Opcion(Picture8_, "Option6", QString::fromUtf8("&No"));
     Poner(Picture8_, Option5_);
     Poner(Picture8_, Option6_);
     connect(Option5_, &QRadioButton::toggled, this, [this](bool si) {
@@ -293,25 +310,8 @@ void fArchivo::Construir() {
         if (si) cmdFinalizar_->setEnabled(false);
     });
 
-    for (QWidget* p :
-         {Picture2_, Picture9_, Picture3_, Picture4_, Picture5_, Picture6_, Picture7_, Picture8_})
-        derecha->addWidget(p, 1);
-
-    auto* botones = new QHBoxLayout;
-    cmdAtras_ = Boton(this, "cmdAtras", "&Atras");
-    cmdSiguiente_ = Boton(this, "cmdSiguiente", "&Siguiente");
-    cmdFinalizar_ = Boton(this, "cmdFinalizar", "&Finalizar");
-    cmdSalir_ = Boton(this, "cmdSalir", "&Cancelar");
-    botones->addStretch(1);
-    for (QPushButton* b : {cmdAtras_, cmdSiguiente_, cmdFinalizar_, cmdSalir_}) {
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-    }
-    derecha->addLayout(botones);
-    connect(cmdAtras_, &QPushButton::clicked, this, &fArchivo::Atras);
-    connect(cmdSiguiente_, &QPushButton::clicked, this, &fArchivo::Siguiente);
-    connect(cmdFinalizar_, &QPushButton::clicked, this, &fArchivo::Finalizar);
-    connect(cmdSalir_, &QPushButton::clicked, this, &QWidget::close);
+    for (QWidget* p : {Picture5_, Picture6_, Picture7_, Picture8_}) v->addWidget(p, 1);
+    return pasos;
 }
 
 // ---- Pages ----------------------------------------------------------------------------------

@@ -85,6 +85,8 @@ protected:
 
 private:
     void Construir();
+    QWidget* ConstruirPasosArchivar();
+    QWidget* ConstruirPasosRecuperar();
     // Shows the page of the step and paints the caption.
     void Ir(int paso, QWidget* pagina, const char* caption);
     void Pintar(const char* caption);

@@ -20,6 +20,7 @@
 
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "ventanas/maqueta.h"
 #include "ventanas/fper.h"
 #include "ventanas/iconos.h"
 #include "ventanas/tablas.h"
@@ -74,24 +75,6 @@ QComboBox* Lista(QWidget* padre, const char* nombre, std::initializer_list<const
     return c;
 }
 
-QLabel* Rotulo(QWidget* padre, const char* nombre, const char* texto) {
-    auto* l = new QLabel(QString::fromUtf8(texto), padre);
-    if (nombre) l->setObjectName(QString::fromUtf8(nombre));
-    return l;
-}
-
-QGroupBox* Marco(QWidget* padre, const char* nombre, const char* titulo) {
-    auto* g = new QGroupBox(QString::fromUtf8(titulo), padre);
-    g->setObjectName(QString::fromUtf8(nombre));
-    return g;
-}
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(QString::fromUtf8(nombre));
-    return b;
-}
-
 } // namespace
 
 // ---- Plain decisions ------------------------------------------------------------------------
@@ -127,7 +110,7 @@ fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
 
 void fFiltro::Construir() {
     // Fecha
-    auto* Frame1 = Marco(this, "Frame1", "Fecha");
+    auto* Frame1 = Marco(this, "Frame1", QString::fromUtf8("Fecha"));
     bFec_ = Conmutador(Frame1, "bFec");
     fecDesde_ = Calendario(Frame1, "fecDesde");
     fecHasta_ = Calendario(Frame1, "fecHasta");
@@ -137,14 +120,14 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame1);
         g->addWidget(bFec_, 0, 0);
-        g->addWidget(Rotulo(Frame1, "Label1", "Desde:"), 0, 1);
+        g->addWidget(Etiqueta(Frame1, "Label1", QString::fromUtf8("Desde:")), 0, 1);
         g->addWidget(fecDesde_, 0, 2);
         g->addWidget(cmdPeriodos, 0, 3, 2, 1);
-        g->addWidget(Rotulo(Frame1, "Label2", "Hasta:"), 1, 1);
+        g->addWidget(Etiqueta(Frame1, "Label2", QString::fromUtf8("Hasta:")), 1, 1);
         g->addWidget(fecHasta_, 1, 2);
     }
     // Hora
-    auto* Frame2 = Marco(this, "Frame2", "Hora");
+    auto* Frame2 = Marco(this, "Frame2", QString::fromUtf8("Hora"));
     bHora_ = Conmutador(Frame2, "bHora");
     HoraSpin1_ = SpinHora(Frame2, "HoraSpin1");
     HoraSpin2_ = SpinHora(Frame2, "HoraSpin2");
@@ -155,19 +138,19 @@ void fFiltro::Construir() {
         h->addWidget(HoraSpin2_);
     }
     // Tiempo
-    auto* Frame4 = Marco(this, "Frame4", "Tiempo");
+    auto* Frame4 = Marco(this, "Frame4", QString::fromUtf8("Tiempo"));
     bTiempo_ = Conmutador(Frame4, "bTiempo");
     Combo1_ = Lista(Frame4, "Combo1", {"> de", "< de", "="});
     HoraTiempo_ = SpinHora(Frame4, "HoraTiempo");
     {
         auto* g = new QGridLayout(Frame4);
         g->addWidget(bTiempo_, 0, 0);
-        g->addWidget(Rotulo(Frame4, "Label5", "Solo llamadas con un tiempo"), 0, 1, 1, 2);
+        g->addWidget(Etiqueta(Frame4, "Label5", QString::fromUtf8("Solo llamadas con un tiempo")), 0, 1, 1, 2);
         g->addWidget(Combo1_, 1, 1);
         g->addWidget(HoraTiempo_, 1, 2);
     }
     // Otras opciones
-    auto* Frame3 = Marco(this, "Frame3", "Otras opciones ");
+    auto* Frame3 = Marco(this, "Frame3", QString::fromUtf8("Otras opciones "));
     bTipo_ = Conmutador(Frame3, "bTipo");
     Combo2_ = Lista(Frame3, "Combo2", {"Normal", "Reducida"});
     bBono_ = Conmutador(Frame3, "bBono");
@@ -177,18 +160,18 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame3);
         g->addWidget(bTipo_, 0, 0);
-        g->addWidget(Rotulo(Frame3, "Label6", "Tipo tarifa:"), 0, 1);
+        g->addWidget(Etiqueta(Frame3, "Label6", QString::fromUtf8("Tipo tarifa:")), 0, 1);
         g->addWidget(Combo2_, 0, 2);
         g->addWidget(bBono_, 1, 0);
-        g->addWidget(Rotulo(Frame3, "Label7", "BonoNet:"), 1, 1);
+        g->addWidget(Etiqueta(Frame3, "Label7", QString::fromUtf8("BonoNet:")), 1, 1);
         g->addWidget(Combo3_, 1, 2);
         g->addWidget(bDia_, 2, 0);
-        g->addWidget(Rotulo(Frame3, "Label8", "Tipo de dia:"), 2, 1);
+        g->addWidget(Etiqueta(Frame3, "Label8", QString::fromUtf8("Tipo de dia:")), 2, 1);
         g->addWidget(Combo4_, 2, 2);
     }
-    auto* cmdAplicar = Boton(this, "cmdAplicar", "&Aplicar");
-    auto* cmdSuprimir = Boton(this, "cmdSuprimir", "&Suprimir");
-    auto* cmdTodos = Boton(this, "cmdTodos", "&Ver todos");
+    auto* cmdAplicar = Boton(this, "cmdAplicar", QString::fromUtf8("&Aplicar"));
+    auto* cmdSuprimir = Boton(this, "cmdSuprimir", QString::fromUtf8("&Suprimir"));
+    auto* cmdTodos = Boton(this, "cmdTodos", QString::fromUtf8("&Ver todos"));
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);

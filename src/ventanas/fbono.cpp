@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "ventanas/estado.h"
+#include "ventanas/maqueta.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 
@@ -28,12 +29,6 @@ QDate ADate(FechaHora f) {
 
 FechaHora DeDate(const QDate& d) {
     return FechaHora::Serial(d.year(), d.month(), d.day());
-}
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QString::fromUtf8(nombre));
-    return l;
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, bool calendario) {

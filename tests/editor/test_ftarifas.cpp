@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -487,6 +491,45 @@ TEST(EditorPrograma, EstaDondeLoBuscaElMedidor) {
     p.start(QString::fromStdString(editor.string()), {QStringLiteral("--datos")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2); // a folder is needed after --datos
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// The editor fits a 1024x768 screen and a 1920x1080 one shown at twice the size (960x540
+// logical pixels, 60 of them for a title bar and a panel): what it can shrink to and the size it
+// opens at, with the standard table shown and the longest day selected.
+TEST_F(Editor, CabeEnUnaPantallaPequena) {
+    AbrirEstandar();
+    v->show();
+    QApplication::processEvents();
+    const QSize m = v->minimumSizeHint().expandedTo(v->minimumSize());
+    EXPECT_LE(m.width(), 960) << "alto " << m.height();
+    EXPECT_LE(m.height(), 540 - 60) << "ancho " << m.width();
+    EXPECT_LE(v->width(), 1024);
+    EXPECT_LE(v->height(), 768 - 60);
+    // Shrunk to the smallest, every control is still reachable: the window scrolls.
+    v->resize(m);
+    QApplication::processEvents();
+    auto* cerrar = C<QPushButton>("cmdSalir");
+    ASSERT_NE(cerrar, nullptr);
+    EXPECT_TRUE(cerrar->isVisibleTo(v.get()));
+}
+
+// The editor's window carries its own icon, not the window system's generic one.
+TEST_F(Editor, VentanaConIconoPropio) {
+    const QIcon icono = v->windowIcon();
+    ASSERT_FALSE(icono.isNull());
+    const QImage imagen = icono.pixmap(32, 32).toImage();
+    ASSERT_FALSE(imagen.isNull());
+    // Drawn: more than one colour in it.
+    QSet<QRgb> colores;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) colores.insert(imagen.pixel(x, y));
+    EXPECT_GT(colores.size(), 3);
 }
 
 } // namespace

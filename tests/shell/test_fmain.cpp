@@ -1177,3 +1177,56 @@ TEST_F(VentanaPrincipal, SinTablaDeTarifasSeAvisa) {
 
 } // namespace
 } // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// The smallest size a window can be given: what its layout needs, or its own minimum.
+QSize Minimo(const QWidget* w) {
+    return w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+// Every window of the meter fits a 1024x768 screen, and a 1920x1080 one shown at twice the
+// size (960x540 logical pixels): what they can shrink to leaves room for a title bar and a
+// panel (60 logical pixels), and they open no larger than the screen they open on.
+TEST_F(VentanaPrincipal, CadaVentanaCabeEnUnaPantallaPequena) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    ventana_->Bono().DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    const auto pulsar = [this](const char* nombre) { C<QPushButton>(nombre)->click(); };
+    Boton(7)->trigger();  // print
+    Boton(8)->trigger();  // archive
+    Boton(9)->trigger();  // graphs
+    Boton(14)->trigger(); // About
+    pulsar("cmdFiltro");
+    pulsar("cmdProgramas");
+    pulsar("cmdModificar");
+    pulsar("cmdPeriodo");
+    Menu(0)->trigger(); // the mini window
+    QApplication::processEvents();
+    const QSize kPequena(960, 540 - 60);
+    const char* const kEsperadas[] = {"fImprimir", "fArchivo", "fGrafico", "fAbout", "fFiltro",
+                                      "fProgramas", "fBono", "fPer", "fMini"};
+    for (const char* clase : kEsperadas) {
+        SCOPED_TRACE(clase);
+        QWidget* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits((std::string("brivalon::") + clase).c_str())) w = t;
+        ASSERT_NE(w, nullptr);
+    }
+    int vistas = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!QString::fromLatin1(w->metaObject()->className()).startsWith("brivalon::")) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        ++vistas;
+        const QSize m = Minimo(w);
+        EXPECT_LE(m.width(), kPequena.width()) << "alto " << m.height();
+        EXPECT_LE(m.height(), kPequena.height()) << "ancho " << m.width();
+        EXPECT_LE(w->width(), 1024);
+        EXPECT_LE(w->height(), 768 - 60);
+    }
+    EXPECT_EQ(vistas, 10); // the main window and the nine above
+}
+
+} // namespace
+} // namespace brivalon

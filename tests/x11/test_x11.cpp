@@ -146,7 +146,7 @@ protected:
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
         xvfb_ = std::make_unique<Proceso>(std::vector<std::string>{"Xvfb", "-displayfd", "3",
-                                                                   "-screen", "0", "1024x768x24",
+                                                                   "-screen", "0", tamano_ + "x24",
                                                                    "-nolisten", "tcp", "-noreset"},
                                           std::map<std::string, std::string>{}, tubo[1], 3);
         ::close(tubo[1]);
@@ -163,6 +163,7 @@ protected:
                     {"HOME", carpeta_.string()},
                     {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (carpeta_ / "sin-bus").string()},
                     {"QT_QPA_PLATFORM", "xcb"}};
+        if (escala_ != 1) entorno_["QT_SCALE_FACTOR"] = std::to_string(escala_);
         wm_ = std::make_unique<Proceso>(std::vector<std::string>{"openbox"}, entorno_);
         ASSERT_TRUE(Esperar([this] { return !Salida("wmctrl -m").empty(); }))
             << "openbox no ha arrancado";
@@ -203,6 +204,48 @@ protected:
         return std::make_unique<Proceso>(
             std::vector<std::string>{BRIVALON_PROGRAMA, "--datos", Datos().string(), "--simulador"},
             entorno_);
+    }
+
+    std::unique_ptr<Proceso> ArrancarEditor() {
+        return std::make_unique<Proceso>(
+            std::vector<std::string>{BRIVALON_QUORVEL, "--datos", Datos().string()}, entorno_);
+    }
+    // Where a window is on the screen, without its frame: left, top, width, height.
+    struct Rectangulo {
+        int x = 0, y = 0, ancho = 0, alto = 0;
+    };
+    Rectangulo Geometria(const std::string& id) const {
+        const std::string g = Salida("xwininfo -id " + id);
+        const auto valor = [&g](const std::string& clave) {
+            const auto i = g.find(clave);
+            return i == std::string::npos ? -1 : std::stoi(g.substr(i + clave.size()));
+        };
+        return {valor("Absolute upper-left X: "), valor("Absolute upper-left Y: "),
+                valor("Width: "), valor("Height: ")};
+    }
+    // The managed windows whose title starts so.
+    std::vector<std::string> VentanasQueEmpiezan(const std::string& inicio) const {
+        std::vector<std::string> r;
+        std::stringstream ss(Salida("wmctrl -l"));
+        std::string linea;
+        while (std::getline(ss, linea)) {
+            std::stringstream l(linea);
+            std::string id, escritorio, maquina, resto;
+            l >> id >> escritorio >> maquina;
+            std::getline(l, resto);
+            if (resto.find(inicio) == 1) r.push_back(id);
+        }
+        return r;
+    }
+    // The window on the screen whole, below its title bar (which the window manager draws
+    // above it, so it has to be on the screen too).
+    void EnteraEnPantalla(const std::string& id, int ancho, int alto) const {
+        const Rectangulo g = Geometria(id);
+        SCOPED_TRACE(Salida("xwininfo -id " + id));
+        EXPECT_GE(g.x, 0);
+        EXPECT_GT(g.y, 0); // room for the title bar
+        EXPECT_LE(g.x + g.ancho, ancho);
+        EXPECT_LE(g.y + g.alto, alto);
     }
 
     bool Gestionada(const std::string& id) const {
@@ -331,6 +374,8 @@ protected:
             hecho);
     }
 
+    std::string tamano_ = "1024x768"; // the screen Xvfb gives
+    int escala_ = 1;                  // QT_SCALE_FACTOR
     fs::path carpeta_;
     std::string pantalla_;
     std::map<std::string, std::string> entorno_;
@@ -448,6 +493,48 @@ TEST_F(EscritorioX, SinBandejaSiempreQuedaUnaVentana) {
     Bandeja();
     EXPECT_TRUE(Esperar([this] { return IconoVisible(); })) << Salida("xwininfo -root -tree");
     Captura("3a-bandeja-tardia");
+}
+
+// The tariff editor and the meter open whole on a 1024x768 screen, and on a 1920x1080 one shown
+// at twice the size: title bar, close button and the window's edges on the screen.
+class EscritorioXGrande : public EscritorioX {
+protected:
+    EscritorioXGrande() {
+        tamano_ = "1920x1080";
+        escala_ = 2;
+    }
+};
+
+TEST_F(EscritorioX, ElEditorYElMedidorCabenEnLaPantalla) {
+    auto editor = ArrancarEditor();
+    std::vector<std::string> v;
+    ASSERT_TRUE(Esperar([&] { return !(v = VentanasQueEmpiezan("Quorvel: tarifas")).empty(); }))
+        << Salida("wmctrl -l");
+    Pausa(500);
+    EnteraEnPantalla(v.front(), 1024, 768);
+    Captura("4-editor-1024x768");
+    editor.reset();
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    CerrarAvisos();
+    EnteraEnPantalla(Principal(), 1024, 768);
+    Captura("4-medidor-1024x768");
+}
+
+TEST_F(EscritorioXGrande, ElEditorYElMedidorCabenADobleTamano) {
+    auto editor = ArrancarEditor();
+    std::vector<std::string> v;
+    ASSERT_TRUE(Esperar([&] { return !(v = VentanasQueEmpiezan("Quorvel: tarifas")).empty(); }))
+        << Salida("wmctrl -l");
+    Pausa(500);
+    EnteraEnPantalla(v.front(), 1920, 1080);
+    Captura("4-editor-1920x1080-doble");
+    editor.reset();
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    CerrarAvisos();
+    EnteraEnPantalla(Principal(), 1920, 1080);
+    Captura("4-medidor-1920x1080-doble");
 }
 
 } // namespace
