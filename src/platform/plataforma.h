@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,17 @@ public:
     virtual bool AbrirUrl(const std::string& url) = 0;
     // Opens the help file at a topic.
     virtual bool AbrirAyuda(const std::string& archivo, const std::string& tema) = 0;
+    // The same, and says how the viewer ended: `al_terminar` is called later, on the program's
+    // thread, with the empty text when the viewer showed the page, else with why it could not
+    // (the desktop's opener exists but found no viewer, or the viewer failed). False, and no
+    // call, when it could not even be started. Where the system cannot tell, the page counts
+    // as shown.
+    virtual bool AbrirAyudaVigilada(const std::string& archivo, const std::string& tema,
+                                    std::function<void(const std::string& problema)> al_terminar) {
+        if (!AbrirAyuda(archivo, tema)) return false;
+        if (al_terminar) al_terminar({});
+        return true;
+    }
 };
 
 // ---- Start at login ----------------------------------------------------------------------------

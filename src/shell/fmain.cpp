@@ -1155,9 +1155,25 @@ void fMain::AbrirAyuda() {
         Mensaje(QMessageBox::Warning, kTitulo, "No se encuentra la ayuda del programa.");
         return;
     }
-    if (plataforma_.lanzador && plataforma_.lanzador->AbrirAyuda(ayuda.string(), "Main.htm"))
+    // The desktop's viewer, watched: where it cannot show the page, the meter's own window
+    // does, and says why.
+    QPointer<fMain> yo(this);
+    const auto al_terminar = [yo, ayuda](const std::string& problema) {
+        if (!yo || problema.empty()) return;
+        yo->MostrarAyudaPropia(ayuda);
+        yo->Mensaje(QMessageBox::Warning, kTitulo,
+                    QStringLiteral("No se ha podido abrir la ayuda con el escritorio: %1. Se "
+                                   "muestra en la ventana de ayuda del programa.")
+                        .arg(Q(problema)));
+    };
+    if (plataforma_.lanzador &&
+        plataforma_.lanzador->AbrirAyudaVigilada(ayuda.string(), "Main.htm", al_terminar))
         return;
     // No desktop handler opened it: the help is HTML, shown in a window of the meter's own.
+    MostrarAyudaPropia(ayuda);
+}
+
+void fMain::MostrarAyudaPropia(const std::filesystem::path& ayuda) {
     Ventana(ayuda_, [this, &ayuda] {
         auto* v = new QTextBrowser(this);
         v->setWindowFlag(Qt::Window);

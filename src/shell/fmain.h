@@ -199,6 +199,8 @@ private:
     void LanzarEditor();
     void AbrirInternet();
     void AbrirAyuda();
+    // The help in a window of the meter's own (where the desktop's viewer cannot show it).
+    void MostrarAyudaPropia(const std::filesystem::path& ayuda);
     void MostrarAcerca();
     void MostrarImprimir();
     void MostrarGrafico();

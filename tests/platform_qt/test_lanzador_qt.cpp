@@ -196,6 +196,44 @@ TEST_F(AbrirTest, AbrirAyuda) {
     }
 }
 
+// The desktop's opener, run and watched: a stand-in xdg-open first in PATH ends with each code;
+// a code other than 0 is said, 0 is a page shown. Every case is waited for until it reports.
+TEST(AbrirAyudaVigilada, ElCodigoDelAbridorSeDice) {
+    CarpetaTemporal carpeta;
+    std::ofstream(carpeta / "Main.htm") << "<html></html>";
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(carpeta.Ruta().string()) + ":" + path);
+    struct Caso {
+        int codigo;
+        bool problema;
+    } casos[] = {{0, false}, {3, true}, {4, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const fs::path abridor = carpeta / "xdg-open";
+        {
+            std::ofstream f(abridor);
+            f << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (carpeta / "abierto").string() << "'\nexit "
+              << c.codigo << "\n";
+        }
+        fs::permissions(abridor, fs::perms::owner_all);
+        LanzadorQt lanzador;
+        std::optional<std::string> problema;
+        ASSERT_TRUE(lanzador.AbrirAyudaVigilada(carpeta.Ruta().string(), "Main.htm",
+                                                [&](const std::string& p) { problema = p; }));
+        ASSERT_TRUE(EsperarA([&] { return problema.has_value(); }));
+        EXPECT_EQ(!problema->empty(), c.problema) << *problema;
+        if (c.problema) {
+            EXPECT_NE(problema->find(std::to_string(c.codigo)), std::string::npos) << *problema;
+        }
+        std::ifstream abierto(carpeta / "abierto");
+        std::string url;
+        std::getline(abierto, url);
+        EXPECT_EQ(QUrl(QString::fromStdString(url)).toLocalFile().toStdString(),
+                  (carpeta / "Main.htm").string());
+    }
+    qputenv("PATH", path);
+}
+
 } // namespace
 } // namespace brivalon::prueba
 

@@ -63,7 +63,14 @@ struct LanzadorApuntado : Lanzador {
     }
     bool AbrirUrl(const std::string&) override { return true; }
     bool AbrirAyuda(const std::string&, const std::string&) override { return ayuda; }
+    bool AbrirAyudaVigilada(const std::string&, const std::string&,
+                            std::function<void(const std::string&)> al_terminar) override {
+        if (!ayuda) return false;
+        al_terminar(problema_ayuda);
+        return true;
+    }
     bool ayuda = true; // whether the desktop has a handler that shows the help
+    std::string problema_ayuda; // why the desktop's viewer could not show it, once started
 };
 
 struct AutoarranqueApuntado : Autoarranque {
@@ -739,7 +746,8 @@ TEST_F(VentanaPrincipal, SiempreVisibleSusVentanasEncimaYEscape) {
 }
 
 // The start-at-login entry starts the meter as this start did; a data folder that must not
-// touch the login (a demo's) leaves whatever entry there is, and says why its option is off.
+// touch the login (a demo's) leaves whatever entry there is, shows its option unticked and says
+// why it is off.
 TEST_F(VentanaPrincipal, ElInicioDeSesionRepiteElArranqueOSeDejaEnPaz) {
     struct Caso {
         const char* nombre;
@@ -774,6 +782,10 @@ TEST_F(VentanaPrincipal, ElInicioDeSesionRepiteElArranqueOSeDejaEnPaz) {
             EXPECT_EQ(autoarranque_->valor, c.esperado);
         }
         EXPECT_EQ(C<QCheckBox>("Check7")->isEnabled(), c.sesion);
+        // Shown as what happens at login: never ticked where the folder leaves the login alone,
+        // while the stored option stays as it was.
+        EXPECT_EQ(C<QCheckBox>("Check7")->isChecked(), c.sesion && c.opcion);
+        EXPECT_EQ(ventana_->Configuracion().autoarranque, c.opcion);
         ventana_.reset();
     }
 }
@@ -866,6 +878,23 @@ TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
     Boton(15)->trigger();
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "fAyuda");
     EXPECT_TRUE(avisos_.empty());
+}
+
+// The desktop's opener starts but cannot show the page (no viewer for it): the meter says so and
+// shows the help in its own window.
+TEST_F(VentanaPrincipal, AyudaQueElEscritorioNoMuestraSeDiceYSeMuestraAqui) {
+    ASSERT_TRUE(Crear());
+    lanzador_->problema_ayuda = "el escritorio no tiene un visor que la muestre";
+    Boton(15)->trigger();
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_TRUE(avisos_[0].texto.contains("el escritorio no tiene un visor que la muestre"));
+    EXPECT_TRUE(avisos_[0].texto.contains("No se ha podido abrir la ayuda"));
+    QTextBrowser* ayuda = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fAyuda") ayuda = qobject_cast<QTextBrowser*>(w);
+    ASSERT_TRUE(ayuda);
+    EXPECT_TRUE(ayuda->isVisible());
+    delete ayuda;
 }
 
 // The tariff editor, a program of its own, is asked to stay on top too while the meter does.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -31,8 +32,11 @@ bool LanzadorQt::AbrirUrl(const std::string& url) {
     return QDesktopServices::openUrl(destino);
 }
 
-bool LanzadorQt::AbrirAyuda(const std::string& archivo, const std::string& tema) {
-    if (archivo.empty()) return false;
+namespace {
+
+// The address of the help page: see AbrirAyuda. Invalid when there is none.
+QUrl DestinoAyuda(const std::string& archivo, const std::string& tema) {
+    if (archivo.empty()) return {};
     const QFileInfo info(QString::fromStdString(archivo));
     const QString nombreTema = QString::fromStdString(tema);
     QUrl destino;
@@ -49,7 +53,7 @@ bool LanzadorQt::AbrirAyuda(const std::string& archivo, const std::string& tema)
                 }
             }
         }
-        if (pagina.isEmpty() || !QFileInfo(pagina).isFile()) return false;
+        if (pagina.isEmpty() || !QFileInfo(pagina).isFile()) return {};
         destino = QUrl::fromLocalFile(QFileInfo(pagina).absoluteFilePath());
     } else if (info.isFile()) {
         destino = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -59,9 +63,58 @@ bool LanzadorQt::AbrirAyuda(const std::string& archivo, const std::string& tema)
             destino.setFragment(nombreTema);
         }
     } else {
-        return false;
+        return {};
     }
+    return destino;
+}
+
+} // namespace
+
+bool LanzadorQt::AbrirAyuda(const std::string& archivo, const std::string& tema) {
+    const QUrl destino = DestinoAyuda(archivo, tema);
+    if (!destino.isValid()) return false;
     return QDesktopServices::openUrl(destino);
+}
+
+bool LanzadorQt::AbrirAyudaVigilada(const std::string& archivo, const std::string& tema,
+                                    std::function<void(const std::string&)> al_terminar) {
+    const QUrl destino = DestinoAyuda(archivo, tema);
+    if (!destino.isValid()) return false;
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (abridor.isEmpty()) {
+        if (!QDesktopServices::openUrl(destino)) return false;
+        if (al_terminar) al_terminar({});
+        return true;
+    }
+    auto* proceso = new QProcess;
+    proceso->setProgram(abridor);
+    proceso->setArguments({destino.toString()});
+    proceso->setStandardOutputFile(QProcess::nullDevice());
+    proceso->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(proceso, &QProcess::finished, proceso,
+                     [proceso, al_terminar](int codigo, QProcess::ExitStatus estado) {
+                         proceso->deleteLater();
+                         if (!al_terminar) return;
+                         if (estado != QProcess::NormalExit)
+                             al_terminar("el visor de ayuda del escritorio (xdg-open) se ha "
+                                         "interrumpido");
+                         else if (codigo != 0)
+                             al_terminar("el escritorio no tiene un visor que la muestre "
+                                         "(xdg-open ha terminado con el código " +
+                                         std::to_string(codigo) + ")");
+                         else
+                             al_terminar({});
+                     });
+    QObject::connect(proceso, &QProcess::errorOccurred, proceso,
+                     [proceso, al_terminar](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         proceso->deleteLater();
+                         if (al_terminar)
+                             al_terminar("no se ha podido iniciar el visor de ayuda del "
+                                         "escritorio (xdg-open)");
+                     });
+    proceso->start();
+    return true;
 }
 
 } // namespace brivalon
