@@ -3,10 +3,15 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace brivalon {
 
@@ -23,10 +28,46 @@ QStringList FiltrosProgramas() {
     return r;
 }
 
-QDir::Filters EntradasDe(const QString& filtro) {
-    QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-    if (filtro == kFiltroEjecutables) f |= QDir::Executable;
-    return f;
+namespace {
+
+// The executables-only listing. A permission filter of the dialog's own model cannot give it:
+// there a filter of QDir::Executable hides whatever is readable, so it lists nothing at all.
+class SoloEjecutables : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void Activar(bool activo) {
+        if (activo == activo_) return;
+        activo_ = activo;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int fila, const QModelIndex& padre) const override {
+        if (!activo_) return true;
+        const auto* modelo = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!modelo) return true;
+        const QFileInfo info = modelo->fileInfo(modelo->index(fila, 0, padre));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool activo_ = true;
+};
+
+} // namespace
+
+QFileDialog* DialogoProgramas(QWidget* padre, const QString& carpeta) {
+    auto* d = new QFileDialog(padre, QStringLiteral("Añadir programa"));
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    auto* filtro = new SoloEjecutables(d);
+    d->setProxyModel(filtro);
+    d->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    d->setNameFilters(FiltrosProgramas());
+    d->setDirectory(carpeta);
+    QObject::connect(d, &QFileDialog::filterSelected, filtro,
+                     [filtro](const QString& f) { filtro->Activar(f == kFiltroEjecutables); });
+    return d;
 }
 
 QString FiltroDialogo(const QString& pares) {
@@ -36,7 +77,12 @@ QString FiltroDialogo(const QString& pares) {
         QStringList patrones;
         for (const QString& p : partes[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!p.trimmed().isEmpty()) patrones << p.trimmed();
-        entradas << partes[i].trimmed() + QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) +
+        QString descripcion = partes[i].trimmed();
+        if (descripcion.endsWith(QLatin1Char(')'))) {
+            const qsizetype abre = descripcion.lastIndexOf(QLatin1Char('('));
+            if (abre > 0) descripcion = descripcion.left(abre).trimmed();
+        }
+        entradas << descripcion + QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) +
                         QLatin1Char(')');
     }
     return entradas.join(QStringLiteral(";;"));
@@ -73,17 +119,12 @@ fProgramas::fProgramas(Ajustes& ajustes, QWidget* parent)
 
     // CmDlg: the open-file dialog; each use starts with an empty file name.
     abrir_archivo = [this](const QString&) {
-        QFileDialog d(this, QStringLiteral("Añadir programa"));
-        d.setFileMode(QFileDialog::ExistingFile);
-        // Qt's own dialog: the system's may not honour the executables-only listing.
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setNameFilters(FiltrosProgramas());
-        d.setFilter(EntradasDe(kFiltroEjecutables));
-        if (QDir(QStringLiteral("/usr/bin")).exists()) d.setDirectory(QStringLiteral("/usr/bin"));
-        connect(&d, &QFileDialog::filterSelected, &d,
-                [&d](const QString& f) { d.setFilter(EntradasDe(f)); });
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
-        return QDir::toNativeSeparators(d.selectedFiles().front());
+        const QString carpeta = QDir(QStringLiteral("/usr/bin")).exists()
+                                    ? QStringLiteral("/usr/bin")
+                                    : QDir::homePath();
+        std::unique_ptr<QFileDialog> d(DialogoProgramas(this, carpeta));
+        if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
+        return QDir::toNativeSeparators(d->selectedFiles().front());
     };
 
     connect(cmdAnadir, &QPushButton::clicked, this, &fProgramas::Anadir);

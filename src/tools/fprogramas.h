@@ -15,6 +15,7 @@
 #include "settings/ajustes.h"
 #include "ventanas/estado.h"
 
+class QFileDialog;
 class QListWidget;
 
 namespace brivalon {
@@ -23,15 +24,17 @@ namespace brivalon {
 extern const QString kFiltroProgramas;
 
 // A filter of description|pattern pairs in the form of Qt's file dialogs: one entry per pair,
-// "description (pattern pattern...)", the patterns split at ";" (entries joined by ";;").
+// "description (pattern pattern...)", the patterns split at ";" (entries joined by ";;"); a
+// description that ends in its own "(...)" loses it, so the patterns show once.
 QString FiltroDialogo(const QString& pares);
 // The "Añadir" dialog's choices: first the programs of this system (executable files, with or
 // without an extension, as Linux programs are), then the Windows-era pairs of kFiltroProgramas,
 // then every file.
 extern const QString kFiltroEjecutables;
 QStringList FiltrosProgramas();
-// What the dialog lists under one of those choices: executables only for the first.
-QDir::Filters EntradasDe(const QString& filtro);
+// The "Añadir" dialog (Qt's own, so that the listing is the program's): folders always, and
+// under kFiltroEjecutables only the files that can be run; it opens in `carpeta`.
+QFileDialog* DialogoProgramas(QWidget* padre, const QString& carpeta);
 
 class fProgramas : public QWidget {
     Q_OBJECT

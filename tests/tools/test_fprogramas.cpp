@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -31,14 +37,15 @@ TEST(ProgramasFiltro, DialogFilterBecomesOneEntryPerPair) {
     // Three description|pattern pairs; blanks around a bar and ";" between patterns.
     const QStringList entradas = FiltroDialogo(kFiltroProgramas).split(QStringLiteral(";;"));
     ASSERT_EQ(entradas.size(), 3);
-    EXPECT_TRUE(entradas[0].startsWith("Archivos de programa (*.Exe; *.Com; *.Bat; *.Lnk)"));
-    EXPECT_TRUE(entradas[0].endsWith(" (*.exe *.com *.bat *.lnk)")) << entradas[0].toStdString();
-    EXPECT_EQ(entradas[1], "Archivos Ejecutables (*.Exe) (*.exe)");
-    EXPECT_EQ(entradas[2], "Todos los programas (*.*) (*.*)");
+    // A description that names its patterns itself shows them once, as the dialog lists them.
+    EXPECT_EQ(entradas[0], "Archivos de programa (*.exe *.com *.bat *.lnk)");
+    EXPECT_EQ(entradas[1], "Archivos Ejecutables (*.exe)");
+    EXPECT_EQ(entradas[2], "Todos los programas (*.*)");
 }
 
-// The "Añadir" dialog offers this system's programs first: executable files, with or without an
-// extension; a plain file is not among them, and is under "Todos los archivos".
+// The "Añadir" dialog offers this system's programs first: folders and executable files, with or
+// without an extension; a plain file is not among them, and is under "Todos los archivos". What
+// the dialog itself lists is looked at, as the user sees it.
 TEST(ProgramasFiltro, ElDialogoOfreceLosEjecutables) {
     const QStringList filtros = FiltrosProgramas();
     ASSERT_GE(filtros.size(), 3);
@@ -47,16 +54,48 @@ TEST(ProgramasFiltro, ElDialogoOfreceLosEjecutables) {
     prueba::CarpetaTemporal carpeta;
     EscribirAtomico(carpeta / "miprograma", "#!/bin/sh\n");
     EscribirAtomico(carpeta / "notas", "texto\n");
+    std::filesystem::create_directories(carpeta / "carpeta");
     std::filesystem::permissions(carpeta / "miprograma", std::filesystem::perms::owner_all);
-    const QDir dir(QString::fromStdString(carpeta.Ruta().string()));
+    std::filesystem::permissions(carpeta / "notas", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write);
+    std::unique_ptr<QFileDialog> d(
+        DialogoProgramas(nullptr, QString::fromStdString(carpeta.Ruta().string())));
+    auto* lista = d->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(lista, nullptr);
+    auto* modelo = d->findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    const QModelIndex raiz = modelo->index(QString::fromStdString(carpeta.Ruta().string()));
+    // The folder is read in the background: every entry of it in the dialog's model first.
+    QDeadlineTimer plazo(20000); // only keeps a broken case from hanging the run
+    while (modelo->rowCount(raiz) < 3 && !plazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(modelo->rowCount(raiz), 3);
+    const auto vistos = [&] {
+        QStringList r;
+        QAbstractItemModel* m = lista->model();
+        for (int i = 0; i < m->rowCount(lista->rootIndex()); ++i)
+            r << m->index(i, 0, lista->rootIndex()).data().toString();
+        r.sort();
+        return r;
+    };
     struct Caso {
         QString filtro;
         QStringList vistos;
     };
-    for (const Caso& c : {Caso{filtros.front(), {"miprograma"}},
-                          Caso{filtros.back(), {"miprograma", "notas"}}}) {
+    for (const Caso& c : {Caso{filtros.front(), {"carpeta", "miprograma"}},
+                          Caso{filtros.back(), {"carpeta", "miprograma", "notas"}},
+                          Caso{filtros.front(), {"carpeta", "miprograma"}}}) {
         SCOPED_TRACE(c.filtro.toStdString());
-        EXPECT_EQ(dir.entryList({"*"}, EntradasDe(c.filtro), QDir::Name), c.vistos);
+        // The user picks the entry of the dialog's list of filters (a click sends both).
+        auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        const int i = tipos->findText(c.filtro);
+        ASSERT_GE(i, 0);
+        tipos->setCurrentIndex(i);
+        emit tipos->activated(i);
+        emit tipos->textActivated(c.filtro);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vistos(), c.vistos);
     }
 }
 
