@@ -27,6 +27,42 @@ brivalon_paquetes=(
   dbus-daemon python3-dbusmock
 )
 
+# apt's lock files; another apt, or the system's unattended upgrades, holds them while it works.
+brivalon_cerrojos_apt=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+  /var/cache/apt/archives/lock)
+
+# Whether some process holds one of apt's lock files (the kernel's list of file locks names each
+# file by its device and inode); readable as any user.
+brivalon_apt_ocupado() {
+  local f clave
+  for f in ${BRIVALON_CERROJOS_APT:-${brivalon_cerrojos_apt[@]}}; do
+    [ -e "$f" ] || continue
+    # shellcheck disable=SC2046
+    clave=$(printf '%02x:%02x:%s' $(stat -c '%Hd %Ld %i' "$f")) || continue
+    grep -q " $clave " /proc/locks 2>/dev/null && return 0
+  done
+  return 1
+}
+
+# Waits, saying so in Spanish, while another apt works; after BRIVALON_ESPERA_APT seconds (ten
+# minutes unless set) it says what to do and fails.
+brivalon_esperar_apt() {
+  local limite=${BRIVALON_ESPERA_APT:-600} esperado=0
+  brivalon_apt_ocupado || return 0
+  echo "Otro programa está instalando o actualizando paquetes (apt, Synaptic o las" \
+    "actualizaciones automáticas). Se espera a que termine..." >&2
+  while brivalon_apt_ocupado; do
+    if [ "$esperado" -ge "$limite" ]; then
+      echo "Los paquetes siguen ocupados por otro programa tras $esperado segundos. Espere a que" \
+        "termine (o ciérrelo) y vuelva a ejecutar la orden." >&2
+      return 1
+    fi
+    sleep 5
+    esperado=$((esperado + 5))
+  done
+  echo "Ya está libre: se sigue con la instalación." >&2
+}
+
 brivalon_instalar_dependencias() {
   local falta=() p
   for p in "${brivalon_paquetes[@]}"; do
@@ -45,6 +81,7 @@ brivalon_instalar_dependencias() {
       return 1
     fi
   fi
+  brivalon_esperar_apt || return 1
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${falta[@]}"
 }
