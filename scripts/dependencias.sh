@@ -47,7 +47,7 @@ brivalon_apt_ocupado() {
 # Waits, saying so in Spanish, while another apt works; after BRIVALON_ESPERA_APT seconds (ten
 # minutes unless set) it says what to do and fails.
 brivalon_esperar_apt() {
-  local limite=${BRIVALON_ESPERA_APT:-600} esperado=0
+  local limite=${BRIVALON_ESPERA_APT:-600} pausa=${BRIVALON_PAUSA_APT:-5} esperado=0
   brivalon_apt_ocupado || return 0
   echo "Otro programa está instalando o actualizando paquetes (apt, Synaptic o las" \
     "actualizaciones automáticas). Se espera a que termine..." >&2
@@ -57,8 +57,8 @@ brivalon_esperar_apt() {
         "termine (o ciérrelo) y vuelva a ejecutar la orden." >&2
       return 1
     fi
-    sleep 5
-    esperado=$((esperado + 5))
+    sleep "$pausa"
+    esperado=$((esperado + pausa))
   done
   echo "Ya está libre: se sigue con la instalación." >&2
 }

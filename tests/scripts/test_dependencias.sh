@@ -9,6 +9,7 @@ tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
 fallos=0
 falla() { echo "FALLO: $*" >&2; fallos=$((fallos + 1)); }
+export BRIVALON_PAUSA_APT=1
 export BRIVALON_CERROJOS_APT="$tmp/lock-frontend $tmp/lock $tmp/no-existe"
 touch "$tmp/lock-frontend" "$tmp/lock"
 
@@ -23,7 +24,8 @@ for modo in posix bsd; do
 f=open(sys.argv[1],'w'); fcntl.lockf(f,fcntl.LOCK_EX); open(sys.argv[2],'w').close(); time.sleep(30)" \
       "$tmp/lock" "$tmp/cogido" &
   else
-    flock "$tmp/lock" sh -c ": > '$tmp/cogido'; sleep 30" &
+    # The holder is the process itself, so that ending it lets go of the lock.
+    ( exec 9>"$tmp/lock"; flock 9; : > "$tmp/cogido"; exec sleep 30 ) &
   fi
   tenedor=$!
   for _ in $(seq 100); do [ -e "$tmp/cogido" ] && break; sleep 0.1; done
