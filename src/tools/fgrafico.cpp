@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QLocale>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -167,6 +168,9 @@ fGrafico::fGrafico(EstadoPrincipal& estado, QWidget* parent)
     graph1_->setObjectName(QStringLiteral("Graph1"));
     graph1_->setRenderHint(QPainter::Antialiasing);
     graph1_->chart()->legend()->hide();
+    // The axes' figures in Spanish ("2,5"), whatever locale the program was started in.
+    graph1_->chart()->setLocalizeNumbers(true);
+    graph1_->chart()->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     profundidad_ = new Profundidad3D(graph1_->chart());
     connect(graph1_->chart(), &QChart::plotAreaChanged, this,
             [this] { profundidad_->Actualizar(); });

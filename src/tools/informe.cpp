@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/variante.h"
+#include "ventanas/numeros.h"
 
 namespace brivalon {
 
@@ -29,7 +30,7 @@ std::string HoraCampo(const cLlamada& tarifas, int pos, const std::string& clave
 
 // "Coste: <price> Inicio: <hh:mm> Final: <hh:mm>" of one period, such as "Semana.Normal".
 std::string Periodo(const cLlamada& tarifas, int pos, const std::string& periodo) {
-    return "Coste: " + TextoCampo(tarifas, pos, periodo + ".Importe") +
+    return "Coste: " + TextoImporteMostrado(TextoCampo(tarifas, pos, periodo + ".Importe")) +
            " Inicio: " + HoraCampo(tarifas, pos, periodo + ".Inicio") +
            " Final: " + HoraCampo(tarifas, pos, periodo + ".Fin");
 }
@@ -97,7 +98,8 @@ void EscribirTarifas(TextoImpreso& texto, const cLlamada& tarifas) {
     Linea(texto, "Tarifas\r");
     for (int p = 0; p < tarifas.Count(); ++p) {
         Linea(texto, TextoCampo(tarifas, p, "Nombre") + "\r");
-        Linea(texto, "Importe conexion: " + TextoCampo(tarifas, p, "Conexion.Importe"));
+        Linea(texto, "Importe conexion: " +
+                         TextoImporteMostrado(TextoCampo(tarifas, p, "Conexion.Importe")));
         Linea(texto, "Tiempo incluido " + HoraCampo(tarifas, p, "Conexion.Tiempo") + " (mm:ss)\r");
         for (const std::string dia : kDias) {
             texto.Escribir(dia + " tarifa normal");

@@ -1,4 +1,5 @@
 #include "ventanas/grid_registro.h"
+#include "ventanas/numeros.h"
 
 #include <QCursor>
 #include <QItemSelectionModel>
@@ -156,8 +157,8 @@ QVariant ModeloGridRegistro::data(const QModelIndex& ix, int rol) const {
         return Q(log_.Hora(i).TextoHora());
     case 2:
         return Q(log_.Duracion(i));
-    case 3:
-        return QString::number(costes_[fila]);
+    case 3: // whole units, thousands grouped as in Spanish
+        return Q(TextoImporteMostrado(std::to_string(costes_[fila])));
     case 4:
         return Q(log_.Tarifa(i));
     case 5:

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "core/texto.h"
+#include "ventanas/numeros.h"
 #include "ventanas/tablas.h"
 
 namespace brivalon {
@@ -96,19 +96,7 @@ void PrepararTabla(QAbstractItemView* t) {
 }
 
 QString ImporteMostrado(std::string_view guardado) {
-    const std::string_view t = Recortar(guardado);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    size_t enteros = 0, decimales = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++enteros;
-    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
-        ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++decimales;
-    }
-    if (i != t.size() || enteros + decimales == 0)
-        return QString::fromUtf8(guardado.data(), static_cast<qsizetype>(guardado.size()));
-    return QString::fromStdString(
-        FormatoFijo(LeerImporte(t), static_cast<int>(decimales), true, ','));
+    return QString::fromStdString(TextoImporteMostrado(guardado));
 }
 
 } // namespace brivalon

@@ -29,6 +29,11 @@
 #include "support/estado_prueba.h"
 #include "tools/fgrafico.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
+
 namespace brivalon {
 namespace {
 
@@ -313,6 +318,27 @@ TEST_F(FGrafico, ActivarReleeElRegistro) {
     EXPECT_EQ(Ventana().Valores()[0], 2);
     EXPECT_EQ(Ventana().Valores()[1], 1);
     EXPECT_EQ(ValoresDibujados(), Ventana().Valores());
+}
+
+// The figures of the value axis are written in Spanish: small amounts give fractional steps,
+// shown with ",", never with ".".
+TEST_F(FGrafico, CifrasDelEjeEnEspanol) {
+    Llamada(F(1999, 3, 2), "00:30:00", "1.5");
+    Llamada(F(1999, 3, 5), "00:30:00", "2.75");
+    ajustes.grafico_escala = 0; // the days of a month
+    Ventana().resize(720, 420);
+    Ventana().show();
+    QApplication::processEvents();
+    QStringList decimales;
+    for (QGraphicsItem* item : Ventana().Grafico()->scene()->items()) {
+        QString texto;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) texto = t->toPlainText();
+        if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) texto = t->text();
+        if (texto.contains(QRegularExpression(QStringLiteral("^-?[0-9]+[.,][0-9]+$"))))
+            decimales << texto;
+    }
+    ASSERT_FALSE(decimales.isEmpty());
+    for (const QString& d : decimales) EXPECT_TRUE(d.contains(QLatin1Char(','))) << d.toStdString();
 }
 
 // An empty register opens an empty chart: zero values, no year or month to choose.

@@ -289,7 +289,7 @@ TEST_F(FImprimirTest, RegistroYTarifasEnUnTrabajo) {
     // three columns to the right of the first tariff's, the reduced period one.
     EXPECT_EQ(lineas[14], (LineaPdf{{1, "Bono"}, {6, "10"}, {9, "Dia"}}));
     EXPECT_EQ(lineas[18], (LineaPdf{{1, "Coste:"},
-                                    {8, "12.50"},
+                                    {8, "12,50"},
                                     {14, "Inicio:"},
                                     {22, "08:00"},
                                     {28, "Final:"},

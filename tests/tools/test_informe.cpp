@@ -171,13 +171,14 @@ TEST_F(InformeTarifasTest, BloquesDeCadaTarifa) {
     Dia(esperadas, "Festivo", "Coste: 0 Inicio: 00:00 Final: 00:00",
         "Coste: 3 Inicio: 00:00 Final: 23:59");
     esperadas.push_back({{1, "Bono 10 Dia"}});
-    esperadas.push_back({{1, "Importe conexion: 1.25"}});
+    // Amounts in Spanish, with the decimals they were stored with.
+    esperadas.push_back({{1, "Importe conexion: 1,25"}});
     esperadas.push_back({{1, "Tiempo incluido 03:20 (mm:ss)"}});
     // Prices whole, never cut to three characters; a normal period that reaches the reduced
     // one's column moves it along.
     esperadas.push_back({{1, "Semana tarifa normal"}, {40, "Semana tarifa reducida"}});
-    esperadas.push_back({{1, "Coste: 12.50 Inicio: 08:00 Final: 21:59"},
-                         {41, "Coste: 0.125 Inicio: 22:00 Final: 07:59"}});
+    esperadas.push_back({{1, "Coste: 12,50 Inicio: 08:00 Final: 21:59"},
+                         {41, "Coste: 0,125 Inicio: 22:00 Final: 07:59"}});
     Dia(esperadas, "Sabado", "Coste: 100 Inicio: 09:30 Final: 13:45",
         "Coste: 5 Inicio: 14:00 Final: 07:59");
     Dia(esperadas, "Festivo", "Coste: 0 Inicio: 00:00 Final: 00:00",
