@@ -261,6 +261,22 @@ TEST_F(GridRegistroTest, RowsShowTheColumnsWithTheirAlignments) {
     }
 }
 
+// The cost column is whole currency units with the thousands grouped in Spanish; the totals below
+// follow the same convention.
+TEST_F(GridRegistroTest, CosteConMilesAgrupados) {
+    const std::pair<const char*, const char*> kCasos[] = {
+        {"7", "7"}, {"999.4", "999"}, {"1234.4", "1.234"}, {"1234567", "1.234.567"}};
+    for (const auto& [importe, mostrado] : kCasos) {
+        SCOPED_TRACE(importe);
+        log = Log();
+        Anadir(log, {F(2026, 12, 7, 9, 0, 0), "00:05:00", importe, 0, -1});
+        grid->RellenaGrid();
+        const auto* m = grid->Modelo();
+        EXPECT_EQ(m->index(0, 3).data().toString(), QString::fromUtf8(mostrado));
+        EXPECT_EQ(Etiqueta("lGastoReg").trimmed(), QString::fromUtf8(mostrado));
+    }
+}
+
 // The widths the page set up survive the change of model and every fill.
 TEST_F(GridRegistroTest, KeepsThePagesColumnWidths) {
     QTabWidget otra;
