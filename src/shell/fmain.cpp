@@ -90,7 +90,8 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
         [this](QMessageBox::Icon i, const QString& t, const QString& x) {
             return Pregunta(i, t, x);
         },
-        [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon()});
+        [this](FechaHora desde, FechaHora hasta) { RellenaGrid(desde, hasta); }, Razon(),
+        std::nullopt, [this](const QString& texto) { Notificar(texto); }});
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
     paginas_ = ConstruirPaginas(SSTab1, *estado_, plataforma_.sonido.get(), &rearmes_);
@@ -150,6 +151,29 @@ void fMain::Mensaje(QMessageBox::Icon icono, const QString& titulo, const QStrin
     }
     QMessageBox caja(icono, titulo, texto, QMessageBox::Ok, isVisible() ? this : nullptr);
     caja.exec();
+}
+
+void fMain::Notificar(const QString& texto) {
+    if (notificacion_) {
+        notificacion_(texto);
+        return;
+    }
+    if (HayBandeja() && cSysTray1 && cSysTray1->isVisible()) {
+        cSysTray1->showMessage(kTitulo, texto, QSystemTrayIcon::Information);
+        return;
+    }
+    auto* caja = new QMessageBox(QMessageBox::Information, kTitulo, texto, QMessageBox::Ok,
+                                 isVisible() ? this : nullptr);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    caja->setModal(false);
+    caja->show();
+}
+
+void fMain::Alertas(const std::vector<QString>& textos) {
+    for (const QString& t : textos) {
+        Notificar(t);
+        if (plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
+    }
 }
 
 bool fMain::Pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto) {
@@ -970,11 +994,22 @@ void fMain::TickActual() {
     o.color_tarifa = ajustes_.color_tarifa;
     PaginaLlamada& pagina = *paginas_.llamada;
     const Asignacion a = ajustes_.asignaciones.De(S(pagina.Conectado()));
+    const Rearmes antes = rearmes_;
     const TickMedidor t =
         TickDelMedidor(llamada_, bono_, inicio_llamada_, Ahora(), a, pagina.GrupoBono(),
                        S(pagina.BonoQueda()), o, rearmes_, S(kTitulo));
-    for (int i = 0; i < t.avisos; ++i)
-        if (plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
+    // An alert that sounded has used its flag up.
+    std::vector<QString> alertas;
+    if (antes.tiempo && !rearmes_.tiempo)
+        alertas.push_back(QStringLiteral("Aviso: la llamada ha superado el tiempo de %1.")
+                              .arg(EditorTiempo::Texto(ajustes_.tiempo_limite.ConvSegundos())));
+    if (antes.importe && !rearmes_.importe)
+        alertas.push_back(QStringLiteral("Aviso: la llamada ha superado el importe de %1.")
+                              .arg(ImporteAgrupado(ajustes_.importe_limite)));
+    if (antes.bono && !rearmes_.bono)
+        alertas.push_back(QStringLiteral("Aviso: quedan %1 de bono.")
+                              .arg(Q(t.bono_queda.value_or(S(pagina.BonoQueda())))));
+    Alertas(alertas);
     pagina.MostrarMedidor(t);
     if (ModoMini() && mini_) mini_->MostrarMedidor(t);
     cSysTray1->setToolTip(Q(t.tip));
@@ -987,7 +1022,8 @@ void fMain::TickHora() {
                                                    ajustes_.mes_recarga, bono_);
     paginas_.llamada->MostrarReloj(Q(p.fecha), Q(p.hora),
                                    QTime(ahora.Horas(), ahora.Minutos(), ahora.Segs()));
-    if (p.sonar && plataforma_.sonido) plataforma_.sonido->Reproducir(ajustes_.sonido);
+    if (p.sonar)
+        Alertas({QStringLiteral("Aviso: son las %1.").arg(Q(p.hora))});
     if (p.recargado) {
         RefrescarBono();
         GuardarAjustes();

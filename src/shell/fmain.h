@@ -103,6 +103,11 @@ public:
     void MarcarSeleccionada();
 
     void FijarMensajes(FuncionMensaje f) { mensaje_ = std::move(f); }
+    // Says something without waiting: the notification-area icon's message, or a message box
+    // that does not block where there is no notification area. Tests catch them instead.
+    using FuncionNotificacion = std::function<void(const QString& texto)>;
+    void FijarNotificaciones(FuncionNotificacion f) { notificacion_ = std::move(f); }
+    void Notificar(const QString& texto);
     // Answers Yes/No questions; tests answer them instead of clicking.
     using FuncionPregunta =
         std::function<bool(QMessageBox::Icon, const QString& titulo, const QString& texto)>;
@@ -187,6 +192,9 @@ private:
     void FinDeLlamada();
     void FijarLampara(int paleta);
     void RefrescarBono();
+    // The alerts of a tick: each said on screen (so that an alert without a sound file or a
+    // sound device is still seen) and sounded.
+    void Alertas(const std::vector<QString>& textos);
 
     void CambioMini();         // popup item 0
     void MostrarMini();        // the mini window created, placed and shown
@@ -214,6 +222,7 @@ private:
     Plataforma plataforma_;
     Opciones opciones_;
     FuncionMensaje mensaje_;
+    FuncionNotificacion notificacion_;
     FuncionPregunta pregunta_;
     bool Pregunta(QMessageBox::Icon icono, const QString& titulo, const QString& texto);
 

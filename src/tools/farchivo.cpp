@@ -581,6 +581,9 @@ void fArchivo::Finalizar() {
     case 0: {
         borrar_ = Option1_->isChecked();
         if (!Archivar()) return;
+        Notificar(QStringLiteral("Los datos se han archivado en la copia «%1»%2.")
+                      .arg(Q(nombre_),
+                           borrar_ ? QStringLiteral(" y se han borrado del registro") : QString()));
         if (borrar_) {
             const FechaHora hoy = Hoy();
             estado_.periodo_ini = estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : hoy;
@@ -613,6 +616,7 @@ void fArchivo::Finalizar() {
         estado_.periodo_ini = p.desde;
         estado_.periodo_fin = p.hasta;
         if (estado_.rellenar_grid) estado_.rellenar_grid(p.desde, p.hasta);
+        Notificar(QStringLiteral("Se han recuperado los datos de la copia «%1».").arg(elegido));
         if (ir_a_llamada) ir_a_llamada();
         break;
     }
@@ -624,6 +628,7 @@ void fArchivo::Finalizar() {
             if (!elegido.isEmpty()) {
                 try {
                     BorrarArchivo(carpeta2_ / Ruta(elegido));
+                    Notificar(QStringLiteral("Se ha borrado la copia «%1».").arg(elegido));
                 } catch (const std::exception& e) {
                     Avisar(std::string("No se ha podido borrar la copia: ") + e.what());
                 }
@@ -634,6 +639,10 @@ void fArchivo::Finalizar() {
         return;
     }
     close();
+}
+
+void fArchivo::Notificar(const QString& texto) {
+    if (estado_.notificar) estado_.notificar(texto);
 }
 
 void fArchivo::ElegirArchivo(const QString& nombre) {

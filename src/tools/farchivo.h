@@ -87,6 +87,8 @@ private:
     void Construir();
     QWidget* ConstruirPasosArchivar();
     QWidget* ConstruirPasosRecuperar();
+    // What was done, said without waiting (the main window's notification).
+    void Notificar(const QString& texto);
     // Shows the page of the step and paints the caption.
     void Ir(int paso, QWidget* pagina, const char* caption);
     void Pintar(const char* caption);

@@ -112,7 +112,14 @@ void fImprimir::Imprimir() {
         return;
     }
     std::string error;
-    if (!impresora_->Imprimir(texto, error)) Fallo(error);
+    if (!impresora_->Imprimir(texto, error)) {
+        Fallo(error);
+        return;
+    }
+    // The job is only queued: said, so that a printer slow to start is not taken for a failure.
+    if (estado_.notificar)
+        estado_.notificar(QStringLiteral("El informe se ha enviado a la impresora «%1».")
+                              .arg(QString::fromStdString(impresora_->PorDefecto().value_or(""))));
 }
 
 void fImprimir::GuardarPdf() {
@@ -123,7 +130,13 @@ void fImprimir::EnPdf(const TextoImpreso& texto) {
     const std::string ruta = pedir_pdf ? pedir_pdf() : std::string();
     if (ruta.empty()) return;
     std::string error;
-    if (!impresora_->ImprimirPdf(texto, ruta, error)) Fallo(error);
+    if (!impresora_->ImprimirPdf(texto, ruta, error)) {
+        Fallo(error);
+        return;
+    }
+    if (estado_.notificar)
+        estado_.notificar(
+            QStringLiteral("El informe se ha guardado en %1.").arg(QString::fromStdString(ruta)));
 }
 
 void fImprimir::Fallo(const std::string& error) {

@@ -49,6 +49,9 @@ struct EstadoPrincipal {
     // The days the register grid's rows were chosen from (its range label), once it has been
     // filled: the printed report names these, not the billing period.
     std::optional<std::pair<FechaHora, FechaHora>> dias_grid = std::nullopt;
+    // Says that something was done, without waiting for the user: the notification-area icon's
+    // message (a message box where there is no notification area). Tests catch them.
+    std::function<void(const QString& texto)> notificar = nullptr;
 };
 
 } // namespace brivalon

@@ -553,6 +553,41 @@ TEST_F(VentanaPrincipal, CadaAvisoUnaVezPorLlamada) {
     EXPECT_EQ(sonido_->veces, antes + 1);
 }
 
+// Each alert is said on screen as well as sounded, so that an alert without a sound file (or on
+// a machine without a sound device) is still seen: the time limit, the money limit and the
+// alarm of the clock, each once.
+TEST_F(VentanaPrincipal, CadaAvisoSeVeAunqueNoSuene) {
+    std::vector<QString> notificaciones;
+    ASSERT_TRUE(Crear());
+    ventana_->FijarNotificaciones([&](const QString& t) { notificaciones.push_back(t); });
+    auto& aj = ventana_->Configuracion();
+    aj.sonido.clear(); // no sound file at all
+    aj.aviso_tiempo = true;
+    aj.tiempo_limite.Valor("00:00:30");
+    aj.aviso_importe = true;
+    aj.importe_limite = "1500";
+    Conectar();
+    reloj_->Avanzar(31);
+    ventana_->TickActual();
+    ASSERT_EQ(notificaciones.size(), 1u);
+    EXPECT_EQ(notificaciones[0], "Aviso: la llamada ha superado el tiempo de 00:00:30.");
+    ventana_->TickActual();
+    EXPECT_EQ(notificaciones.size(), 1u); // once per call
+    reloj_->Avanzar(4 * 3600); // long enough to cost more than 1.500
+    ventana_->TickActual();
+    ASSERT_EQ(notificaciones.size(), 2u);
+    EXPECT_EQ(notificaciones[1], "Aviso: la llamada ha superado el importe de 1.500.");
+
+    C<QPushButton>("cmdConexion")->setChecked(false);
+    notificaciones.clear();
+    aj.aviso_hora = true;
+    aj.hora_aviso = (Ahora() + 60).HoraDelDia();
+    reloj_->Avanzar(60);
+    ventana_->TickHora();
+    ASSERT_EQ(notificaciones.size(), 1u);
+    EXPECT_TRUE(notificaciones[0].startsWith("Aviso: son las ")) << notificaciones[0].toStdString();
+}
+
 TEST_F(VentanaPrincipal, RelojCuatroTimbresYUnaRecargaAlMes) {
     ASSERT_TRUE(Crear());
     auto& aj = ventana_->Configuracion();

@@ -53,6 +53,7 @@ struct EstadoDePrueba {
     bool respuesta = false;           // the answer to every question (true for Yes)
     int avisos = 0;                   // messages and questions together
     std::vector<Relleno> rellenos;    // the grid refills requested, in order
+    std::vector<QString> notificaciones; // what was said without waiting, in order
 
     EstadoPrincipal estado{ajustes,
                            bono,
@@ -77,7 +78,9 @@ struct EstadoDePrueba {
                            [this](FechaHora desde, FechaHora hasta) {
                                rellenos.push_back({desde, hasta});
                            },
-                           razon};
+                           razon,
+                           std::nullopt,
+                           [this](const QString& texto) { notificaciones.push_back(texto); }};
 };
 
 } // namespace brivalon::prueba

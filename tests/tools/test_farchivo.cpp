@@ -244,6 +244,10 @@ TEST_F(FArchivoTest, ArchiveAllAndDeleteRefreshesTheMainWindow) {
     EXPECT_EQ(rellenos[0].desde, ini);
     EXPECT_EQ(rellenos[0].hasta, fin);
     EXPECT_EQ(paginas0, 1);
+    // What was done is said, without waiting.
+    EXPECT_EQ(notificaciones,
+              std::vector<QString>{"Los datos se han archivado en la copia «Copia000.CPR» y se han "
+                                   "borrado del registro."});
     // The index was written when the window closed, description intact.
     EXPECT_EQ(CargarIndice(CarpetaCopias()),
               (std::vector<EntradaIndice>{{"Copia000.CPR", "Todo \"2026\""}}));
@@ -331,6 +335,8 @@ TEST_F(FArchivoTest, RecoverSavingFirstKeepsCallsThenReplacesThem) {
     EXPECT_EQ(fin.Fecha(), F(2026, 11, 20));
     ASSERT_EQ(rellenos.size(), 1u);
     EXPECT_EQ(paginas0, 1);
+    ASSERT_FALSE(notificaciones.empty());
+    EXPECT_EQ(notificaciones.back(), "Se han recuperado los datos de la copia «Otra.CPR».");
 }
 
 TEST_F(FArchivoTest, RecoverDamagedCopyKeepsTheRegister) {
@@ -456,6 +462,7 @@ TEST_F(FArchivoTest, DeleteRemovesTheFileAndKeepsItsEntry) {
     Click("cmdFinalizar");
     EXPECT_FALSE(fs::exists(CarpetaCopias() / "Copia002.CPR"));
     EXPECT_EQ(CargarIndice(CarpetaCopias()).size(), 3u);
+    EXPECT_EQ(notificaciones, std::vector<QString>{"Se ha borrado la copia «Copia002.CPR»."});
 
     // Three entries: the next proposal is Copia003.CPR, then Copia004.CPR.
     for (const char* esperado : {"Copia003.CPR", "Copia004.CPR"}) {
@@ -468,6 +475,8 @@ TEST_F(FArchivoTest, DeleteRemovesTheFileAndKeepsItsEntry) {
         Click("cmdSiguiente");
         C<QRadioButton>("Option2")->click();
         Click("cmdFinalizar");
+        EXPECT_EQ(notificaciones.back(),
+                  QStringLiteral("Los datos se han archivado en la copia «%1».").arg(esperado));
     }
     EXPECT_EQ(CargarIndice(CarpetaCopias()).size(), 5u);
 }

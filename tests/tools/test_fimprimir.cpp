@@ -433,6 +433,25 @@ TEST_F(FImprimirTest, BotonPdfYFallos) {
     }
 }
 
+// A job handed to the printer (or written as a PDF) is said once, without waiting, with where
+// it went; a failed one is only told as the failure it is.
+TEST_F(FImprimirTest, CadaTrabajoHechoSeDice) {
+    Marcar(true, false);
+    Pulsar("cmdImprimir");
+    ASSERT_EQ(notificaciones.size(), 1u);
+    EXPECT_EQ(notificaciones[0], "El informe se ha enviado a la impresora «Prueba».");
+    ruta_pdf = (carpeta / "guardado.pdf").string();
+    Pulsar("cmdPdf");
+    ASSERT_EQ(notificaciones.size(), 2u);
+    EXPECT_EQ(notificaciones[1],
+              QStringLiteral("El informe se ha guardado en %1.").arg(QString::fromStdString(ruta_pdf)));
+    impresora.fallo = "No se ha podido imprimir en la impresora «Prueba».";
+    Pulsar("cmdImprimir");
+    Pulsar("cmdPdf");
+    EXPECT_EQ(notificaciones.size(), 2u);
+    EXPECT_EQ(mensajes.size(), 2u);
+}
+
 TEST_F(FImprimirTest, CancelarCierraYDescarga) {
     ventana->show();
     Pulsar("cmdCancelar");
