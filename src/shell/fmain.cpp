@@ -78,7 +78,7 @@ bool& fMain::ModoMini() {
 
 fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
     : QMainWindow(parent), plataforma_(std::move(plataforma)), opciones_(std::move(opciones)),
-      llamada_(opciones_.carpeta / "Tarifas.Dat") {
+      llamada_(opciones_.carpeta / "Tarifas.Dat"), geometria_(opciones_.carpeta / "Ventanas.dat") {
     setObjectName("fMain");
     setWindowTitle(kTitulo);
     setWindowIcon(IconoPrograma());
@@ -321,6 +321,8 @@ bool fMain::EsVentanaPropia(QWidget* w) const {
 }
 
 void fMain::Ocultar(QWidget* w) {
+    // Shown again where it was: the window system may place a window mapped anew elsewhere.
+    geometria_.Guardar(w);
     if (w == this && !HayBandeja()) {
         // No notification area to come back from: the window stays on the task bar.
         showMinimized();
@@ -333,13 +335,18 @@ void fMain::Ocultar(QWidget* w) {
 void fMain::MostrarOcultas() {
     auto ocultas = std::move(ocultas_);
     ocultas_.clear();
+    // Each where it was hidden: once mapped, the window system places a window as it likes
+    // unless the window asks again for its place.
     for (const QPointer<QWidget>& w : ocultas)
         if (w && w != this && !(w == mini_.data() && ModoMini())) {
             w->showNormal();
             w->show();
+            geometria_.Restaurar(w);
         }
+    const bool oculta = !isVisible();
     showNormal();
     show();
+    if (oculta) geometria_.Restaurar(this);
     raise();
     activateWindow();
 }
@@ -400,6 +407,8 @@ void fMain::ConectarControles() {
 }
 
 bool fMain::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::Close)
+        if (auto* w = qobject_cast<QWidget*>(objeto); w && w->isWindow()) geometria_.Guardar(w);
     if (e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::RightButton) {
@@ -424,6 +433,9 @@ bool fMain::Cargar() {
     bono_ = cBono();
     // 3: another instance running ends the program.
     if (plataforma_.instancia && !plataforma_.instancia->Adquirir()) return false;
+    // The main window where it was at the last unload, before it is shown.
+    geometria_.Cargar();
+    geometria_.Restaurar(this);
     // 4: the settings. The journal is the program's: it starts empty.
     DiarioConexiones().Clear();
     const CargaAjustes carga =
@@ -773,6 +785,10 @@ void fMain::Descargar() {
     tmActual->stop();
     tmHora->stop();
     tmPasos->stop();
+    // Where the windows are, for the next start: the hidden ones where they were hidden.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (EsVentanaPropia(w) && w->isVisible() && w != mini_.data()) geometria_.Guardar(w);
+    geometria_.Salvar();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && EsVentanaPropia(w)) w->close();
     try {
@@ -1228,6 +1244,9 @@ template <class T, class Crear> void fMain::Ventana(QPointer<T>& ventana, Crear 
     if (!ventana) {
         ventana = crear();
         ventana->setAttribute(Qt::WA_DeleteOnClose);
+        // Where it was the last time it closed; kept again when it closes.
+        geometria_.Restaurar(ventana);
+        ventana->installEventFilter(this);
     }
     ventana->show();
     ventana->raise();
@@ -1247,7 +1266,8 @@ void fMain::MostrarGrafico() {
 void fMain::MostrarFiltro() {
     const bool nueva = !filtro_;
     Ventana(filtro_, [this] { return new fFiltro(*estado_, *grid_, this); });
-    if (nueva) filtro_->Colocar(*this);
+    // Beside the main window the first time; later where the user left it.
+    if (nueva && !geometria_.Restaurar(filtro_)) filtro_->Colocar(*this);
 }
 
 void fMain::MostrarArchivo() {

@@ -27,6 +27,7 @@
 #include "shell/paginas.h"
 #include "ventanas/estado.h"
 #include "ventanas/fmodem.h"
+#include "ventanas/geometria.h"
 
 class QAction;
 class QLabel;
@@ -250,6 +251,7 @@ private:
     bool saliendo_ = false;
     bool bandeja_vista_ = false; // a notification area was there at the last look
     std::vector<QPointer<QWidget>> ocultas_;
+    GeometriaVentanas geometria_; // where each window was, kept across hiding and starts
     VentanasPropias* ventanas_ = nullptr;
     int pagina_anterior_ = 0;
     bool medidor_activo_ = false; // tmActual runs (or would, with the timers off)

@@ -1294,3 +1294,77 @@ TEST_F(VentanaPrincipal, CadaVentanaCabeEnUnaPantallaPequena) {
 
 } // namespace
 } // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// Where the main window and a report window were and how big, from one start to the next.
+TEST_F(VentanaPrincipal, LasVentanasVuelvenDondeEstabanAlArrancarDeNuevo) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    ventana_->setGeometry(120, 90, 700, 500);
+    C<QPushButton>("cmdFiltro")->click();
+    QWidget* filtro = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("brivalon::fFiltro")) filtro = w;
+    ASSERT_NE(filtro, nullptr);
+    filtro->move(400, 300);
+    QApplication::processEvents();
+    const QRect principal = ventana_->geometry(), de_filtro = filtro->geometry();
+    ventana_->Descargar();
+    ventana_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(Crear());
+    EXPECT_EQ(ventana_->geometry(), principal); // before it is shown, as it will be shown
+    ventana_->show();
+    C<QPushButton>("cmdFiltro")->click();
+    filtro = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("brivalon::fFiltro")) filtro = w;
+    ASSERT_NE(filtro, nullptr);
+    EXPECT_EQ(filtro->geometry().topLeft(), de_filtro.topLeft());
+}
+
+// The file of the windows' places: each window's line read back; a damaged line or file gives
+// that window no place and harms no other.
+TEST(GeometriaVentanas, IdaYVueltaYLineasDanadas) {
+    CarpetaTemporal carpeta;
+    const auto archivo = carpeta / "Ventanas.dat";
+    QWidget a, b;
+    a.setObjectName("fMain");
+    b.setObjectName("fFiltro");
+    a.setGeometry(10, 20, 300, 200);
+    b.setGeometry(50, 60, 250, 150);
+    GeometriaVentanas g(archivo);
+    g.Guardar(&a);
+    g.Guardar(&b);
+    ASSERT_TRUE(g.Salvar());
+    QWidget a2, b2;
+    a2.setObjectName("fMain");
+    b2.setObjectName("fFiltro");
+    GeometriaVentanas leida(archivo);
+    leida.Cargar();
+    ASSERT_TRUE(leida.Restaurar(&a2));
+    ASSERT_TRUE(leida.Restaurar(&b2));
+    EXPECT_EQ(a2.geometry(), a.geometry());
+    EXPECT_EQ(b2.geometry(), b.geometry());
+
+    const std::string texto = *LeerArchivo(archivo);
+    const auto corte = texto.find("fMain=");
+    ASSERT_NE(corte, std::string::npos);
+    EscribirAtomico(archivo, texto.substr(0, corte) + "fMain=%%%no es base64\nbasura\n");
+    GeometriaVentanas danada(archivo);
+    danada.Cargar();
+    QWidget a3, b3;
+    a3.setObjectName("fMain");
+    b3.setObjectName("fFiltro");
+    EXPECT_FALSE(danada.Restaurar(&a3));
+    EXPECT_TRUE(danada.Restaurar(&b3));
+    GeometriaVentanas ninguna(carpeta / "no-existe.dat");
+    ninguna.Cargar();
+    EXPECT_FALSE(ninguna.Restaurar(&a3));
+}
+
+} // namespace
+} // namespace brivalon

@@ -537,4 +537,47 @@ TEST_F(EscritorioXGrande, ElEditorYElMedidorCabenADobleTamano) {
     Captura("4-medidor-1920x1080-doble");
 }
 
+// The main window comes back where the user left it and at its size: after hiding to the
+// notification area (the window manager would place a window mapped anew elsewhere) and at the
+// next start.
+TEST_F(EscritorioX, LaVentanaVuelveDondeEstaba) {
+    Bandeja();
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    CerrarAvisos();
+    const std::string id = Principal();
+    Orden("wmctrl -i -r " + id + " -e 0,310,170,640,470");
+    ASSERT_TRUE(Esperar([&] {
+        const Rectangulo g = Geometria(id);
+        return g.ancho == 640 && g.alto == 470 && g.x > 200;
+    })) << Salida("xwininfo -id " + id);
+    Pausa(500);
+    const Rectangulo antes = Geometria(id);
+    Captura("5-movida");
+
+    Orden("wmctrl -i -c " + id); // hidden to the notification area
+    ASSERT_TRUE(Esperar([&] { return !Gestionada(id); }));
+    auto segundo = Arrancar(); // brings it back
+    ASSERT_TRUE(Esperar([&] { return segundo->Codigo().has_value(); }));
+    ASSERT_TRUE(Esperar([&] { return EnPantalla(id); }));
+    Pausa(500);
+    const Rectangulo vuelta = Geometria(id);
+    EXPECT_EQ(vuelta.x, antes.x);
+    EXPECT_EQ(vuelta.y, antes.y);
+    EXPECT_EQ(vuelta.ancho, antes.ancho);
+    EXPECT_EQ(vuelta.alto, antes.alto);
+    Captura("5-de-vuelta");
+
+    medidor_.reset(); // ended as the session's end ends it
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    Pausa(500);
+    const Rectangulo otro = Geometria(Principal());
+    EXPECT_EQ(otro.x, antes.x);
+    EXPECT_EQ(otro.y, antes.y);
+    EXPECT_EQ(otro.ancho, antes.ancho);
+    EXPECT_EQ(otro.alto, antes.alto);
+    Captura("5-otro-arranque");
+}
+
 } // namespace
