@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimeEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -272,6 +273,34 @@ void fMain::CrearBarra() {
     separador();
     tbInformacion_ = boton("Informacion del programa", "Info16");
     tbAyuda_ = boton("Ayuda", "help3");
+
+    // The commands found only on the toolbar have keys of their own, named in their tips.
+    const std::pair<QAction*, QKeySequence> kTeclas[] = {
+        {tbSalir_, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {tbEncima_, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {tbMini_, QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {tbImprimir_, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {tbArchivar_, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {tbGrafico_, QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {tbAyuda_, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [accion, tecla] : kTeclas) {
+        accion->setShortcut(tecla);
+        accion->setShortcutContext(Qt::WindowShortcut);
+        accion->setToolTip(accion->toolTip() + QStringLiteral(" (") +
+                           tecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
+    // The popup menu from the keyboard too: Shift+F10 and the Menu key, beside what has the
+    // focus.
+    for (const QKeySequence& tecla :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* atajo = new QShortcut(tecla, this);
+        connect(atajo, &QShortcut::activated, this, [this] {
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || foco->window() != this) foco = SSTab1->tabBar();
+            MostrarMenu(foco->mapToGlobal(foco->rect().center()));
+        });
+    }
 
     tbEncima_->setCheckable(true);
     connect(tbSalir_, &QAction::triggered, this, &fMain::Terminar);

@@ -25,12 +25,13 @@ Paginas ConstruirPaginas(QTabWidget* SSTab1, EstadoPrincipal& estado, Sonido* so
     p.festivos = ConstruirPaginaFestivos();
     p.registro = new PaginaRegistro(estado);
     p.configuracion = new PaginaConfiguracion(estado, sonido, rearmes);
-    SSTab1->addTab(p.llamada, QStringLiteral("Llamada"));
-    SSTab1->addTab(p.tarifas, QStringLiteral("Tarifas"));
-    SSTab1->addTab(p.descuentos, QStringLiteral("Descuentos"));
-    SSTab1->addTab(p.festivos, QStringLiteral("Festivos"));
-    SSTab1->addTab(p.registro, QStringLiteral("Registro"));
-    SSTab1->addTab(p.configuracion, QStringLiteral("Configuracion"));
+    // Each tab with its mnemonic; no page uses these letters for its own controls.
+    SSTab1->addTab(p.llamada, QStringLiteral("&Llamada"));
+    SSTab1->addTab(p.tarifas, QStringLiteral("&Tarifas"));
+    SSTab1->addTab(p.descuentos, QStringLiteral("Desc&uentos"));
+    SSTab1->addTab(p.festivos, QStringLiteral("Fe&stivos"));
+    SSTab1->addTab(p.registro, QStringLiteral("&Registro"));
+    SSTab1->addTab(p.configuracion, QStringLiteral("Confi&guracion"));
 
     // The register grid's totals and the billing period show on the "Llamada" page, at once
     // when it is the page on screen.

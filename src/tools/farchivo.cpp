@@ -217,8 +217,8 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
     // Remove or keep.
     Picture4_ = PanelPaso(this, "Picture4");
     Poner(Picture4_, Etiqueta(Picture4_, "Label5", QString::fromUtf8("Elija una opcion:")));
-    Option1_ = Opcion(Picture4_, "Option1", QString::fromUtf8("Borrar datos al archivar"));
-    Option2_ = Opcion(Picture4_, "Option2", QString::fromUtf8("Archivar y conservar datos."));
+    Option1_ = Opcion(Picture4_, "Option1", QString::fromUtf8("&Borrar datos al archivar"));
+    Option2_ = Opcion(Picture4_, "Option2", QString::fromUtf8("Archivar y c&onservar datos."));
     Poner(Picture4_, Option1_);
     Poner(Picture4_, Option2_);
     connect(Option1_, &QRadioButton::toggled, this, [this](bool si) {
@@ -242,8 +242,8 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
     // How to recover.
     Picture5_ = PanelPaso(this, "Picture5");
     Poner(Picture5_, Etiqueta(Picture5_, "Label4", QString::fromUtf8("Elija una opcion:")));
-    Option3_ = Opcion(Picture5_, "Option3", QString::fromUtf8("Recuperar otros y sustituir los actuales."));
-    Option4_ = Opcion(Picture5_, "Option4", QString::fromUtf8("Guardar datos actuales antes de recuperar otros."));
+    Option3_ = Opcion(Picture5_, "Option3", QString::fromUtf8("&Recuperar otros y sustituir los actuales."));
+    Option4_ = Opcion(Picture5_, "Option4", QString::fromUtf8("&Guardar datos actuales antes de recuperar otros."));
     Poner(Picture5_, Option3_);
     Poner(Picture5_, Option4_);
 
@@ -285,6 +285,8 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
     Grid1_->setObjectName(QStringLiteral("Grid1"));
     modelo_ = new ModeloVista(this);
     Grid1_->setModel(modelo_);
+    // Tab goes on to the wizard's buttons; the arrows move in the grid.
+    Grid1_->setTabKeyNavigation(false);
     Grid1_->verticalHeader()->hide();
     const int dpi = std::max(1, logicalDpiX());
     for (int c = 0; c < 10; ++c) Grid1_->setColumnWidth(c, kAnchos[c] * dpi / 1440);
@@ -299,7 +301,7 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
         l->setWordWrap(true);
         Poner(Picture8_, l);
     }
-    Option5_ = Opcion(Picture8_, "Option5", QString::fromUtf8("&Si"));
+    Option5_ = Opcion(Picture8_, "Option5", QString::fromUtf8("S&i"));
     Option6_ = Opcion(Picture8_, "Option6", QString::fromUtf8("&No"));
     Poner(Picture8_, Option5_);
     Poner(Picture8_, Option6_);

@@ -149,8 +149,8 @@ fGrafico::fGrafico(EstadoPrincipal& estado, QWidget* parent)
     frame8->setObjectName(QStringLiteral("Frame8"));
     option1_ = new QButtonGroup(this);
     auto* opciones = new QVBoxLayout(frame8);
-    const QString textos[] = {QStringLiteral("Diario"), QStringLiteral("Mensual"),
-                              QStringLiteral("Anual")};
+    const QString textos[] = {QStringLiteral("&Diario"), QStringLiteral("&Mensual"),
+                              QStringLiteral("&Anual")};
     for (int i = 0; i < 3; ++i) {
         auto* opcion = new QRadioButton(textos[i], frame8);
         opcion->setObjectName(QStringLiteral("Option1_%1").arg(i));

@@ -35,9 +35,9 @@ fImprimir::fImprimir(EstadoPrincipal& estado, QAbstractItemModel* grid, Impresor
 
     Frame1_ = new QGroupBox(QStringLiteral("Seleccione los datos a imprimir "), this);
     Frame1_->setObjectName(QStringLiteral("Frame1"));
-    Check1_ = new QCheckBox(QStringLiteral("Registro de llamadas."), Frame1_);
+    Check1_ = new QCheckBox(QStringLiteral("&Registro de llamadas."), Frame1_);
     Check1_->setObjectName(QStringLiteral("Check1"));
-    Check2_ = new QCheckBox(QStringLiteral("Tarifas"), Frame1_);
+    Check2_ = new QCheckBox(QStringLiteral("&Tarifas"), Frame1_);
     Check2_->setObjectName(QStringLiteral("Check2"));
     auto* marco = new QVBoxLayout(Frame1_);
     marco->addWidget(Check1_);

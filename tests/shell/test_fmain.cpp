@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QMouseEvent>
@@ -1364,6 +1366,187 @@ TEST(GeometriaVentanas, IdaYVueltaYLineasDanadas) {
     GeometriaVentanas ninguna(carpeta / "no-existe.dat");
     ninguna.Cargar();
     EXPECT_FALSE(ninguna.Restaurar(&a3));
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// The letter a caption's mnemonic gives ("&Conectar" gives C); none for a caption without one.
+QChar Mnemonico(const QString& texto) {
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i] == QLatin1Char('&')) {
+            if (texto[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return texto[i + 1].toLower();
+        }
+    return {};
+}
+
+// Every button, box and tab of each of the meter's windows can be reached from the keyboard by
+// its mnemonic, and no two controls shown together share one. The holidays page is left out:
+// its controls are still its controller's to change.
+TEST_F(VentanaPrincipal, CadaBotonCasillaYPestanaConSuTeclaSinRepetir) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    ventana_->Bono().DarAlta(0, FechaHora::Serial(2026, 12, 1));
+    Boton(7)->trigger();
+    Boton(8)->trigger();
+    Boton(9)->trigger();
+    C<QPushButton>("cmdFiltro")->click();
+    C<QPushButton>("cmdProgramas")->click();
+    C<QPushButton>("cmdModificar")->click();
+    C<QPushButton>("cmdPeriodo")->click();
+    QApplication::processEvents();
+    auto* tab = C<QTabWidget>("SSTab1");
+    QStringList faltan, repetidas;
+    // The main window: its tabs, and each page with the tabs (shown together).
+    for (int pagina = 0; pagina < tab->count(); ++pagina) {
+        if (tab->widget(pagina)->objectName() == "pagFestivos") continue;
+        std::map<QChar, QString> usadas;
+        const auto anotar = [&](const QString& donde, const QString& texto) {
+            const QChar m = Mnemonico(texto);
+            if (m.isNull()) {
+                faltan << donde + ": " + texto;
+                return;
+            }
+            if (usadas.count(m)) repetidas << donde + ": " + texto + " / " + usadas[m];
+            usadas[m] = texto;
+        };
+        for (int t = 0; t < tab->count(); ++t) anotar("SSTab1", tab->tabText(t));
+        for (QAbstractButton* b : tab->widget(pagina)->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty()) anotar(tab->widget(pagina)->objectName(), b->text());
+        for (QTabBar* barra : tab->widget(pagina)->findChildren<QTabBar*>())
+            if (barra != tab->tabBar())
+                for (int t = 0; t < barra->count(); ++t) anotar(barra->objectName(), barra->tabText(t));
+    }
+    // The other windows, each by itself; a wizard's steps (its "Picture" panels) are shown one
+    // at a time, each with the window's own buttons.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == ventana_.get() || !w->isVisible() ||
+            !QString::fromLatin1(w->metaObject()->className()).startsWith("brivalon::"))
+            continue;
+        std::map<QString, std::vector<QAbstractButton*>> grupos; // "" for the window's own
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (b->text().isEmpty() || qobject_cast<QToolButton*>(b)) continue;
+            QString paso;
+            for (QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+                if (p->objectName().startsWith("Picture")) paso = p->objectName();
+            grupos[paso].push_back(b);
+        }
+        for (const auto& [paso, botones] : grupos) {
+            std::vector<QAbstractButton*> juntos = botones;
+            if (!paso.isEmpty())
+                juntos.insert(juntos.end(), grupos[QString()].begin(), grupos[QString()].end());
+            std::map<QChar, QString> usadas;
+            for (QAbstractButton* b : juntos) {
+                const QString donde = w->objectName() + " " + paso + ": " + b->text();
+                const QChar m = Mnemonico(b->text());
+                if (m.isNull()) {
+                    if (!faltan.contains(donde)) faltan << donde;
+                    continue;
+                }
+                if (usadas.count(m)) repetidas << donde + " / " + usadas[m];
+                usadas[m] = b->text();
+            }
+        }
+    }
+    EXPECT_TRUE(faltan.isEmpty()) << faltan.join("\n").toStdString();
+    EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join("\n").toStdString();
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// The window the meter opened last of a class, if it is there.
+QWidget* Abierta(const char* clase) {
+    QWidget* r = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(clase) && w->isVisible()) r = w;
+    return r;
+}
+
+// What only the toolbar offers is on keys too: print, archive, graphs, the mini window,
+// always-on-top, help and quit, each pressed on the main window as a user would.
+TEST_F(VentanaPrincipal, LaBarraDeHerramientasConTeclas) {
+    ASSERT_TRUE(Crear());
+    lanzador_->ayuda = false; // the help in the meter's own window, to be seen
+    ventana_->show();
+    QApplication::setActiveWindow(ventana_.get());
+    const auto pulsar = [this](int tecla, Qt::KeyboardModifiers mod) {
+        ventana_->activateWindow();
+        QApplication::setActiveWindow(ventana_.get());
+        QTest::keyClick(ventana_.get(), static_cast<Qt::Key>(tecla), mod);
+        QApplication::processEvents();
+    };
+    struct Caso {
+        const char* nombre;
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        std::function<bool()> hecho;
+    };
+    const Caso kCasos[] = {
+        {"imprimir", Qt::Key_P, Qt::ControlModifier, [] { return Abierta("brivalon::fImprimir"); }},
+        {"archivar", Qt::Key_S, Qt::ControlModifier, [] { return Abierta("brivalon::fArchivo"); }},
+        {"grafico", Qt::Key_G, Qt::ControlModifier, [] { return Abierta("brivalon::fGrafico"); }},
+        {"ayuda", Qt::Key_F1, Qt::NoModifier,
+         [] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->objectName() == "fAyuda" && w->isVisible()) return true;
+             return false;
+         }},
+        {"siempre visible", Qt::Key_T, Qt::ControlModifier,
+         [this] { return ventana_->Configuracion().encima; }},
+        {"mini ventana", Qt::Key_M, Qt::ControlModifier,
+         [this] { return ventana_->Mini() && ventana_->Mini()->isVisible(); }},
+    };
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_FALSE(c.hecho());
+        pulsar(c.tecla, c.mod);
+        EXPECT_TRUE(c.hecho());
+    }
+    // Quit ends the program: the register and the settings saved, the icon gone.
+    fMain::ModoMini() = false;
+    pulsar(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(ventana_->TemporizadorActual());
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+    EXPECT_TRUE(ventana_->TextoBandeja().isEmpty() || !ventana_->isVisible());
+}
+
+// Shift+F10 and the Menu key open the popup menu beside what has the focus; inside the register
+// grid Tab goes on to the next control and Ctrl+Tab to the next page, instead of moving from
+// cell to cell.
+TEST_F(VentanaPrincipal, MenuYRejillaDesdeElTeclado) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    QApplication::setActiveWindow(ventana_.get());
+    auto* tab = C<QTabWidget>("SSTab1");
+    for (const auto& [tecla, mod] : {std::pair{Qt::Key_F10, Qt::ShiftModifier},
+                                     std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+        SCOPED_TRACE(tecla);
+        tab->tabBar()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), tecla, mod);
+        QApplication::processEvents();
+        EXPECT_TRUE(ventana_->MenuEmergente()->isVisible());
+        ventana_->MenuEmergente()->hide();
+    }
+    tab->setCurrentIndex(4);
+    auto* grid = C<QTableView>("Grid1");
+    grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tab->currentIndex(), 5);
 }
 
 } // namespace

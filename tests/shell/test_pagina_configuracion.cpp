@@ -109,8 +109,10 @@ TEST_F(PaginaConfiguracionPrueba, ImporteAdmiteSoloCifrasYGuardaSinAgrupar) {
                    {Qt::Key_E, "E"}};
     for (const auto& k : kTeclas) Tecla(txt, k.tecla, QString::fromLatin1(k.texto));
     EXPECT_EQ(txt->text(), QStringLiteral("1500"));
-    // Backspace is dropped like the letters.
+    // Backspace removes the digit before the cursor, and one typed again comes back.
     Tecla(txt, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(txt->text(), QStringLiteral("150"));
+    Tecla(txt, Qt::Key_0, QStringLiteral("0"));
     EXPECT_EQ(txt->text(), QStringLiteral("1500"));
     EXPECT_EQ(ajustes.importe_limite, "") << "stored only when the box is left";
 
@@ -161,7 +163,7 @@ TEST(PaginaConfiguracionTeclas, SoloCifrasYTeclasQueNoEscriben) {
         {Qt::Key_X, QStringLiteral("x"), Qt::NoModifier, false},
         {Qt::Key_Period, QStringLiteral("."), Qt::NoModifier, false},
         {Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, false},
-        {Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier, false},
+        {Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier, true},
         {Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier, true},
         {Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, true}, // the focus must move on
         {Qt::Key_Left, QString(), Qt::NoModifier, true},

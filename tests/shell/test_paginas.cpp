@@ -125,8 +125,9 @@ protected:
 };
 
 TEST_F(Paginas, SixPagesInOrder) {
-    const QStringList esperadas = {"Llamada",  "Tarifas",  "Descuentos",
-                                   "Festivos", "Registro", "Configuracion"};
+    // Each with its mnemonic, a letter no page's own controls take.
+    const QStringList esperadas = {"&Llamada",  "&Tarifas",  "Desc&uentos",
+                                   "Fe&stivos", "&Registro", "Confi&guracion"};
     ASSERT_EQ(SSTab1->count(), esperadas.size());
     for (int i = 0; i < SSTab1->count(); ++i) EXPECT_EQ(SSTab1->tabText(i), esperadas[i]) << i;
 }
@@ -181,32 +182,32 @@ const Esperado kControles[] = {
     {"Label24", Tipo::Etiqueta, "Descuento:", 1, nullptr},
     {"cmbDescuento", Tipo::Desplegable, nullptr, 1, nullptr},
     {"listTarifas", Tipo::Lista, nullptr, 1, nullptr},
-    {"Option1_0", Tipo::Opcion, "Semana", 1, nullptr},
-    {"Option1_1", Tipo::Opcion, "Sabado", 1, nullptr},
-    {"Option1_2", Tipo::Opcion, "Festivo", 1, nullptr},
+    {"Option1_0", Tipo::Opcion, "S&emana", 1, nullptr},
+    {"Option1_1", Tipo::Opcion, "S&abado", 1, nullptr},
+    {"Option1_2", Tipo::Opcion, "&Festivo", 1, nullptr},
     {"gTarifas", Tipo::Tabla, nullptr, 1, nullptr},
     {"Label14", Tipo::Etiqueta, "Conexion:", 1, nullptr},
     {"gConexion", Tipo::Tabla, nullptr, 1, nullptr},
-    {"cmdEditor_0", Tipo::Boton, "Editor", 1, nullptr},
-    {"cmdInternet_0", Tipo::Boton, "Internet", 1, nullptr},
+    {"cmdEditor_0", Tipo::Boton, "E&ditor", 1, nullptr},
+    {"cmdInternet_0", Tipo::Boton, "&Internet", 1, nullptr},
     {"Frame2", Tipo::Marco, "Impuestos ", 1, nullptr},
-    {"chkImpuestos", Tipo::Casilla, "Añadir impuestos a los calculos.", 1, "Frame2"},
+    {"chkImpuestos", Tipo::Casilla, "Añadir i&mpuestos a los calculos.", 1, "Frame2"},
     {"txtImpuestos", Tipo::Numero, nullptr, 1, "Frame2"},
     // "Descuentos": bono grid and its buttons, counts, billing settings, editor.
     {"Frame6", Tipo::Marco, "BonoNet ", 2, nullptr},
     {"gBono", Tipo::Tabla, nullptr, 2, "Frame6"},
     {"cmdAltaB", Tipo::Boton, "&Alta", 2, "Frame6"},
     {"cmdModificar", Tipo::Boton, "&Modificar", 2, "Frame6"},
-    {"cmdEliminarBono", Tipo::Boton, "E&liminar", 2, "Frame6"},
-    {"cmdLimpiarB", Tipo::Boton, "&Limpiar", 2, "Frame6"},
+    {"cmdEliminarBono", Tipo::Boton, "&Eliminar", 2, "Frame6"},
+    {"cmdLimpiarB", Tipo::Boton, "Lim&piar", 2, "Frame6"},
     {"l10dia", Tipo::Etiqueta, nullptr, 2, nullptr},
     {"l50dia", Tipo::Etiqueta, nullptr, 2, nullptr},
     {"l10noche", Tipo::Etiqueta, nullptr, 2, nullptr},
     {"l50noche", Tipo::Etiqueta, nullptr, 2, nullptr},
     {"tsp1", Tipo::Numero, nullptr, 2, nullptr},
     {"cmbFac", Tipo::Desplegable, nullptr, 2, nullptr},
-    {"cmdEditor_1", Tipo::Boton, "&Editor", 2, nullptr},
-    {"cmdInternet_1", Tipo::Boton, "Internet", 2, nullptr},
+    {"cmdEditor_1", Tipo::Boton, "E&ditor", 2, nullptr},
+    {"cmdInternet_1", Tipo::Boton, "&Internet", 2, nullptr},
     // "Festivos".
     {"Frame3", Tipo::Marco, "Festivos", 3, nullptr},
     {"FestivosCal", Tipo::Calendario, nullptr, 3, "Frame3"},
@@ -229,23 +230,23 @@ const Esperado kControles[] = {
     {"cmdRenovar", Tipo::Boton, nullptr, 4, nullptr},
     // "Configuracion": options, alerts and their sound.
     {"Frame4", Tipo::Marco, "Opciones", 5, nullptr},
-    {"Check7", Tipo::Casilla, "Cargar al iniciar la sesión.", 5, "Frame4"},
-    {"Check8", Tipo::Casilla, "Cambio de color segun tarifa.", 5, "Frame4"},
-    {"Check9", Tipo::Casilla, "Mini ventana al conectar", 5, "Frame4"},
-    {"Check10", Tipo::Casilla, "Cargar programas al conectar", 5, "Frame4"},
-    {"Check11", Tipo::Casilla, "Ventanas Conexion invisibles", 5, "Frame4"},
-    {"cmdActualizar", Tipo::Boton, "&Actualizar", 5, "Frame4"},
+    {"Check7", Tipo::Casilla, "Cargar al i&niciar la sesión.", 5, "Frame4"},
+    {"Check8", Tipo::Casilla, "Cambio de color segun tari&fa.", 5, "Frame4"},
+    {"Check9", Tipo::Casilla, "Mini &ventana al conectar", 5, "Frame4"},
+    {"Check10", Tipo::Casilla, "Cargar progra&mas al conectar", 5, "Frame4"},
+    {"Check11", Tipo::Casilla, "Ventanas Cone&xion invisibles", 5, "Frame4"},
+    {"cmdActualizar", Tipo::Boton, "Actuali&zar", 5, "Frame4"},
     {"Frame5", Tipo::Marco, "Avisos", 5, nullptr},
-    {"Check1", Tipo::Casilla, "Al Conectar", 5, "Frame5"},
-    {"Check2", Tipo::Casilla, "Al acabar la conexion.", 5, "Frame5"},
-    {"Check6", Tipo::Casilla, "A la hora", 5, "Frame5"},
+    {"Check1", Tipo::Casilla, "Al Con&ectar", 5, "Frame5"},
+    {"Check2", Tipo::Casilla, "Al aca&bar la conexion.", 5, "Frame5"},
+    {"Check6", Tipo::Casilla, "A la &hora", 5, "Frame5"},
     {"hora3", Tipo::Hora, nullptr, 5, "Frame5"},
-    {"Check3", Tipo::Casilla, "Al superar el tiempo de", 5, "Frame5"},
+    {"Check3", Tipo::Casilla, "Al superar el tiempo &de", 5, "Frame5"},
     {"tiempo1", Tipo::Duracion, nullptr, 5, "Frame5"},
-    {"Check4", Tipo::Casilla, "Al superar el importe de", 5, "Frame5"},
+    {"Check4", Tipo::Casilla, "Al superar el &importe de", 5, "Frame5"},
     {"txtImporte", Tipo::Texto, nullptr, 5, "Frame5"},
     {"UpDown1", Tipo::Numero, nullptr, 5, "Frame5"},
-    {"Check5", Tipo::Casilla, "Al quedar de bono", 5, "Frame5"},
+    {"Check5", Tipo::Casilla, "Al &quedar de bono", 5, "Frame5"},
     {"tiempo2", Tipo::Duracion, nullptr, 5, "Frame5"},
     // Picture buttons: an image, no caption.
     {"cmdLoadSonido", Tipo::Boton, "", 5, "Frame5"},
@@ -417,8 +418,8 @@ TEST_F(Paginas, ListsRangesAndTimeFields) {
     auto* tabBono = Control<QTabBar>(SSTab1.get(), "tabBono");
     ASSERT_NE(tabBono, nullptr);
     ASSERT_EQ(tabBono->count(), 2);
-    EXPECT_EQ(tabBono->tabText(0), "Dia");
-    EXPECT_EQ(tabBono->tabText(1), "Noche");
+    EXPECT_EQ(tabBono->tabText(0), "D&ia");
+    EXPECT_EQ(tabBono->tabText(1), "&Noche");
 
     // cmbFac's list index is the billing cycle code.
     auto* cmbFac = Control<QComboBox>(SSTab1.get(), "cmbFac");

@@ -112,7 +112,7 @@ TEST_F(FGrafico, Controles) {
         for (int i = 0; i < c->count(); ++i) entradas << c->itemText(i);
         EXPECT_EQ(entradas, l.entradas);
     }
-    const char* escalas[] = {"Diario", "Mensual", "Anual"};
+    const char* escalas[] = {"&Diario", "&Mensual", "&Anual"};
     for (int i = 0; i < 3; ++i) {
         if (auto* o = Control<QRadioButton>(QStringLiteral("Option1_%1").arg(i).toUtf8())) {
             EXPECT_EQ(o->text(), escalas[i]);

@@ -195,8 +195,8 @@ TEST_F(FImprimirTest, ControlesYTextos) {
     EXPECT_EQ(ventana->windowTitle(), "Imprimir");
     ASSERT_NE(C<QGroupBox>("Frame1"), nullptr);
     EXPECT_EQ(C<QGroupBox>("Frame1")->title(), "Seleccione los datos a imprimir ");
-    const std::pair<const char*, const char*> botones[] = {{"Check1", "Registro de llamadas."},
-                                                           {"Check2", "Tarifas"},
+    const std::pair<const char*, const char*> botones[] = {{"Check1", "&Registro de llamadas."},
+                                                           {"Check2", "&Tarifas"},
                                                            {"cmdImprimir", "&Imprimir"},
                                                            {"cmdCancelar", "&Cancelar"},
                                                            {"cmdPdf", "Guardar como &PDF..."}};

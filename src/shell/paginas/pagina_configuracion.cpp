@@ -50,17 +50,17 @@ struct OpcionCasilla {
 // stored, so the box has no effect.
 constexpr OpcionCasilla kCasillas[] = {
     // the login entry follows at the next start
-    {"Check7", "Cargar al iniciar la sesión.", &Ajustes::autoarranque, nullptr},
-    {"Check8", "Cambio de color segun tarifa.", &Ajustes::color_tarifa, nullptr},
-    {"Check9", "Mini ventana al conectar", &Ajustes::mini_ventana, nullptr},
-    {"Check10", "Cargar programas al conectar", &Ajustes::cargar_programas, nullptr},
-    {"Check11", "Ventanas Conexion invisibles", nullptr, nullptr},
-    {"Check1", "Al Conectar", &Ajustes::sonido_conectar, nullptr},
-    {"Check2", "Al acabar la conexion.", &Ajustes::sonido_acabar, nullptr},
-    {"Check6", "A la hora", &Ajustes::aviso_hora, nullptr},
-    {"Check3", "Al superar el tiempo de", &Ajustes::aviso_tiempo, &Rearmes::tiempo},
-    {"Check4", "Al superar el importe de", &Ajustes::aviso_importe, &Rearmes::importe},
-    {"Check5", "Al quedar de bono", &Ajustes::aviso_bono, &Rearmes::bono},
+    {"Check7", "Cargar al i&niciar la sesión.", &Ajustes::autoarranque, nullptr},
+    {"Check8", "Cambio de color segun tari&fa.", &Ajustes::color_tarifa, nullptr},
+    {"Check9", "Mini &ventana al conectar", &Ajustes::mini_ventana, nullptr},
+    {"Check10", "Cargar progra&mas al conectar", &Ajustes::cargar_programas, nullptr},
+    {"Check11", "Ventanas Cone&xion invisibles", nullptr, nullptr},
+    {"Check1", "Al Con&ectar", &Ajustes::sonido_conectar, nullptr},
+    {"Check2", "Al aca&bar la conexion.", &Ajustes::sonido_acabar, nullptr},
+    {"Check6", "A la &hora", &Ajustes::aviso_hora, nullptr},
+    {"Check3", "Al superar el tiempo &de", &Ajustes::aviso_tiempo, &Rearmes::tiempo},
+    {"Check4", "Al superar el &importe de", &Ajustes::aviso_importe, &Rearmes::importe},
+    {"Check5", "Al &quedar de bono", &Ajustes::aviso_bono, &Rearmes::bono},
 };
 
 cTiempo TiempoDeSegundos(int s) {
@@ -83,11 +83,10 @@ std::string ImporteDeTexto(const QString& texto) {
 }
 
 bool TeclaImporteAdmitida(int tecla, const QString& texto, Qt::KeyboardModifiers modificadores) {
-    // Backspace is a typed character like any other non-digit, and is dropped as the design
-    // says; Delete (no character) still removes what is selected or at the cursor.
+    // Backspace and Delete remove what is selected or next to the cursor: the box must be
+    // editable from the keyboard alone.
     switch (tecla) {
     case Qt::Key_Backspace:
-        return false;
     case Qt::Key_Delete:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -166,7 +165,7 @@ QGroupBox* PaginaConfiguracion::ConstruirOpciones() {
     connect(cmdProgramas, &QPushButton::clicked, this, &PaginaConfiguracion::programasPedido);
     opciones->addWidget(cmdProgramas, 3, 1);
     opciones->addWidget(NuevaCasilla(Frame4_, "Check11"), 4, 0);
-    opciones->addWidget(Boton(Frame4_, "cmdActualizar", QStringLiteral("&Actualizar")), 5, 1);
+    opciones->addWidget(Boton(Frame4_, "cmdActualizar", QStringLiteral("Actuali&zar")), 5, 1);
     opciones->setColumnStretch(0, 1);
     opciones->setRowStretch(6, 1);
     return Frame4_;

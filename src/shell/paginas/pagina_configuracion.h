@@ -37,8 +37,9 @@ QString ImporteAgrupado(const std::string& limite);
 // The money limit a text of `txtImporte` stands for: its digits alone, so that the grouping
 // dots never reach the stored number ("1.500" gives "1500").
 std::string ImporteDeTexto(const QString& texto);
-// Whether a key typed into `txtImporte` reaches it: the digits, Backspace, and the keys that
-// type no character (arrows, Delete, Tab, editing shortcuts). Every other character is dropped.
+// Whether a key typed into `txtImporte` reaches it: the digits, Backspace and Delete, and the
+// keys that type no character (arrows, Tab, editing shortcuts). Every other character is
+// dropped.
 bool TeclaImporteAdmitida(int tecla, const QString& texto, Qt::KeyboardModifiers modificadores);
 
 // The folder the sound chooser opens in: the desktop's sounds folder when it exists, else the

@@ -94,8 +94,8 @@ PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llama
     auto* abajo = new QHBoxLayout;
     abajo->addLayout(cuentas, 1);
     abajo->addLayout(factura, 1);
-    auto* cmdEditor_1 = Boton(this, "cmdEditor_1", QStringLiteral("&Editor"));
-    auto* cmdInternet_1 = Boton(this, "cmdInternet_1", QStringLiteral("Internet"));
+    auto* cmdEditor_1 = Boton(this, "cmdEditor_1", QStringLiteral("E&ditor"));
+    auto* cmdInternet_1 = Boton(this, "cmdInternet_1", QStringLiteral("&Internet"));
     auto* fila_botones = new QHBoxLayout;
     fila_botones->addStretch(1);
     fila_botones->addWidget(cmdEditor_1);
@@ -148,8 +148,8 @@ QWidget* PaginaDescuentos::ConstruirBonos() {
     const std::tuple<const char*, const char*, void (PaginaDescuentos::*)()> kBotones[] = {
         {"cmdAltaB", "&Alta", &PaginaDescuentos::AltaBono},
         {"cmdModificar", "&Modificar", &PaginaDescuentos::ModificarBono},
-        {"cmdEliminarBono", "E&liminar", &PaginaDescuentos::EliminarBono},
-        {"cmdLimpiarB", "&Limpiar", &PaginaDescuentos::LimpiarBonos}};
+        {"cmdEliminarBono", "&Eliminar", &PaginaDescuentos::EliminarBono},
+        {"cmdLimpiarB", "Lim&piar", &PaginaDescuentos::LimpiarBonos}};
     for (const auto& [nombre, texto, accion] : kBotones) {
         auto* b = Boton(Frame6, nombre, QString::fromUtf8(texto));
         connect(b, &QPushButton::clicked, this, accion);

@@ -169,8 +169,8 @@ QFrame* PaginaLlamada::ConstruirBono() {
     auto* bono = Panel(this);
     Label23_ = Cabecera(bono, "Label23", QStringLiteral("BonoNet"));
     tabBono_ = Nuevo<QTabBar>(bono, "tabBono");
-    tabBono_->addTab(QStringLiteral("Dia"));
-    tabBono_->addTab(QStringLiteral("Noche"));
+    tabBono_->addTab(QStringLiteral("D&ia"));
+    tabBono_->addTab(QStringLiteral("&Noche"));
     tabBono_->setExpanding(false);
     connect(tabBono_, &QTabBar::currentChanged, this, [this] { emit grupoBonoCambiado(); });
     lBonoGastado_ = Valor(bono, "lBonoGastado");

@@ -62,7 +62,7 @@ PaginaRegistro::PaginaRegistro(EstadoPrincipal& estado, QWidget* parent) : QWidg
 
     auto* cmdFiltro = Boton(this, "cmdFiltro", QStringLiteral("&Filtro"));
     auto* cmdArchivar = Boton(this, "cmdArchivar", QStringLiteral("&Archivo"));
-    auto* cmdRenovar = Boton(this, "cmdRenovar", QStringLiteral("&Renovar"));
+    auto* cmdRenovar = Boton(this, "cmdRenovar", QStringLiteral("Reno&var"));
     cmdRenovar->setToolTip(QStringLiteral(
         "Pulsar para renovar la tabla con los valores actuales de tarifa, bono etc..."));
     connect(cmdFiltro, &QPushButton::clicked, this, &PaginaRegistro::filtroPedido);

@@ -75,8 +75,8 @@ PaginaTarifas::PaginaTarifas(EstadoPrincipal& estado, QWidget* parent)
     ConstruirAsignacion(arriba);
     ConstruirDetalle(arriba);
 
-    auto* cmdEditor_0 = Boton(this, "cmdEditor_0", QStringLiteral("Editor"));
-    auto* cmdInternet_0 = Boton(this, "cmdInternet_0", QStringLiteral("Internet"));
+    auto* cmdEditor_0 = Boton(this, "cmdEditor_0", QStringLiteral("E&ditor"));
+    auto* cmdInternet_0 = Boton(this, "cmdInternet_0", QStringLiteral("&Internet"));
     connect(cmdEditor_0, &QPushButton::clicked, this, &PaginaTarifas::editorPedido);
     connect(cmdInternet_0, &QPushButton::clicked, this, &PaginaTarifas::internetPedido);
     auto* abajo = new QHBoxLayout;
@@ -135,8 +135,8 @@ void PaginaTarifas::ConstruirDetalle(QLayout* fila) {
     auto* fila_dias = new QHBoxLayout(dias);
     fila_dias->setContentsMargins(0, 0, 0, 0);
     const char* const nombres_dia[] = {"Option1_0", "Option1_1", "Option1_2"};
-    const QString textos_dia[] = {QStringLiteral("Semana"), QStringLiteral("Sabado"),
-                                  QStringLiteral("Festivo")};
+    const QString textos_dia[] = {QStringLiteral("S&emana"), QStringLiteral("S&abado"),
+                                  QStringLiteral("&Festivo")};
     for (int i = 0; i < 3; ++i) {
         Option1_[i] = Opcion(dias, nombres_dia[i], textos_dia[i]);
         fila_dias->addWidget(Option1_[i]);
@@ -196,7 +196,7 @@ void PaginaTarifas::ConstruirDetalle(QLayout* fila) {
 QWidget* PaginaTarifas::ConstruirImpuestos() {
     auto* Frame2 = Marco(this, "Frame2", QStringLiteral("Impuestos "));
     chkImpuestos_ =
-        Casilla(Frame2, "chkImpuestos", QStringLiteral("Añadir impuestos a los calculos."));
+        Casilla(Frame2, "chkImpuestos", QStringLiteral("Añadir i&mpuestos a los calculos."));
     txtImpuestos_ = Nuevo<QSpinBox>(Frame2, "txtImpuestos");
     txtImpuestos_->setRange(0, 100);
     txtImpuestos_->setSuffix(QStringLiteral(" %"));
