@@ -294,13 +294,11 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
 
     // Confirm deletion.
     Picture8_ = PanelPaso(this, "Picture8");
-    {
-        auto* l = Etiqueta(Picture8_, "Label10",
-                           QStringLiteral("Se borraran definitivamente los datos de su disco "
-                                          "duro. ¿Desea continuar?:"));
-        l->setWordWrap(true);
-        Poner(Picture8_, l);
-    }
+    Label10_ = Etiqueta(Picture8_, "Label10",
+                        QStringLiteral("Se borraran definitivamente los datos de su disco duro. "
+                                       "¿Desea continuar?:"));
+    Label10_->setWordWrap(true);
+    Poner(Picture8_, Label10_);
     Option5_ = Opcion(Picture8_, "Option5", QString::fromUtf8("S&i"));
     Option6_ = Opcion(Picture8_, "Option6", QString::fromUtf8("&No"));
     Poner(Picture8_, Option5_);
@@ -524,11 +522,10 @@ void fArchivo::Siguiente() {
             cmdSiguiente_->setEnabled(false);
         } else if (paso_ == 2) {
             Option6_->setChecked(true);
-            if (auto* l = Picture8_->findChild<QLabel*>(QStringLiteral("Label10")))
-                l->setText(
-                    QStringLiteral("Se borrará definitivamente la copia «%1» (%2) de su disco "
-                                   "duro. ¿Desea continuar?:")
-                        .arg(ArchivoElegido(), Q((carpeta2_ / Ruta(ArchivoElegido())).string())));
+            Label10_->setText(
+                QStringLiteral("Se borrará definitivamente la copia «%1» (%2) de su disco "
+                               "duro. ¿Desea continuar?:")
+                    .arg(ArchivoElegido(), Q((carpeta2_ / Ruta(ArchivoElegido())).string())));
             Ir(3, Picture8_, "Paso 3 de 3");
             cmdSiguiente_->setEnabled(false);
             cmdFinalizar_->setEnabled(false);

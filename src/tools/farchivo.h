@@ -129,6 +129,7 @@ private:
     QLabel* lCarpeta2_ = nullptr; // the folder Dir2 and File1 list
     QRadioButton *Option1_ = nullptr, *Option2_ = nullptr, *Option3_ = nullptr, *Option4_ = nullptr,
                  *Option5_ = nullptr, *Option6_ = nullptr, *Option7_ = nullptr, *Option8_ = nullptr;
+    QLabel* Label10_ = nullptr; // the deletion's confirmation
     QLabel *lDesde_ = nullptr, *lHasta_ = nullptr, *lPeriodo_ = nullptr;
     QLineEdit *txtNombre_ = nullptr, *txtDescripcion_ = nullptr, *txtDescripcion2_ = nullptr;
     QTableView* Grid1_ = nullptr;
