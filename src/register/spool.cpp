@@ -59,8 +59,16 @@ std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
             v[k] = v[k] * 10 + (n[en] - '0');
         }
     }
-    if (n[en] != '-') return std::nullopt;
-    const std::string_view resto = n.substr(en + 1);
+    // The hook's names carry the UTC time and end in a random part: "...SSZ-<iface>-<pid>-<mark>"
+    const bool utc = n[en] == 'Z';
+    if (utc) ++en;
+    if (en >= n.size() || n[en] != '-') return std::nullopt;
+    std::string_view resto = n.substr(en + 1);
+    if (utc) {
+        const size_t marca = resto.rfind('-');
+        if (marca == std::string_view::npos || resto.size() - marca != 17) return std::nullopt;
+        resto = resto.substr(0, marca);
+    }
     const size_t guion = resto.rfind('-');
     if (guion == 0 || guion == std::string_view::npos || guion + 1 == resto.size())
         return std::nullopt;
@@ -72,8 +80,10 @@ std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
         id.pid = id.pid * 10 + (c - '0');
     }
     if (v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= DiasDelMes(v[0], v[1]) && v[3] < 24 &&
-        v[4] < 60 && v[5] < 60)
+        v[4] < 60 && v[5] < 60) {
         id.desde = FechaHora::Crear(v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (utc) id.desde = CivilDe(id.desde->Segundos() - kSegundosHastaEpoca);
+    }
     return id;
 }
 
@@ -89,6 +99,17 @@ IdEnlace EnlaceDeLinea(std::string_view linea) {
         pid = pid * 10 + (linea[i] - '0');
     }
     id.pid = pid;
+    return id;
+}
+
+// The link of a file that has not ended: what its "in use" line says (the hook's own words,
+// in a file of its own) before what its name says (which anyone in the dial-up group can
+// change by renaming it), and the stamp of that line, read in this process's zone.
+IdEnlace EnlaceDeArchivo(std::string_view nombre, const LecturaLog& l) {
+    IdEnlace id;
+    if (!l.secciones.empty()) id = EnlaceDeLinea(l.secciones.back().linea_en_uso);
+    if (id.pid < 0) id = EnlaceDeNombre(nombre).value_or(IdEnlace{});
+    if (!l.secciones.empty() && l.secciones.back().en_uso) id.desde = l.secciones.back().en_uso;
     return id;
 }
 
@@ -358,12 +379,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         std::optional<FechaHora> cierre; // for a link that died with its section open
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
-            IdEnlace id;
-            if (const auto por_nombre = EnlaceDeNombre(nombre))
-                id = *por_nombre;
-            else if (!l.secciones.empty())
-                id = EnlaceDeLinea(l.secciones.back().linea_en_uso);
-            if (!id.desde && !l.secciones.empty()) id.desde = l.secciones.back().en_uso;
+            const IdEnlace id = EnlaceDeArchivo(nombre, l);
             if (EnlaceVivo(spool_, id)) {
                 pendientes = true;
                 for (const SeccionLog& s : l.secciones)
@@ -459,10 +475,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
         const LecturaLog l = LeerSecciones(a.texto);
         if (!l.abierta) continue;
-        IdEnlace id =
-            EnlaceDeNombre(nombre).value_or(EnlaceDeLinea(l.secciones.back().linea_en_uso));
-        if (!id.desde) id.desde = l.secciones.back().en_uso;
-        if (EnlaceVivo(spool_, id)) vistos[nombre] = std::to_string(ahora.Segundos());
+        if (EnlaceVivo(spool_, EnlaceDeArchivo(nombre, l))) vistos[nombre] = std::to_string(ahora.Segundos());
     }
     const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
     if (vistos == LeerRegistroSpool(ruta)) return;

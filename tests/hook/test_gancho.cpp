@@ -23,6 +23,7 @@
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -87,12 +88,28 @@ protected:
     ResultadoGancho Bajar(std::time_t t, const EntornoGancho& e) {
         return EjecutarGancho(FaseGancho::Bajada, spool_, e, t, raices_);
     }
+    // The spool's link files by what their names say, in that order: the local time the line
+    // answered, the interface and pppd, written as an older hook named its files (the random
+    // part of the name left out).
     std::vector<std::string> Archivos() const {
         std::vector<std::string> r;
         for (const auto& e : fs::directory_iterator(spool_))
-            if (e.path().filename() != kArchivoSinLogPppd) r.push_back(e.path().filename());
+            if (e.path().filename() != kArchivoSinLogPppd) r.push_back(Clave(e.path()));
         std::sort(r.begin(), r.end());
         return r;
+    }
+    static std::string Clave(const fs::path& archivo) {
+        auto a = LeerNombreArchivoEnlace(archivo.filename().string());
+        if (!a) return archivo.filename().string();
+        a->marca.clear();
+        return NombreArchivoEnlace(*a);
+    }
+    // The file whose name says that.
+    fs::path Ruta(const std::string& clave) const {
+        for (const auto& e : fs::directory_iterator(spool_))
+            if (Clave(e.path()) == clave) return e.path();
+        ADD_FAILURE() << "no file for " << clave;
+        return spool_ / clave;
     }
     // One link file read into the register as a modem log, with the journal item the meter
     // notes at the call's first connected tick (under the "in use" stamp).
@@ -100,7 +117,7 @@ protected:
         const auto a = LeerNombreArchivoEnlace(archivo);
         EXPECT_TRUE(a) << archivo;
         if (a) diario_.Add(a->inicio, "Otra", "Ninguno", entrada);
-        log_.NombreLog(spool_ / archivo);
+        log_.NombreLog(Ruta(archivo));
         return log_.LeerLog(bono_, festivos_, diario_);
     }
     // A process in the fake /proc that started at `inicio`, and the boot time it counts from.
@@ -124,27 +141,32 @@ protected:
 };
 
 TEST_F(Gancho, CadaSubidaTieneSuArchivoConSuHoraSuEntradaYSusBytes) {
+    const Zona zona(kMadrid); // the stamps carry its offset in December, +0100
     const ResultadoGancho r = Subir(Local(10, 0, 0));
     ASSERT_TRUE(r.escrito) << r.problema;
     const std::string nombre = "enlace-20261214100000-ppp0-4321.log";
     EXPECT_EQ(Archivos(), std::vector<std::string>{nombre});
+    // Named by the UTC time, with a random part no one can foresee.
+    const std::string real = r.archivo.filename().string();
+    EXPECT_EQ(real.substr(0, 33), "enlace-20261214090000Z-ppp0-4321-") << real;
+    EXPECT_EQ(real.size(), 33u + 16 + 4) << real;
     struct stat st {};
-    ASSERT_EQ(::lstat((spool_ / nombre).c_str(), &st), 0);
+    ASSERT_EQ(::lstat(r.archivo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(Leer(nombre, "casa").fallo, PasoLog::Fallo::SeccionAbierta);
 
     // pppd's CONNECT_TIME is not what the stamps take: the wall clock is.
     ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "9999", "2560", "1536")).escrito);
-    EXPECT_EQ(Contenido(spool_ / nombre),
-              "12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n"
-              "12-14-2026 10:00:00.01 - Entrada: casa\r\n"
-              "12-14-2026 10:00:00.02 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n"
-              "12-14-2026 10:05:00.00 - Hanging up the modem.\r\n"
-              "12-14-2026 10:05:00.01 - Session Statistics:\r\n"
-              "12-14-2026 10:05:00.02 -                Reads : 1536 bytes\r\n"
-              "12-14-2026 10:05:00.03 -                Writes: 2560 bytes\r\n"
-              "12-14-2026 10:05:00.04 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n");
+    EXPECT_EQ(Contenido(Ruta(nombre)),
+              "12-14-2026 10:00:00.00 +0100 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n"
+              "12-14-2026 10:00:00.01 +0100 - Entrada: casa\r\n"
+              "12-14-2026 10:00:00.02 +0100 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n"
+              "12-14-2026 10:05:00.00 +0100 - Hanging up the modem.\r\n"
+              "12-14-2026 10:05:00.01 +0100 - Session Statistics:\r\n"
+              "12-14-2026 10:05:00.02 +0100 -                Reads : 1536 bytes\r\n"
+              "12-14-2026 10:05:00.03 +0100 -                Writes: 2560 bytes\r\n"
+              "12-14-2026 10:05:00.04 +0100 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n");
     const PasoLog paso = Leer(nombre, "casa");
     ASSERT_TRUE(paso.exito) << paso.problema;
     ASSERT_EQ(log_.Count(), 1);
@@ -180,7 +202,7 @@ TEST_F(Gancho, DosEnlacesALaVezNoSeMezclan) {
         {"trabajo", FechaHora::Crear(2026, 12, 14, 10, 1, 0), "00:10:00", 4}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(archivos[i]);
-        const std::string texto = Contenido(spool_ / archivos[i]);
+        const std::string texto = Contenido(Ruta(archivos[i]));
         EXPECT_EQ(EntradaDeEnlace(texto), esperados[i].entrada);
         // Nothing of the other link in this one.
         EXPECT_EQ(texto.find(i == 0 ? "ppp1" : "ppp0"), std::string::npos) << texto;
@@ -208,8 +230,8 @@ TEST_F(Gancho, CadaSubidaDelMismoPppdEsOtraLlamadaPeroUnaSubidaSeApuntaUnaVez) {
     ASSERT_EQ(archivos, (std::vector<std::string>{"enlace-20261214100000-ppp0-4321.log",
                                                   "enlace-20261214100600-ppp0-4321.log"}));
     for (const std::string& a : archivos) {
-        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / a))) << a;
-        EXPECT_EQ(EntradaDeEnlace(Contenido(spool_ / a)), "casa") << a;
+        EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(a)))) << a;
+        EXPECT_EQ(EntradaDeEnlace(Contenido(Ruta(a))), "casa") << a;
     }
 }
 
@@ -315,13 +337,13 @@ TEST_F(Gancho, LaEntradaDeCadaFuenteLimpiaYAcotada) {
             else
                 e[k] = v;
         ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
-        const std::string texto = Contenido(spool_ / Archivos().at(0));
+        const std::string texto = Contenido(Ruta(Archivos().at(0)));
         EXPECT_EQ(EntradaDeEnlace(texto), c.entrada.value_or(""));
         EXPECT_EQ(texto.find("Entrada: ") != std::string::npos, c.entrada.has_value()) << texto;
         // Whatever the entry is called, the file is open until its link goes down.
         EXPECT_FALSE(EnlaceCerrado(texto)) << texto;
         ASSERT_TRUE(Bajar(Local(10, 1, 0), AlBajar(e, "60", "0", "0")).escrito);
-        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
+        EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(Archivos().at(0)))));
     }
 }
 
@@ -334,7 +356,7 @@ TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
     Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "rx_bytes", "5120\n");
     Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "tx_bytes", "1024\n");
     ASSERT_TRUE(Bajar(Local(10, 5, 0), e).escrito);
-    const std::string texto = Contenido(spool_ / "enlace-20261214100000-ppp0-0.log");
+    const std::string texto = Contenido(Ruta("enlace-20261214100000-ppp0-0.log"));
     EXPECT_NE(texto.find("modem on ppp0 (pppd 0) in use."), std::string::npos) << texto;
     EXPECT_NE(texto.find("Reads : 5120 bytes"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Writes: 1024 bytes"), std::string::npos) << texto;
@@ -346,7 +368,7 @@ TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
     ASSERT_TRUE(Subir(Local(11, 0, 0), e).escrito);
     fs::remove_all(raices_.sys);
     ASSERT_TRUE(Bajar(Local(11, 5, 0), e).escrito);
-    EXPECT_NE(Contenido(spool_ / "enlace-20261214110000-ppp0-0.log").find("Reads : 0 bytes"),
+    EXPECT_NE(Contenido(Ruta("enlace-20261214110000-ppp0-0.log")).find("Reads : 0 bytes"),
               std::string::npos);
     e["PPP_IFACE"] = "../../etc";
     const ResultadoGancho r = Subir(Local(12, 0, 0), e);
@@ -380,7 +402,7 @@ TEST_F(Gancho, UnaLlamadaCuyoLoginFallaSeApuntaEnteraDesdeQueContesto) {
         ASSERT_TRUE(
             EjecutarGancho(FaseGancho::Fallida, spool_, e, Local(10, 0, 40), raices_).escrito);
         ASSERT_EQ(Archivos(), std::vector<std::string>{c.nombre});
-        const std::string texto = Contenido(spool_ / c.nombre);
+        const std::string texto = Contenido(Ruta(c.nombre));
         EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
         EXPECT_EQ(EntradaDeEnlace(texto), "casa");
         ASSERT_TRUE(Leer(c.nombre, "casa").exito);
@@ -403,7 +425,7 @@ TEST_F(Gancho, SinRegistroNoAbreNadaPeroCierraLoAbierto) {
     ASSERT_TRUE(Subir(Local(11, 0, 0)).escrito);
     std::ofstream(spool_ / kArchivoSinLogPppd).close();
     ASSERT_TRUE(Bajar(Local(11, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito);
-    EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
+    EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(Archivos().at(0)))));
 }
 
 TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
@@ -412,7 +434,7 @@ TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
     e["PPP_TTY"] = "/dev/closed\r\n01-01-2000 00:00:00.00 - CONNECT";
     ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
     const std::string nombre = Archivos().at(0);
-    EXPECT_FALSE(EnlaceCerrado(Contenido(spool_ / nombre)));
+    EXPECT_FALSE(EnlaceCerrado(Contenido(Ruta(nombre))));
     ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(e, "300", "0", "0")).escrito);
     ASSERT_TRUE(Leer(nombre, "casa").exito);
     EXPECT_EQ(log_.Count(), 1);
@@ -428,10 +450,12 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
         const char* que;
         std::function<void(const fs::path& carpeta)> preparar;
         FaseGancho fase;
+        bool escribe = false; // a file of its own, under another name
     };
     const Caso casos[] = {
-        {"a symlink where the new file goes",
-         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Subida},
+        {"a symlink where an older hook's new file went",
+         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Subida,
+         true},
         {"an open file that is a hard link",
          [&](const fs::path& c) {
              std::ofstream(victima) << "10-00 - modem on ppp0 (pppd 4321) in use.\r\n";
@@ -464,9 +488,61 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
         const std::string antes = Contenido(victima);
         const ResultadoGancho r = EjecutarGancho(c.fase, carpeta, AlBajar(Entorno(), "1", "1", "1"),
                                                  Local(10, 0, 0), raices_);
-        EXPECT_FALSE(r.escrito);
+        EXPECT_EQ(r.escrito, c.escribe) << r.problema;
         EXPECT_EQ(Contenido(victima), antes);
-        if (c.fase == FaseGancho::Subida) EXPECT_FALSE(r.problema.empty());
+        if (c.fase == FaseGancho::Subida && !c.escribe) EXPECT_FALSE(r.problema.empty());
+    }
+}
+
+// The hook runs under pppd's cleared environment, in the system's zone; the meter that reads
+// its files may run in another. A call of 27 s that began at 09:00:00 UTC is read with its
+// own date, time and length whatever either zone: finished, and cut short by a pppd that died
+// (closed at the meter's last sight of it, noted in the meter's zone).
+TEST_F(Gancho, LosSellosLlevanSuZonaYElMedidorLosLeeEnLaSuya) {
+    struct Caso {
+        const char* gancho;
+        const char* medidor;
+        bool termina; // false: pppd died after the meter last saw the link up
+    };
+    const Caso casos[] = {
+        {kUtc, kMadrid, true},    {kMadrid, kUtc, true},     {kNuevaYork, kSidney, true},
+        {kUtc, kMadrid, false},   {kMadrid, kUtc, false},    {kSidney, kNuevaYork, false},
+    };
+    const std::time_t inicio = static_cast<std::time_t>(Utc(2026, 12, 14, 9, 0, 0));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.gancho) + " -> " + c.medidor + (c.termina ? "" : ", died"));
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove(datos_ / Log::kArchivoVistos);
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, inicio - 20);
+        fs::path archivo;
+        {
+            const Zona zona(c.gancho);
+            const ResultadoGancho r = Subir(inicio);
+            ASSERT_TRUE(r.escrito) << r.problema;
+            archivo = r.archivo;
+            if (c.termina)
+                ASSERT_TRUE(Bajar(inicio + 27, AlBajar(Entorno(), "27", "0", "0")).escrito);
+        }
+        const Zona zona(c.medidor);
+        const FechaHora esperado = CivilDe(inicio);
+        // What the live meter shows the call from.
+        EXPECT_EQ(LeerNombreArchivoEnlace(archivo.filename().string())->inicio, esperado);
+        Log log;
+        log.NombreLog(spool_);
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        log.Spool({static_cast<unsigned>(::geteuid()), raices_.proc, raices_.sys / "class" / "net"});
+        if (!c.termina) {
+            log.EnlacesArriba(CivilDe(inicio + 27));
+            fs::remove_all(raices_.proc / "4321");
+        }
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Inicio(0), esperado);
+        EXPECT_EQ(log.Duracion(0), "00:00:27");
+        if (!paso.copia.empty()) fs::remove(paso.copia);
     }
 }
 

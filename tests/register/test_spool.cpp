@@ -34,8 +34,9 @@ using namespace prueba;
 const FechaHora kUso = F(2026, 12, 14, 10, 0, 0), kCierre = kUso + 300;
 
 // What the hook writes at link up, and at link down.
-std::string Subida(FechaHora t, long pid, std::string_view entrada = "Casa") {
-    const std::string marca = "ttyS0 on ppp0 (pppd " + std::to_string(pid) + ")";
+std::string Subida(FechaHora t, long pid, std::string_view entrada = "Casa",
+                   const std::string& iface = "ppp0") {
+    const std::string marca = "ttyS0 on " + iface + " (pppd " + std::to_string(pid) + ")";
     std::string s = LineaModem(t, marca + " in use.");
     if (!entrada.empty()) s += LineaModem(t, "Entrada: " + std::string(entrada));
     return s + LineaModem(t, "Recv: <cr><lf>CONNECT 33600<cr><lf>");
@@ -258,7 +259,8 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
         Log log;
         Preparar(log);
         const fs::path f =
-            Escribir(Nombre(kUso, c.pid, c.iface), Subida(kUso, c.pid) + LineaModem(kUso + 5, "x"));
+            Escribir(Nombre(kUso, c.pid, c.iface),
+                     Subida(kUso, c.pid, "Casa", c.iface) + LineaModem(kUso + 5, "x"));
         c.vivo();
         if (c.visto) {
             log.EnlacesArriba(kUso + 600);
