@@ -196,6 +196,7 @@ struct ArchivoSpool {
     std::string texto;
 };
 
+// Ocupado: read, while someone held a lock on it.
 enum class Apertura { Leido, Ignorado, Ocupado, Ausente };
 
 // Reads one file of the spool, or says why not.
@@ -229,9 +230,12 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
         motivo = "es demasiado grande (más de 1 MiB) para ser el registro de una llamada";
         r = Apertura::Ignorado;
     } else if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        r = Apertura::Ocupado; // the hook is writing it
+        // Someone holds a lock on it: an older hook writing, or anyone of the dial-up group.
+        // Read all the same: the hook writes each block at once and ends it with the line its
+        // readers wait for, so what is read is whole up to its last ended block.
+        r = Apertura::Ocupado;
     }
-    if (r == Apertura::Leido) {
+    if (r == Apertura::Leido || r == Apertura::Ocupado) {
         a.dispositivo = st.st_dev;
         a.nodo = st.st_ino;
         a.texto.resize(static_cast<size_t>(st.st_size));
@@ -372,8 +376,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                    "Se ha dejado sin leer " + ruta.string() + ": " + motivo +
                        ". Solo se leen los registros que escribe el gancho de pppd; no se ha "
                        "borrado.");
-        if (ap == Apertura::Ocupado) pendientes = true;
-        if (ap != Apertura::Leido) continue;
+        if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
 
         const LecturaLog l = LeerSecciones(a.texto);
         std::optional<FechaHora> cierre; // for a link that died with its section open
@@ -384,6 +387,14 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                 pendientes = true;
                 for (const SeccionLog& s : l.secciones)
                     if (s.en_uso) abiertas.push_back(s.en_uso->Segundos());
+                continue;
+            }
+            if (ap == Apertura::Ocupado) {
+                // Its link is gone but someone holds the file: its end may be on its way.
+                pendientes = true;
+                Avisar(paso, nombre + "\nbloqueado",
+                       "Se ha dejado para más tarde " + ruta.string() +
+                           ": otro proceso lo tiene bloqueado. Se tomará cuando lo suelte.");
                 continue;
             }
             muerta = !l.secciones.empty();
@@ -455,7 +466,9 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
+        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+            ap != Apertura::Leido && ap != Apertura::Ocupado)
+            continue;
         for (const SeccionLog& s : LeerSecciones(a.texto).secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
     }
@@ -472,7 +485,9 @@ void Log::EnlacesArriba(FechaHora ahora) {
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
+        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+            ap != Apertura::Leido && ap != Apertura::Ocupado)
+            continue;
         const LecturaLog l = LeerSecciones(a.texto);
         if (!l.abierta) continue;
         if (EnlaceVivo(spool_, EnlaceDeArchivo(nombre, l))) vistos[nombre] = std::to_string(ahora.Segundos());

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "platform/pppd.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/miembro_dip.h"
 #include "support/tabla_prueba.h"
 #include "support/zona.h"
 
@@ -543,6 +546,94 @@ TEST_F(Gancho, LosSellosLlevanSuZonaYElMedidorLosLeeEnLaSuya) {
         EXPECT_EQ(log.Inicio(0), esperado);
         EXPECT_EQ(log.Duracion(0), "00:00:27");
         if (!paso.copia.empty()) fs::remove(paso.copia);
+    }
+}
+
+// Another member of the dial-up group can open, lock, rename and create files in the spool
+// folder. Whatever of that they do around a call, root's hook never waits on them, the meter
+// never closes the call early, and the call is recorded once with its own start and end.
+TEST_F(Gancho, OtroMiembroDeDipNoDetieneElGanchoNiPierdeLaLlamada) {
+    const MiembroDip otro;
+    if (!otro.Falta().empty()) GTEST_SKIP() << "Se omite: " << otro.Falta();
+    otro.Compartir(spool_, datos_.Ruta());
+    const fs::path suya = datos_ / "suya";
+    fs::create_directories(suya);
+    ASSERT_EQ(::chown(suya.c_str(), otro.Uid(), otro.Dip()), 0);
+    using Sosten = MiembroDip::Sosten;
+    const auto bloquear = [&](int modo) {
+        return [&, modo](const fs::path& archivo) {
+            return std::make_unique<Sosten>(otro, [archivo, modo] {
+                const int fd = ::open(archivo.c_str(), O_RDONLY);
+                return fd >= 0 && ::flock(fd, modo) == 0; // held until the process ends
+            });
+        };
+    };
+    const auto renombrar = [&](const fs::path& a_donde) {
+        return [&, a_donde](const fs::path& archivo) {
+            EXPECT_EQ(otro.Hacer([&] { return ::rename(archivo.c_str(), a_donde.c_str()) == 0; }),
+                      0);
+            return std::unique_ptr<Sosten>();
+        };
+    };
+    struct Caso {
+        const char* que;
+        std::function<std::unique_ptr<Sosten>(const fs::path& archivo)> durante;
+        std::function<void()> antes = [] {};
+    };
+    const Caso casos[] = {
+        {"holds a shared lock on the file", bloquear(LOCK_SH)},
+        {"holds an exclusive lock on the file", bloquear(LOCK_EX)},
+        {"renames it to a name the meter does not read", renombrar(spool_ / "x.txt")},
+        {"renames it as another pppd's file",
+         renombrar(spool_ / "enlace-20261214100000-ppp0-99.log")},
+        {"moves it out of the folder", renombrar(suya / "robado.log")},
+        {"takes the file names an older hook would have used",
+         [](const fs::path&) { return std::unique_ptr<Sosten>(); },
+         [&] {
+             EXPECT_EQ(otro.Hacer([&] {
+                 for (const char* n : {"enlace-20261214100000-ppp0-4321.log",
+                                       "enlace-20261214100000-ppp0-4321.log.tmp"})
+                     std::ofstream(spool_ / n) << "x";
+                 return fs::exists(spool_ / "enlace-20261214100000-ppp0-4321.log");
+             }),
+                       0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(suya)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, Local(9, 59, 30));
+        c.antes();
+        const ResultadoGancho r = Subir(Local(10, 0, 0));
+        ASSERT_TRUE(r.escrito) << r.problema;
+        Log log;
+        log.NombreLog(spool_);
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        log.Spool({static_cast<unsigned>(::geteuid()), raices_.proc, raices_.sys / "class" / "net"});
+        const auto sosten = c.durante(r.archivo);
+        if (sosten) ASSERT_TRUE(sosten->Listo());
+        // While its pppd runs the call is left for later, whatever its file is called now.
+        EXPECT_FALSE(log.AnadirLog(bono_, festivos_, diario_).exito);
+        EXPECT_EQ(log.Count(), 0);
+        // The hook goes on (a run that waited would be stopped, and fail, after a minute).
+        EXPECT_EQ(EnHijo([&] {
+                      return Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+        fs::remove_all(raices_.proc / "4321");
+        // Taken whole, even while someone still holds it.
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Inicio(0), FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+        EXPECT_EQ(log.Duracion(0), "00:05:00");
+        EXPECT_FALSE(log.AnadirLog(bono_, festivos_, diario_).exito); // and only once
+        EXPECT_EQ(log.Count(), 1);
     }
 }
 

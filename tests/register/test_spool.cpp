@@ -195,9 +195,11 @@ TEST_F(Spool, LoQueNoEscribioElGanchoSeDejaSinLeerYSeAvisaUnaVez) {
     }
 }
 
-// A file the hook holds locked is left for a later pass; so is the file of a link still up,
-// whose journal item stays.
-TEST_F(Spool, UnArchivoOcupadoOUnEnlaceArribaSeDejanParaMasTarde) {
+// The file of a link still up is left for a later pass, and its journal item stays. A lock on a
+// file tells nothing (anyone of the dial-up group can take one): a finished file is taken while
+// someone holds it; one whose link is gone without its end waits while it is held (the end may
+// be on its way), the user told that another process holds it, and is taken once released.
+TEST_F(Spool, UnEnlaceArribaSeDejaParaMasTardeYUnBloqueoSoloRetrasaLoQueNoHaTerminado) {
     Proceso(4242, "pppd", TrasArranque(kUso) - 20);
     const fs::path abierta = Escribir(Nombre(kUso, 4242), Subida(kUso, 4242));
     diario_.Add(kUso, "Otra", "Ninguno", "Casa");
@@ -208,21 +210,32 @@ TEST_F(Spool, UnArchivoOcupadoOUnEnlaceArribaSeDejanParaMasTarde) {
     EXPECT_TRUE(fs::exists(abierta));
     EXPECT_EQ(log_.DateConexion(), kUso);
 
-    // Another call finished beside it, but locked by the hook: left too.
-    const fs::path otra =
+    const fs::path terminada =
         Escribir(Nombre(kUso + 600, 4343), Subida(kUso + 600, 4343, "") + Bajada(kUso + 900, 4343));
-    EXPECT_EQ(log_.DateConexion(), kUso + 600);
+    const fs::path sin_final = Escribir(Nombre(kUso + 1000, 4444), Subida(kUso + 1000, 4444, ""));
+    EXPECT_EQ(log_.DateConexion(), kUso + 1000);
     {
-        const int fd = ::open(otra.c_str(), O_RDONLY);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        EXPECT_EQ(Pasar().fallo, PasoLog::Fallo::SeccionAbierta);
-        EXPECT_TRUE(fs::exists(otra));
-        ::close(fd);
+        const int a = ::open(terminada.c_str(), O_RDONLY), b = ::open(sin_final.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(a, LOCK_EX), 0);
+        ASSERT_EQ(::flock(b, LOCK_EX), 0);
+        paso = Pasar();
+        EXPECT_TRUE(paso.exito) << paso.problema;
+        EXPECT_EQ(log_.Count(), 1);
+        EXPECT_EQ(log_.Duracion(0), "00:05:00");
+        EXPECT_FALSE(fs::exists(terminada));
+        EXPECT_TRUE(fs::exists(sin_final));
+        ASSERT_EQ(paso.avisos.size(), 1u);
+        EXPECT_NE(paso.avisos[0].find("otro proceso lo tiene bloqueado"), std::string::npos)
+            << paso.avisos[0];
+        EXPECT_EQ(paso.avisos[0].find("no han terminado"), std::string::npos);
+        ::close(a);
+        ::close(b);
     }
     paso = Pasar();
-    EXPECT_TRUE(paso.exito);
-    EXPECT_EQ(log_.Count(), 1);
-    EXPECT_FALSE(fs::exists(otra));
+    EXPECT_TRUE(paso.exito) << paso.problema;
+    EXPECT_EQ(log_.Count(), 2);
+    EXPECT_FALSE(fs::exists(sin_final));
+    if (!paso.copia.empty()) fs::remove(paso.copia);
     EXPECT_TRUE(fs::exists(abierta));
     ASSERT_EQ(diario_.Count(), 1); // the call still up keeps its item; the stale one is gone
     EXPECT_EQ(diario_.Item(1).Conexion(), "Casa");
