@@ -23,6 +23,7 @@
 
 #include "core/archivo.h"
 #include "core/errores.h"
+#include "core/reloj.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -34,6 +35,8 @@ namespace {
 
 constexpr std::string_view kPrefijoEnlace = "enlace-", kSufijoEnlace = ".log";
 constexpr const char* kLogAntiguo = "modemlog.txt";
+// The most files of the hook one pass reads; the rest wait for the next pass.
+constexpr int kArchivosPorPasada = 256;
 
 // The link a file belongs to.
 struct IdEnlace {
@@ -204,6 +207,22 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
                       ArchivoSpool& a, std::string& motivo) {
     a.nombre = nombre;
     a.ruta = carpeta / nombre;
+    // What is plainly not the hook's is told by its name's entry alone, without opening it:
+    // the folder may hold any number of such files.
+    struct stat previo {};
+    if (::lstat(a.ruta.c_str(), &previo) != 0) {
+        if (errno == ENOENT) return Apertura::Ausente;
+    } else if (S_ISLNK(previo.st_mode)) {
+        motivo = "es un enlace simbólico";
+        return Apertura::Ignorado;
+    } else if (!S_ISREG(previo.st_mode)) {
+        motivo = "no es un archivo normal";
+        return Apertura::Ignorado;
+    } else if (previo.st_uid != dueno) {
+        motivo = dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
+                            : "no es del usuario del gancho de pppd";
+        return Apertura::Ignorado;
+    }
     const int fd = ::open(a.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return Apertura::Ausente;
@@ -299,6 +318,20 @@ std::string Identidad(uint64_t nodo, int64_t largo) {
     return std::to_string(nodo) + ' ' + std::to_string(largo);
 }
 
+// The name a dated copy of a spool file is made from: its own, cut short enough to leave room
+// for the date the copy adds (anyone of the dial-up group can give a file a name as long as
+// the system allows).
+fs::path NombreParaCopia(const fs::path& ruta) {
+    constexpr size_t kMaximo = 96;
+    const std::string n = ruta.filename().string();
+    if (n.size() <= kMaximo) return ruta;
+    std::string ext = ruta.extension().string();
+    if (ext.size() > 8) ext.clear();
+    size_t corte = kMaximo - ext.size();
+    while (corte > 0 && (static_cast<unsigned char>(n[corte]) & 0xC0) == 0x80) --corte;
+    return ruta.parent_path() / (n.substr(0, corte) + ext);
+}
+
 std::string TextoFecha(FechaHora t) {
     char s[32];
     std::snprintf(s, sizeof s, "%02d/%02d/%04d %02d:%02d:%02d", t.Dia(), t.Mes(), t.Anio(),
@@ -361,6 +394,9 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     bool pendientes = false;
     int cerradas_aqui = 0; // calls of links that died, told apart
     DiarioPasada& d = t.diario;
+    const FechaHora ahora = Ahora();
+    int leidos = 0;             // the hook's files read in this pass
+    std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
     for (const std::string& nombre : *nombres) {
         struct stat st {};
         const fs::path ruta = nombre_log_ / nombre;
@@ -368,18 +404,22 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             const auto it = tomados.find(nombre);
             if (it != tomados.end() && it->second == Identidad(st.st_ino, st.st_size)) continue;
         }
+        if (leidos >= kArchivosPorPasada) {
+            // The rest wait for the next pass: a pass's work is bounded whatever the folder
+            // holds.
+            pendientes = true;
+            break;
+        }
         ArchivoSpool a;
         std::string motivo;
         const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
-        if (ap == Apertura::Ignorado)
-            Avisar(paso, nombre + '\n' + motivo,
-                   "Se ha dejado sin leer " + ruta.string() + ": " + motivo +
-                       ". Solo se leen los registros que escribe el gancho de pppd; no se ha "
-                       "borrado.");
+        if (ap == Apertura::Ignorado) ajenos.push_back(ruta.string() + ": " + motivo);
         if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
+        ++leidos;
 
         const LecturaLog l = LeerSecciones(a.texto);
         std::optional<FechaHora> cierre; // for a link that died with its section open
+        std::string aviso_muerta;
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
             const IdEnlace id = EnlaceDeArchivo(nombre, l);
@@ -402,40 +442,67 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                 const SeccionLog& u = l.secciones.back();
                 cierre = u.ultimo;
                 if (const auto v = vistos.find(nombre); v != vistos.end()) {
+                    // A moment later than now was never seen: a damaged record, kept to now.
                     const auto s = std::strtoll(v->second.c_str(), nullptr, 10);
-                    cierre = std::max(cierre.value_or(FechaHora()), FechaHora::DesdeSegundos(s));
+                    const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
+                    cierre = std::max(cierre.value_or(FechaHora()), visto);
                 }
                 if (u.conexion && cierre)
-                    paso.avisos.push_back(
+                    aviso_muerta =
                         "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
                         " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
                         TextoFecha(*cierre) +
                         ", la última vez que se vio la conexión activa, con 0 KB donde faltaban "
-                        "los bytes.");
+                        "los bytes.";
             }
         }
-        const int antes = static_cast<int>(tc.registros.size()), incompletas = tc.incompletas;
+        // What this file adds, undone when its dated copy cannot be made.
+        const size_t antes = tc.registros.size();
+        const int incompletas = tc.incompletas, danadas_tc = tc.danadas, sin_tarifa = tc.sin_tarifa;
+        const int mes = tc.mes_recarga;
+        const cBono bono_antes = despues;
         for (size_t k = 0; k < l.secciones.size(); ++k)
             tasador.Tasar(l.secciones[k], despues, tc,
                           k + 1 == l.secciones.size() ? cierre : std::nullopt);
         const int danadas = l.danadas + l.sin_cierre;
-        paso.danadas += danadas;
-        if (muerta && static_cast<int>(tc.registros.size()) > antes) {
-            // Closed here: incomplete although its parts were all there.
-            if (tc.incompletas == incompletas) ++tc.incompletas;
-            ++cerradas_aqui;
-        }
-        if (danadas > 0 || tc.incompletas > incompletas) {
+        const bool cerrada_aqui = muerta && tc.registros.size() > antes;
+        if (cerrada_aqui && tc.incompletas == incompletas)
+            ++tc.incompletas; // closed here: incomplete although its parts were all there
+        // Whenever anything of the file is not used as it stands, it is kept as a dated copy.
+        if (danadas > 0 || tc.incompletas > incompletas || tc.danadas > danadas_tc) {
             try {
-                paso.copia = CopiaFechadaDe(a.texto, a.ruta, datos);
+                paso.copia = CopiaFechadaDe(a.texto, NombreParaCopia(a.ruta), datos);
             } catch (const ErrorArchivo& e) {
-                paso.fallo = PasoLog::Fallo::Archivo;
-                paso.problema = e.what();
-                return;
+                // Without its copy the file is not taken; the others are.
+                tc.registros.resize(antes);
+                tc.incompletas = incompletas;
+                tc.danadas = danadas_tc;
+                tc.sin_tarifa = sin_tarifa;
+                tc.mes_recarga = mes;
+                despues = bono_antes;
+                Avisar(paso, nombre + "\ncopia",
+                       "Se ha dejado para más tarde " + ruta.string() +
+                           ": no se puede guardar su copia (" + e.what() + ").");
+                continue;
             }
         }
+        paso.danadas += danadas;
+        if (cerrada_aqui) ++cerradas_aqui;
+        if (!aviso_muerta.empty()) paso.avisos.push_back(std::move(aviso_muerta));
         d.archivos.push_back({a.ruta, a.dispositivo, a.nodo, static_cast<int64_t>(a.texto.size())});
     }
+    // Files that are not the hook's: told once, in one message however many there are.
+    if (ajenos.size() == 1)
+        Avisar(paso, ajenos[0],
+               "Se ha dejado sin leer " + ajenos[0] +
+                   ". Solo se leen los registros que escribe el gancho de pppd; no se ha borrado.");
+    else if (ajenos.size() > 1)
+        Avisar(paso, "ajenos\n" + std::to_string(ajenos.size()),
+               "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
+                   nombre_log_.string() + " que no ha escrito el gancho de pppd (el primero, " +
+                   ajenos[0] +
+                   "). Solo se leen los registros que escribe el gancho; no se ha borrado "
+                   "ninguno.");
     paso.danadas += tc.danadas;
     paso.incompletas = tc.incompletas;
     paso.sin_tarifa = tc.sin_tarifa;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -20,6 +21,7 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"
+#include "core/reloj.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/linea_modem.h"
@@ -333,6 +335,111 @@ TEST_F(Spool, UnArchivoQueNoSePuedeBorrarSeRecuerdaYNoSeVuelveALeer) {
     ASSERT_TRUE(WIFEXITED(estado));
     if (WEXITSTATUS(estado) == 20) GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
+
+// Whatever another member of the dial-up group leaves in the folder, a pass never stops at it
+// and never loses the other calls: a name too long for a dated copy's, a record of the last
+// sight of a link far in the future, thousands of files that are not the hook's, more of the
+// hook's files than one pass reads. Each call is recorded once, with its real length.
+TEST_F(Spool, NadaDeLoQueHayaEnLaCarpetaDetieneNiPierdeLasDemasLlamadas) {
+    const FechaHora ahora = kUso + 86400;
+    FijarReloj([&] { return ahora; });
+    struct Caso {
+        const char* que;
+        std::function<void()> preparar;
+        int llamadas; // besides the honest one
+        std::function<void(const Log&, const std::vector<PasoLog>&)> comprobar;
+        bool solo_root = false;
+    };
+    const std::string muerta = Subida(kUso, 4242) + LineaModem(kUso + 5, "x");
+    const Caso casos[] = {
+        {"a dead link's file renamed to a 230-byte name",
+         [&] { Escribir("enlace-" + std::string(220, 'x') + ".log", muerta); }, 1,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             ASSERT_FALSE(pasos[0].copia.empty());
+             EXPECT_EQ(pasos[0].copia.parent_path(), datos_);
+             EXPECT_LE(pasos[0].copia.filename().string().size(), 255u);
+             EXPECT_TRUE(fs::exists(pasos[0].copia));
+         }},
+        {"the last sight of a dead link recorded in the year 2533",
+         [&] {
+             const std::string nombre = Nombre(kUso, 4242);
+             Escribir(nombre, muerta);
+             std::string hex;
+             for (const unsigned char c : nombre) {
+                 char h[3];
+                 std::snprintf(h, sizeof h, "%02x", c);
+                 hex += h;
+             }
+             std::ofstream(datos_ / Log::kArchivoVistos)
+                 << hex << ' ' << F(2533, 10, 8, 0, 0, 0).Segundos() << '\n';
+         },
+         1,
+         [&](const Log& log, const std::vector<PasoLog>& pasos) {
+             EXPECT_EQ(log.Duracion(0), "24:00:00"); // until now, no later
+             ASSERT_FALSE(pasos[0].copia.empty());
+             EXPECT_TRUE(fs::exists(pasos[0].copia));
+             for (const std::string& a : pasos[0].avisos)
+                 EXPECT_EQ(a.find("2533"), std::string::npos) << a;
+         }},
+        {"2000 empty files of another user",
+         [&] {
+             for (int i = 0; i < 2000; ++i) {
+                 const fs::path p = Escribir(Nombre(kUso - 60 - i, 9000 + i), "");
+                 ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+             }
+         },
+         0,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             ASSERT_EQ(pasos[0].avisos.size(), 1u);
+             EXPECT_NE(pasos[0].avisos[0].find("2000 archivos"), std::string::npos)
+                 << pasos[0].avisos[0];
+         },
+         true},
+        {"300 finished calls of the hook",
+         [&] {
+             for (int i = 0; i < 300; ++i) {
+                 const FechaHora t = kUso - 600 * (i + 1);
+                 Escribir(Nombre(t, 6000 + i), Subida(t, 6000 + i) + Bajada(t + 300, 6000 + i));
+             }
+         },
+         300,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             EXPECT_GT(pasos.size(), 1u) << "one pass read them all";
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.solo_root && ::getuid() != 0) {
+            std::printf("Se omite «%s»: los archivos de otro usuario necesitan root.\n", c.que);
+            continue;
+        }
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(datos_))
+            if (e.path().filename() != "Tarifas.Dat") fs::remove(e.path());
+        Log log;
+        Preparar(log);
+        bono_ = cBono();
+        diario_ = colConexion();
+        c.preparar();
+        Escribir(Nombre(kUso + 7200, 4343), Subida(kUso + 7200, 4343) + Bajada(kUso + 7500, 4343));
+        std::vector<PasoLog> pasos;
+        for (int i = 0; i < 10; ++i) {
+            PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+            if (!paso.exito) break;
+            pasos.push_back(std::move(paso));
+        }
+        if (pasos.empty()) {
+            ADD_FAILURE() << "no pass took anything";
+            continue;
+        }
+        EXPECT_EQ(log.Count(), c.llamadas + 1);
+        std::set<std::string> claves;
+        for (int i = 0; i < log.Count(); ++i) claves.insert(Log::Clave(log.RegistroEn(i)));
+        EXPECT_EQ(claves.size(), static_cast<size_t>(log.Count())) << "a call recorded twice";
+        c.comprobar(log, pasos);
+    }
+    FijarReloj({});
 }
 
 } // namespace
