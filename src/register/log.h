@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -219,8 +220,9 @@ public:
     // The assignments that price a call with no journal item by the entry its spool file names.
     void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
     void Spool(OpcionesSpool o) { spool_ = std::move(o); }
-    // While links are up: notes, at most once a minute, that the spool's open links were seen
-    // up now, so that a call whose pppd dies is closed at the last moment it was seen.
+    // While links are up, each tick: notes that the spool's open links were seen up now, with
+    // their interfaces' byte counts, so that a call whose pppd dies is closed at the last
+    // moment it was seen. Kept in memory each tick, written to the data folder once a minute.
     void EnlacesArriba(FechaHora ahora);
     // Whether NombreLog is a spool folder of per-link files.
     bool EsSpool() const;
@@ -267,6 +269,8 @@ private:
     OpcionesSpool spool_;
     std::set<std::string> avisados_; // what the user was told about the spool already
     std::optional<FechaHora> vistos_en_;
+    // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
+    std::map<std::string, std::string> vistos_;
 };
 
 // Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by

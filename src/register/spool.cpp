@@ -385,7 +385,13 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         return;
     }
     const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
-    const auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    // What this meter saw since it last wrote them is newer.
+    for (const auto& [nombre, valor] : vistos_)
+        if (const auto it = vistos.find(nombre);
+            it == vistos.end() || std::strtoll(it->second.c_str(), nullptr, 10) <=
+                                      std::strtoll(valor.c_str(), nullptr, 10))
+            vistos[nombre] = valor;
 
     Tasador tasador(festivos);
     Tasacion tc(*this, diario, asignaciones_);
@@ -419,6 +425,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
 
         const LecturaLog l = LeerSecciones(a.texto);
         std::optional<FechaHora> cierre; // for a link that died with its section open
+        SeccionLog ultima;               // its last section, with the bytes last seen
         std::string aviso_muerta;
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
@@ -440,20 +447,28 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             muerta = !l.secciones.empty();
             if (muerta) {
                 const SeccionLog& u = l.secciones.back();
+                ultima = u;
                 cierre = u.ultimo;
                 if (const auto v = vistos.find(nombre); v != vistos.end()) {
-                    // A moment later than now was never seen: a damaged record, kept to now.
-                    const auto s = std::strtoll(v->second.c_str(), nullptr, 10);
+                    // "<seconds> <received> <sent>". A moment later than now was never seen:
+                    // a damaged record, kept to now.
+                    char* resto = nullptr;
+                    const auto s = std::strtoll(v->second.c_str(), &resto, 10);
                     const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
                     cierre = std::max(cierre.value_or(FechaHora()), visto);
+                    char* fin = nullptr;
+                    const double rx = std::strtod(resto, &fin);
+                    if (fin != resto && rx >= 0 && !ultima.leidos) ultima.leidos = rx;
+                    const double tx = std::strtod(fin, &resto);
+                    if (resto != fin && tx >= 0 && !ultima.escritos) ultima.escritos = tx;
                 }
                 if (u.conexion && cierre)
                     aviso_muerta =
                         "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
                         " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
                         TextoFecha(*cierre) +
-                        ", la última vez que se vio la conexión activa, con 0 KB donde faltaban "
-                        "los bytes.";
+                        ", la última vez que se vio la conexión activa, con los bytes que "
+                        "llevaba entonces (0 KB donde no se vieron).";
             }
         }
         // What this file adds, undone when its dated copy cannot be made.
@@ -461,9 +476,11 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         const int incompletas = tc.incompletas, danadas_tc = tc.danadas, sin_tarifa = tc.sin_tarifa;
         const int mes = tc.mes_recarga;
         const cBono bono_antes = despues;
-        for (size_t k = 0; k < l.secciones.size(); ++k)
-            tasador.Tasar(l.secciones[k], despues, tc,
-                          k + 1 == l.secciones.size() ? cierre : std::nullopt);
+        for (size_t k = 0; k < l.secciones.size(); ++k) {
+            const bool cerrar = muerta && k + 1 == l.secciones.size();
+            tasador.Tasar(cerrar ? ultima : l.secciones[k], despues, tc,
+                          cerrar ? cierre : std::nullopt);
+        }
         const int danadas = l.danadas + l.sin_cierre;
         const bool cerrada_aqui = muerta && tc.registros.size() > antes;
         if (cerrada_aqui && tc.incompletas == incompletas)
@@ -543,26 +560,57 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
 }
 
 void Log::EnlacesArriba(FechaHora ahora) {
-    if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) return;
-    vistos_en_ = ahora;
     if (!EsSpool()) return;
-    const auto nombres = Candidatos(nombre_log_);
-    if (!nombres) return;
-    std::map<std::string, std::string> vistos;
-    for (const std::string& nombre : *nombres) {
+    const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
+        std::string valor = std::to_string(ahora.Segundos());
+        if (InterfazValida(id.interfaz)) {
+            const fs::path cuentas = spool_.red / id.interfaz / "statistics";
+            const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
+                              tx = LeerPequeno(cuentas / "tx_bytes");
+            if (!rx.empty() && !tx.empty())
+                valor += ' ' + std::to_string(std::max(0LL, std::strtoll(rx.c_str(), nullptr, 10))) +
+                         ' ' + std::to_string(std::max(0LL, std::strtoll(tx.c_str(), nullptr, 10)));
+        }
+        vistos_[nombre] = std::move(valor);
+    };
+    const auto abierto = [&](const std::string& nombre, IdEnlace& id) {
         ArchivoSpool a;
         std::string motivo;
         if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
-            continue;
+            return false;
         const LecturaLog l = LeerSecciones(a.texto);
-        if (!l.abierta) continue;
-        if (EnlaceVivo(spool_, EnlaceDeArchivo(nombre, l))) vistos[nombre] = std::to_string(ahora.Segundos());
+        if (!l.abierta) return false;
+        id = EnlaceDeArchivo(nombre, l);
+        return EnlaceVivo(spool_, id);
+    };
+    if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) {
+        // Between looks at the whole folder: only the links found up, each a small file.
+        for (auto it = vistos_.begin(); it != vistos_.end();) {
+            IdEnlace id;
+            if (abierto(it->first, id)) {
+                notar(it->first, id);
+                ++it;
+            } else {
+                it = vistos_.erase(it);
+            }
+        }
+        return;
+    }
+    vistos_en_ = ahora;
+    const auto nombres = Candidatos(nombre_log_);
+    if (!nombres) return;
+    vistos_.clear();
+    int leidos = 0;
+    for (const std::string& nombre : *nombres) {
+        if (++leidos > kArchivosPorPasada) break;
+        IdEnlace id;
+        if (abierto(nombre, id)) notar(nombre, id);
     }
     const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
-    if (vistos == LeerRegistroSpool(ruta)) return;
+    if (vistos_ == LeerRegistroSpool(ruta)) return;
     try {
-        EscribirRegistroSpool(ruta, vistos);
+        EscribirRegistroSpool(ruta, vistos_);
     } catch (const ErrorArchivo&) {
         // Without the record a call whose pppd dies is closed at its file's last stamp.
     }

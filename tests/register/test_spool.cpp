@@ -297,6 +297,37 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
     }
 }
 
+// A pppd killed seconds after its link came up: its call is closed at the last tick the meter
+// saw the link up, with the bytes its interface had counted then. Seeing it each tick costs
+// the disk nothing: the data folder's record is written once a minute.
+TEST_F(Spool, UnPppdMuertoEnSeguidaSeCierraEnElUltimoTickQueLoVio) {
+    Proceso(4242, "pppd", TrasArranque(kUso) - 20);
+    Escribir(Nombre(kUso, 4242), Subida(kUso, 4242));
+    const auto contadores = [&](const char* rx, const char* tx) {
+        fs::create_directories(red_ / "ppp0" / "statistics");
+        std::ofstream(red_ / "ppp0" / "statistics" / "rx_bytes") << rx << '\n';
+        std::ofstream(red_ / "ppp0" / "statistics" / "tx_bytes") << tx << '\n';
+    };
+    contadores("1024", "1024");
+    log_.EnlacesArriba(kUso + 1);
+    const std::string escrito = LeerArchivo(datos_ / Log::kArchivoVistos).value_or("");
+    ASSERT_FALSE(escrito.empty());
+    for (int s = 2; s <= 17; ++s) {
+        contadores(std::to_string(2560 * s).c_str(), std::to_string(1024 * s).c_str());
+        log_.EnlacesArriba(kUso + s);
+    }
+    EXPECT_EQ(LeerArchivo(datos_ / Log::kArchivoVistos).value_or(""), escrito);
+    fs::remove_all(proc_ / "4242");
+    fs::remove_all(red_ / "ppp0");
+    const PasoLog paso = Pasar();
+    ASSERT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(log_.Count(), 1);
+    EXPECT_EQ(log_.Duracion(0), "00:00:17");
+    EXPECT_EQ(log_.Recibidos(0), 42); // 43 520 bytes
+    EXPECT_EQ(log_.Enviados(0), 17);
+    if (!paso.copia.empty()) fs::remove(paso.copia);
+}
+
 // A finished file the meter may not remove is remembered and never imported again. The folder
 // refuses the removal: read-only for a user, a file mounted on itself (a private mount
 // namespace) for root, who may remove anything else.
