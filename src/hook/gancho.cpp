@@ -72,6 +72,16 @@ bool SoloDigitos(std::string_view s, size_t maximo) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A login name as pppd gives it in PPPLOGNAME (the user who started it): 1 to 32 of
+// [A-Za-z0-9._-], not beginning with '-'. pppd gives "?" when it cannot tell.
+bool UsuarioValido(std::string_view u) {
+    return !u.empty() && u.size() <= 32 && u[0] != '-' &&
+           std::all_of(u.begin(), u.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '-';
+           });
+}
+
 // A name from the environment made safe for the log: a few plain characters, and none of the
 // words the log's reader looks for.
 std::string Limpio(std::string_view s, const char* si_vacio) {
@@ -504,6 +514,8 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         if (entrada.empty()) entrada = EntradaLimpia(PeerDeLinea(raices.proc, pid));
         s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " in use.");
         if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
+        if (const std::string u = Variable(entorno, "PPPLOGNAME"); UsuarioValido(u))
+            s.Linea(t, std::string(Log::kUsuario) + u);
         s.Linea(t, "Recv: <cr><lf>CONNECT" +
                        (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
     };

@@ -7,6 +7,7 @@
 //
 //   when the link comes up   "<device> on <iface> (pppd <pid>) in use."
 //                            "Entrada: <entry>"          (when the entry is known)
+//                            "Usuario: <login name>"     (who started pppd: PPPLOGNAME)
 //                            "Recv: <cr><lf>CONNECT <speed><cr><lf>"
 //   when it goes down        "Hanging up the modem."
 //                            "Session Statistics:"
@@ -58,8 +59,8 @@ struct ResultadoGancho {
 
 // The variables pppd and the ip-up / ip-down scripts give the hook: PPP_IFACE, PPP_TTY,
 // PPP_SPEED, PPP_LOCAL, PPP_REMOTE, PPP_IPPARAM, LINKNAME, CALL_FILE, CONNECTION_ID,
-// BYTES_SENT, BYTES_RCVD, PPPD_PID, BRIVALON_CONTESTO (and pppd's own IFNAME, DEVICE, SPEED
-// when the former are missing).
+// BYTES_SENT, BYTES_RCVD, PPPD_PID, PPPLOGNAME, BRIVALON_CONTESTO (and pppd's own IFNAME,
+// DEVICE, SPEED when the former are missing).
 using EntornoGancho = std::map<std::string, std::string>;
 
 struct RaicesGancho {

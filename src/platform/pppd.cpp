@@ -19,6 +19,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "core/carpeta.h"
 #include "core/reloj.h"
 #include "register/log.h"
 
@@ -444,6 +445,9 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;
+    const bool todas = o_.todas_las_llamadas
+                           ? *o_.todas_las_llamadas
+                           : ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
     for (const Visto& v : vistos) {
         // A pppd's child that has not yet become its script is not a call of its own.
         if (de_pppd.count(v.padre)) continue;
@@ -462,6 +466,9 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         p.demanda = Demanda(v.args, call);
         const long yo = o_.usuario ? *o_.usuario : static_cast<long>(::getuid());
         p.de_root = v.uid == 0 && yo != 0;
+        // Another user's dial is that user's call, recorded by their meter, unless this
+        // register takes every user's calls.
+        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !todas) continue;
         r.push_back(std::move(p));
     }
     std::sort(r.begin(), r.end(), [](const Proceso& a, const Proceso& b) { return a.pid < b.pid; });

@@ -116,6 +116,10 @@ struct OpcionesPppd {
     // The real user the meter runs as; a pppd another user (root) started cannot be stopped.
     // Unset: getuid().
     std::optional<long> usuario;
+    // Whether the calls of pppd processes other users started are this meter's too (a
+    // household that shares one register). Unset: whether the data folder holds the file that
+    // says so (Log::kArchivoCompartido).
+    std::optional<bool> todas_las_llamadas;
     // Whether this user may dial. Empty: root, or a member of the dial-up group.
     std::function<bool()> puede_marcar;
     // Who the hook's files belong to (root); files of anyone else are not the hook's.

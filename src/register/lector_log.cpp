@@ -93,6 +93,11 @@ LecturaLog LeerSecciones(std::string_view texto) {
                     s->entrada = std::string(tras.substr(Log::kEntrada.size()));
                 continue;
             }
+            if (tras.substr(0, Log::kUsuario.size()) == Log::kUsuario) {
+                if (s && !s->cerrada && s->usuario.empty())
+                    s->usuario = std::string(tras.substr(Log::kUsuario.size()));
+                continue;
+            }
         }
         const bool dentro = s && !s->cerrada;
         if (dentro) ultima = linea;

@@ -26,6 +26,7 @@ struct SeccionLog {
     std::optional<FechaHora> en_uso;   // that line's stamp, when readable
     std::string linea_en_uso;          // that line's text after the stamp
     std::string entrada;               // the "Entrada: " line's name, when there is one
+    std::string usuario;               // the "Usuario: " line's name, when there is one
     bool con_conexion = false;         // a CONNECT line was read
     std::optional<FechaHora> conexion; // its stamp, when readable
     std::optional<double> leidos, escritos;

@@ -85,6 +85,9 @@ struct OpcionesSpool {
     unsigned dueno = 0; // the only owner whose files are imported: root, the hook's user
     std::filesystem::path proc = "/proc";
     std::filesystem::path red = "/sys/class/net";
+    // Whose calls are taken: those whose file names this user (or no user, or root); unset:
+    // the user this process runs as.
+    std::optional<std::string> usuario;
 };
 
 // Saves the settings with the ledger and the journal given; throws on failure.
@@ -113,6 +116,11 @@ public:
     static constexpr std::string_view kEscritos = "Writes:";
     // The spool line that names the dial-up entry, recognised by this prefix after the stamp.
     static constexpr std::string_view kEntrada = "Entrada: ";
+    // The one that names the user who started pppd.
+    static constexpr std::string_view kUsuario = "Usuario: ";
+    // In the data folder: while this file is there, the register takes the calls of every user
+    // of the dial-up group (a household that shares one register); else only its user's.
+    static constexpr const char* kArchivoCompartido = "Llamadas.compartidas";
     // Files of the pass in the register's folder: its journal (what a pass took and the state
     // it leads to), the lock that keeps passes apart, the spool files that could not be
     // removed, and when each link still up was last seen.

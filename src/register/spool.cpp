@@ -17,11 +17,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/archivo.h"
+#include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/reloj.h"
 #include "register/lectura.h"
@@ -318,6 +320,24 @@ std::string Identidad(uint64_t nodo, int64_t largo) {
     return std::to_string(nodo) + ' ' + std::to_string(largo);
 }
 
+// The login name of the user this process runs as; empty when the system has none.
+std::string UsuarioPropio() {
+    std::vector<char> b(4096);
+    passwd pw{};
+    passwd* r = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, b.data(), b.size(), &r) != 0 || !r || !r->pw_name) return {};
+    return r->pw_name;
+}
+
+// Whether a file's calls are someone else's: its sections name another user who started pppd.
+// Calls that name no user (NetworkManager's, an older hook's) or root (a pppd started from no
+// login session) are anyone's.
+bool DeOtroUsuario(const LecturaLog& l, const std::string& yo) {
+    for (const SeccionLog& s : l.secciones)
+        if (!s.usuario.empty() && s.usuario != "root") return s.usuario != yo;
+    return false;
+}
+
 // The name a dated copy of a spool file is made from: its own, cut short enough to leave room
 // for the date the copy adds (anyone of the dial-up group can give a file a name as long as
 // the system allows).
@@ -401,6 +421,9 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     int cerradas_aqui = 0; // calls of links that died, told apart
     DiarioPasada& d = t.diario;
     const FechaHora ahora = Ahora();
+    // Whose calls this register takes: its user's, or every user's.
+    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / kArchivoCompartido);
     int leidos = 0;             // the hook's files read in this pass
     std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
     for (const std::string& nombre : *nombres) {
@@ -424,6 +447,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         ++leidos;
 
         const LecturaLog l = LeerSecciones(a.texto);
+        if (!de_todos && DeOtroUsuario(l, yo)) continue; // left for its user's meter
         std::optional<FechaHora> cierre; // for a link that died with its section open
         SeccionLog ultima;               // its last section, with the bytes last seen
         std::string aviso_muerta;
@@ -546,6 +570,12 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
 std::optional<FechaHora> Log::DateConexionSpool() const {
     const auto nombres = Candidatos(nombre_log_);
     if (!nombres) return std::nullopt;
+    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
+    const bool de_todos =
+        yo.empty() || ExisteArchivo((nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log"
+                                                              : nombre_save_log_)
+                                            .parent_path() /
+                                        kArchivoCompartido);
     std::optional<FechaHora> r;
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
@@ -553,7 +583,9 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
         if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             continue;
-        for (const SeccionLog& s : LeerSecciones(a.texto).secciones)
+        const LecturaLog l = LeerSecciones(a.texto);
+        if (!de_todos && DeOtroUsuario(l, yo)) continue;
+        for (const SeccionLog& s : l.secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
     }
     return r;

@@ -637,5 +637,34 @@ TEST_F(Gancho, OtroMiembroDeDipNoDetieneElGanchoNiPierdeLaLlamada) {
     }
 }
 
+// The user who started pppd (its PPPLOGNAME) is written after the entry when it is a plain login
+// name; pppd's "?" (it could not tell) and anything else are not.
+TEST_F(Gancho, ElUsuarioQueArrancoPppdSeApuntaConLaLlamada) {
+    const struct {
+        const char* dado;
+        const char* apuntado; // "": no line
+    } casos[] = {
+        {"ana", "ana"}, {"root", "root"}, {"j.perez-2", "j.perez-2"}, {"?", ""},
+        {"a b", ""},    {"-x", ""},       {"ana\r\nclosed", ""},      {"", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dado);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        EntornoGancho e = Entorno();
+        e["PPPLOGNAME"] = c.dado;
+        const ResultadoGancho r = Subir(Local(10, 0, 0), e);
+        ASSERT_TRUE(r.escrito) << r.problema;
+        const std::string texto = Contenido(r.archivo);
+        const size_t en = texto.find(" - Usuario: ");
+        if (*c.apuntado == '\0') {
+            EXPECT_EQ(en, std::string::npos) << texto;
+        } else {
+            ASSERT_NE(en, std::string::npos) << texto;
+            EXPECT_EQ(texto.substr(en + 12, texto.find('\r', en) - en - 12), c.apuntado);
+        }
+        EXPECT_FALSE(EnlaceCerrado(texto));
+    }
+}
+
 } // namespace
 } // namespace brivalon

@@ -493,6 +493,33 @@ TEST_F(PppdFalso, UnPppdDeRootNoSePuedeColgarYSeDiceConSuEntrada) {
     EXPECT_EQ(Pppd(o).ColgarTodas(), "");
 }
 
+// Another user's dial is that user's call, on that user's meter: not shown here, unless this
+// register takes every user's calls. Root's pppd (started from no session) is anyone's, and
+// root's meter sees every call.
+TEST_F(PppdFalso, LaLlamadaDeOtroUsuarioSeVeSoloSiElRegistroEsDeTodos) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "mia"}, 1, 'S', 1000);
+    Proceso(500, "pppd", {"pppd", "call", "suya"}, 1, 'S', 1001);
+    Proceso(600, "pppd", {"pppd", "call", "arranque"}, 1, 'S', 0);
+    const struct {
+        long usuario;
+        std::optional<bool> todas;
+        const char* visto;
+    } casos[] = {
+        {1000, false, "mia:3 arranque:3 "},
+        {1001, false, "suya:3 arranque:3 "},
+        {1000, true, "mia:3 suya:3 arranque:3 "},
+        {0, false, "mia:3 suya:3 arranque:3 "},
+    };
+    for (const auto& c : casos) {
+        OpcionesPppd o = Opciones();
+        o.usuario = c.usuario;
+        o.todas_las_llamadas = c.todas;
+        Pppd p(o);
+        EXPECT_EQ(Texto(Ver(p)), c.visto) << c.usuario << (c.todas.value_or(false) ? " todas" : "");
+    }
+}
+
 TEST_F(PppdFalso, FueraDelGrupoDipSeDiceQueFaltaDondeIriaLaLista) {
     puede_marcar_ = false;
     Pppd p(Opciones());

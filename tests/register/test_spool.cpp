@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sched.h>
 #include <sys/file.h>
@@ -471,6 +472,53 @@ TEST_F(Spool, NadaDeLoQueHayaEnLaCarpetaDetieneNiPierdeLasDemasLlamadas) {
         c.comprobar(log, pasos);
     }
     FijarReloj({});
+}
+
+// pppd names the user who started it, and the hook writes that name into the link file: each
+// user's meter takes only its user's calls (and those that name no one, or root, whose pppd
+// started from no login session), and leaves the others' in the folder for their meters. A
+// household that shares one register says so with a file in the data folder: it takes them all.
+TEST_F(Spool, CadaMedidorTomaSoloLasLlamadasDeSuUsuario) {
+    const char* usuarios[] = {"ana", "beto", "", "root"};
+    struct Caso {
+        const char* medidor;
+        bool compartido;
+        std::set<std::string> tomadas; // by entry: each file's entry is its user ("-": none)
+    };
+    const Caso casos[] = {
+        {"ana", false, {"ana", "-", "root"}},
+        {"beto", false, {"beto", "-", "root"}},
+        {"ana", true, {"ana", "beto", "-", "root"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.medidor) + (c.compartido ? ", shared" : ""));
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove(datos_ / Log::kArchivoCompartido);
+        if (c.compartido) std::ofstream(datos_ / Log::kArchivoCompartido).close();
+        std::map<std::string, fs::path> archivos;
+        for (int i = 0; i < 4; ++i) {
+            const FechaHora t = kUso + 600 * i;
+            const std::string u = usuarios[i], entrada = u.empty() ? "-" : u;
+            std::string texto = Subida(t, 4000 + i, entrada);
+            if (!u.empty()) texto += LineaModem(t, "Usuario: " + u);
+            archivos[entrada] = Escribir(Nombre(t, 4000 + i), texto + Bajada(t + 60, 4000 + i));
+        }
+        Log log;
+        Preparar(log);
+        OpcionesSpool o{static_cast<unsigned>(::getuid()), proc_, red_};
+        o.usuario = c.medidor;
+        log.Spool(o);
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        std::set<std::string> tomadas;
+        for (int i = 0; i < log.Count(); ++i) tomadas.insert(log.Conexion(i));
+        EXPECT_EQ(tomadas, c.tomadas);
+        EXPECT_EQ(log.Count(), static_cast<int>(c.tomadas.size()));
+        for (const auto& [entrada, archivo] : archivos)
+            EXPECT_EQ(fs::exists(archivo), !c.tomadas.count(entrada)) << entrada;
+        EXPECT_TRUE(paso.avisos.empty()); // another user's call is nothing to tell
+    }
 }
 
 } // namespace
