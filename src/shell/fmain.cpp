@@ -529,7 +529,7 @@ void fMain::DetectarModems(bool& seguir) {
     const auto modems = plataforma_.modems ? plataforma_.modems->Modems() : std::nullopt;
     if (!modems || modems->empty()) {
         Mensaje(QMessageBox::Critical, "Atencion",
-                "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+                "No tiene ningun modem instalado. Instale uno y vuelva a ejecutar el programa.");
         seguir = false;
         return;
     }
