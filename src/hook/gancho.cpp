@@ -238,6 +238,46 @@ std::string LeerDescriptor(int fd) {
     return texto;
 }
 
+// The real user of a process, from its /proc entry; nullopt when unknown.
+std::optional<uid_t> UsuarioDeProceso(const fs::path& proc, long pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string status = LeerDelSistema(proc / std::to_string(pid) / "status");
+    const size_t u = status.find("\nUid:");
+    if (u == std::string::npos) return std::nullopt;
+    return static_cast<uid_t>(std::strtoul(status.c_str() + u + 5, nullptr, 10));
+}
+
+// When the line of the meter's own dial answered, as the meter noted it in the spool folder
+// (platform/pppd.h, kPrefijoContesto): pppd that leaves the front rewrites its pid file as the
+// link comes up, so the meter, which saw the first write, knows better. Trusted only from the
+// user who started this pppd (its real user), written in the last two minutes, for a moment
+// in them; the note is removed once read.
+std::optional<std::time_t> ContestoDelMedidor(int dir, const RaicesGancho& raices,
+                                              const std::string& interfaz, long pid,
+                                              std::time_t ahora) {
+    const auto usuario = UsuarioDeProceso(raices.proc, pid);
+    if (!usuario) return std::nullopt;
+    const std::string nombre = std::string(kPrefijoContesto) + interfaz;
+    struct stat st {};
+    if (::fstatat(dir, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != *usuario)
+        return std::nullopt;
+    std::string texto;
+    {
+        const Descriptor fd(
+            ::openat(dir, nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() >= 0 && st.st_size < 64) texto = LeerDescriptor(fd.get());
+    }
+    ::unlinkat(dir, nombre.c_str(), 0);
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
+    if (!SoloDigitos(texto, 19) || st.st_mtime > ahora + 1 ||
+        st.st_mtime < ahora - kNegociacionMaxima)
+        return std::nullopt;
+    const auto c = static_cast<std::time_t>(std::atoll(texto.c_str()));
+    if (c > ahora || c < ahora - kNegociacionMaxima) return std::nullopt;
+    return c;
+}
+
 // A link file of the hook's own: a regular file of its user with one name.
 bool Propio(int fd) {
     struct stat st {};
@@ -587,7 +627,9 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
                                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
             if (fd.get() >= 0 && !EnlaceCerrado(LeerDescriptor(fd.get()))) return r;
         }
-        const std::time_t t = MomentoConexion(raices, interfaz, pid, ahora);
+        std::time_t t = MomentoConexion(raices, interfaz, pid, ahora);
+        if (const auto c = ContestoDelMedidor(dir.get(), raices, interfaz, pid, ahora))
+            t = std::min(t, *c);
         abrir(s, t);
         if (auto nuevo = crear(t, s.Texto(), {})) {
             nuevo->apertura = s.Texto();

@@ -518,6 +518,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
         marcando = marcado_->pid;
         entrada_marcada = marcado_->entrada;
     }
+    if (marcando != 0) AnotarContesto(marcando);
     if (procesos.empty()) {
         // No pppd: no call, and nothing of the spool or the interfaces to read twice a second.
         arriba_desde_.clear();
@@ -621,6 +622,34 @@ std::vector<ConexionActiva> Pppd::Lista() {
             r.begin(),
             {kTextoMarcando, entrada_marcada, kIntStateMarcando, {}, std::nullopt, std::nullopt});
     return r;
+}
+
+void Pppd::AnotarContesto(long pid) {
+    if (contesto_de_ == pid) return;
+    // pppd writes its interface's pid file once the line has answered (the connect script
+    // has ended), and writes it again as it leaves the front (updetach), just before ip-up:
+    // the hook then sees only the second. The first, seen here while the dial is the front
+    // pppd's, is left for it in the spool folder as "contesto-<iface>".
+    std::error_code ec;
+    for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.size() <= 4 || n.substr(n.size() - 4) != ".pid") continue;
+        const std::string interfaz = n.substr(0, n.size() - 4);
+        if (!InterfazValida(interfaz)) continue;
+        struct stat st {};
+        const auto texto = Leer(it->path());
+        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid ||
+            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        contesto_de_ = pid;
+        try {
+            EscribirAtomico(o_.raices.spool / (std::string(kPrefijoContesto) + interfaz),
+                            std::to_string(static_cast<long long>(st.st_mtime)) + "\n");
+        } catch (const ErrorArchivo&) {
+            // Without it the call is recorded from the link coming up.
+        }
+        return;
+    }
 }
 
 std::optional<std::string> Pppd::FalloMarcado() {

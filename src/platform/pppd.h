@@ -53,6 +53,10 @@ inline constexpr const char* kGrupoMarcadoPppd = "dip";
 // civil time; both are read. Its "in use" and "closed" lines carry the same link: "on ppp0
 // (pppd 1234)". The line after "in use" may name the dial-up entry: "Entrada: <name>".
 inline constexpr std::string_view kPrefijoArchivoEnlace = "enlace-";
+// The meter's note of when the line of its own dial answered: "contesto-<iface>", holding the
+// instant in seconds since 1970 UTC. The hook takes it (and removes it) for a link that comes
+// up on that interface within two minutes, when the note belongs to the user who started pppd.
+inline constexpr std::string_view kPrefijoContesto = "contesto-";
 inline constexpr std::string_view kPrefijoEntrada = "Entrada: ";
 
 struct LlamadaPppd {
@@ -207,6 +211,9 @@ private:
     std::string InterfazDePid(long pid) const;
     bool Demanda(const std::vector<std::string>& args, const std::string& entrada) const;
     FechaHora Ahora() const;
+    // While the dial started here is pppd's front process (pid): notes in the spool folder
+    // when its line answered, once.
+    void AnotarContesto(long pid);
 
     // What the dials started here share with the threads that wait for them.
     struct Marcado {
@@ -225,6 +232,7 @@ private:
     // pppd processes whose interface is up with no link file of the hook (yet), with the
     // moment that was first seen.
     std::map<long, FechaHora> arriba_desde_;
+    long contesto_de_ = 0; // the dial whose answer was noted
 };
 
 // Whether pppd is installed on this system.

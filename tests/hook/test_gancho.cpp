@@ -482,6 +482,7 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         std::ofstream(victima) << "intacto";
+        fs::remove_all(raices_.run); // the hook's record of open links: none
         CarpetaTemporal otra;
         fs::permissions(otra.Ruta(), fs::perms(0755));
         const fs::path carpeta = otra / "arriba" / "spool";
@@ -663,6 +664,49 @@ TEST_F(Gancho, ElUsuarioQueArrancoPppdSeApuntaConLaLlamada) {
             EXPECT_EQ(texto.substr(en + 12, texto.find('\r', en) - en - 12), c.apuntado);
         }
         EXPECT_FALSE(EnlaceCerrado(texto));
+    }
+}
+
+// The meter's note of when its own dial's line answered moves the call's start back, when it
+// is the word of the user who started pppd, recent, and for a moment in the last two minutes.
+TEST_F(Gancho, LaNotaDelMedidorDeCuandoContestoSoloSiEsDeQuienArrancoPppd) {
+    const std::time_t subida = Local(10, 0, 30);
+    struct Caso {
+        const char* que;
+        std::time_t contesto;
+        std::time_t escrita; // the note's mtime
+        bool de_otro;
+        std::time_t inicio;
+    };
+    const Caso casos[] = {
+        {"the pppd user's, 30 s before", Local(10, 0, 0), subida, false, Local(10, 0, 0)},
+        {"another user's", Local(10, 0, 0), subida, true, subida},
+        {"for a moment 10 minutes before", Local(9, 50, 30), subida, false, subida},
+        {"for a moment after", Local(10, 1, 0), subida, false, subida},
+        {"written 10 minutes before", Local(10, 0, 0), Local(9, 50, 30), false, subida},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.de_otro && ::geteuid() != 0) {
+            std::printf("Se omite «%s»: un archivo de otro usuario necesita root.\n", c.que);
+            continue;
+        }
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, Local(9, 59, 0));
+        Escribir(raices_.proc / "4321" / "status",
+                 "Name:\tpppd\nUid:\t" + std::to_string(::geteuid()) + "\t0\t0\t0\n");
+        const fs::path nota = spool_ / (std::string(kPrefijoContesto) + "ppp0");
+        Escribir(nota, std::to_string(static_cast<long long>(c.contesto)) + "\n");
+        if (c.de_otro) ASSERT_EQ(::chown(nota.c_str(), 65534, 65534), 0);
+        const timespec veces[2] = {{c.escrita, 0}, {c.escrita, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, nota.c_str(), veces, 0), 0);
+        const ResultadoGancho r = Subir(subida);
+        ASSERT_TRUE(r.escrito) << r.problema;
+        EXPECT_EQ(LeerNombreArchivoEnlace(r.archivo.filename().string())->inicio,
+                  CivilDe(c.inicio));
+        EXPECT_EQ(fs::exists(nota), c.de_otro); // read once; another's is not the hook's to remove
+        Bajar(subida + 60, AlBajar(Entorno(), "60", "0", "0"));
     }
 }
 

@@ -306,6 +306,42 @@ TEST_F(PppdSustituto, OtroMiembroDeDipNoDetieneElIpDownNiPierdeLaLlamada) {
     }
 }
 
+// The meter's own dial leaves the front with updetach: pppd writes its pid file when the line
+// answers and again just before ip-up, 20 s later here. The call starts when the line answered,
+// as the meter saw it, not when the link came up.
+TEST_F(PppdSustituto, ElMarcadoPropioSeApuntaDesdeQueContestoLaLinea) {
+    Peer("casa", "ipparam casa");
+    Escribir(r_ / "ctl" / "casa.espera-login", "");
+    Pppd p(Opciones());
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    Orden("casa", "contestar");
+    const fs::path pid = r_ / "run" / "ppp0.pid";
+    for (int i = 0; i < 1500 && !fs::exists(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(pid));
+    const std::time_t contesto = std::time(nullptr) - 20;
+    const timespec veces[2] = {{contesto, 0}, {contesto, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, pid.c_str(), veces, 0), 0);
+    Esperar(
+        p,
+        [&](const std::vector<ConexionActiva>&) {
+            return fs::exists(r_ / "spool" / (std::string(kPrefijoContesto) + "ppp0"));
+        },
+        "the answer noted");
+    Orden("casa", "login");
+    Esperar(p, Estados({kArriba}), "connected");
+    EsperarArchivos(1, 0);
+    const FechaHora esperado = CivilDe(contesto);
+    EXPECT_EQ(LeerNombreArchivoEnlace(Archivos().at(0).filename().string())->inicio, esperado);
+    Orden("casa", "colgar");
+    Esperar(p, Estados({}), "pppd gone");
+    EsperarArchivos(1, 1);
+    const PasoLog paso = Pasada();
+    ASSERT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(registro_.Count(), 1);
+    EXPECT_EQ(registro_.Inicio(0), esperado);
+}
+
 TEST_F(PppdSustituto, PersistCadaSubidaEsOtraLlamadaYLaLineaCaidaNoSeMide) {
     Peer("provider", "persist");
     Pppd p(Opciones());
