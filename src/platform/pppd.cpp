@@ -115,6 +115,12 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
 // file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
 // can write is not).
 std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
+    // Anyone of the dial-up group can fill the folder: what is not the hook's is told by its
+    // entry alone, without opening it.
+    struct stat previo {};
+    if (::lstat(archivo.c_str(), &previo) != 0 || !S_ISREG(previo.st_mode) ||
+        static_cast<long>(previo.st_uid) != dueno)
+        return std::nullopt;
     const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};

@@ -605,12 +605,14 @@ void Log::EnlacesArriba(FechaHora ahora) {
         }
         vistos_[nombre] = std::move(valor);
     };
+    int leidos = 0; // the hook's files read
     const auto abierto = [&](const std::string& nombre, IdEnlace& id) {
         ArchivoSpool a;
         std::string motivo;
         if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             return false;
+        ++leidos;
         const LecturaLog l = LeerSecciones(a.texto);
         if (!l.abierta) return false;
         id = EnlaceDeArchivo(nombre, l);
@@ -633,9 +635,8 @@ void Log::EnlacesArriba(FechaHora ahora) {
     const auto nombres = Candidatos(nombre_log_);
     if (!nombres) return;
     vistos_.clear();
-    int leidos = 0;
     for (const std::string& nombre : *nombres) {
-        if (++leidos > kArchivosPorPasada) break;
+        if (leidos >= kArchivosPorPasada) break;
         IdEnlace id;
         if (abierto(nombre, id)) notar(nombre, id);
     }
