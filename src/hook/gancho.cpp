@@ -401,6 +401,27 @@ private:
     int dir_ = -1, cerrojo_ = -1;
 };
 
+// Temporary files of hook runs that were killed before giving them their names, an hour old.
+void QuitarTemporalesViejos(int dir, std::time_t ahora) {
+    const int otro = ::dup(dir);
+    DIR* d = otro < 0 ? nullptr : ::fdopendir(otro);
+    if (!d) {
+        if (otro >= 0) ::close(otro);
+        return;
+    }
+    ::rewinddir(d);
+    std::vector<std::string> viejos;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (std::strncmp(e->d_name, ".nuevo-", 7) == 0 &&
+            ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_mtime < ahora - 3600)
+            viejos.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& n : viejos) ::unlinkat(dir, n.c_str(), 0);
+}
+
 // The link's file: under its own name while it still is that file, else wherever it was
 // renamed to within the folder (the same inode, a regular file of the hook's own); empty when
 // it is gone.
@@ -625,8 +646,15 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         if (pid > 0 && !abierto.empty()) {
             const Descriptor fd(::openat(dir.get(), abierto.c_str(),
                                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-            if (fd.get() >= 0 && !EnlaceCerrado(LeerDescriptor(fd.get()))) return r;
+            const auto inicio = ArranqueProceso(raices.proc, pid);
+            const auto archivo = LeerNombreArchivoEnlace(registro ? registro->archivo : abierto);
+            // A link that came up before this pppd started is an earlier pppd's with the same
+            // number, whose end was never seen: not this link-up.
+            const bool anterior =
+                inicio && archivo && LecturasDe(archivo->inicio).segunda + 1 < *inicio;
+            if (fd.get() >= 0 && !anterior && !EnlaceCerrado(LeerDescriptor(fd.get()))) return r;
         }
+        QuitarTemporalesViejos(dir.get(), ahora);
         std::time_t t = MomentoConexion(raices, interfaz, pid, ahora);
         if (const auto c = ContestoDelMedidor(dir.get(), raices, interfaz, pid, ahora))
             t = std::min(t, *c);

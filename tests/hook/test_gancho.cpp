@@ -710,5 +710,29 @@ TEST_F(Gancho, LaNotaDelMedidorDeCuandoContestoSoloSiEsDeQuienArrancoPppd) {
     }
 }
 
+// What earlier runs left: the open file of a pppd that died without its ip-down does not stop
+// a later pppd with the same number from recording its link-up; a temporary file of a hook run
+// killed before naming it goes once it is an hour old.
+TEST_F(Gancho, LoQueDejaronEjecucionesAnterioresNoEstorba) {
+    ProcesoDesde(4321, Local(9, 0, 0));
+    ASSERT_TRUE(Subir(Local(9, 0, 10)).escrito);
+    // That pppd was killed; hours later another gets its number.
+    ProcesoDesde(4321, Local(10, 0, 0));
+    const fs::path viejo = spool_ / ".nuevo-0123456789abcdef", reciente = spool_ / ".nuevo-fedc";
+    for (const auto& [p, t] : {std::pair{viejo, Local(8, 0, 0)}, {reciente, Local(9, 59, 0)}}) {
+        Escribir(p, "x");
+        const timespec veces[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), veces, 0), 0);
+    }
+    const ResultadoGancho r = Subir(Local(10, 0, 5));
+    ASSERT_TRUE(r.escrito) << r.problema;
+    EXPECT_EQ(Archivos(), (std::vector<std::string>{".nuevo-fedc",
+                                                    "enlace-20261214090010-ppp0-4321.log",
+                                                    "enlace-20261214100005-ppp0-4321.log"}));
+    ASSERT_TRUE(Bajar(Local(10, 5, 5), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    EXPECT_TRUE(EnlaceCerrado(Contenido(r.archivo)));
+    EXPECT_FALSE(EnlaceCerrado(Contenido(Ruta("enlace-20261214090010-ppp0-4321.log"))));
+}
+
 } // namespace
 } // namespace brivalon
