@@ -1,11 +1,14 @@
 // The spool folder of per-link files that the root hook writes for pppd: one file a link-up,
-// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log" (and an older version's single "modemlog.txt").
-// Anyone in the dial-up group can put files there, so nothing is trusted that the hook did not
-// write: a file is read only when, opened without following a symlink and without blocking, it
-// is a regular file of the hook's user (root) with one name and at most 1 MiB; anything else is
-// left in place, unread, and the user told once. A file the hook is writing is left for a later
-// pass. A file whose link is gone without its closing lines (pppd died) is closed at the last
-// moment the meter saw the link up.
+// "enlace-AAAAMMDDHHMMSSZ-<iface>-<pid>-<mark>.log" (an older hook's
+// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log", and an older version's single "modemlog.txt").
+// Anyone in the dial-up group can put files there, rename them and lock them, so nothing is
+// trusted that the hook did not write: a file is read only when, opened without following a
+// symlink and without blocking, it is a regular file of the hook's user (root) with one name
+// and at most 1 MiB; anything else is left in place, unread, and the user told once (in one
+// message however many). A lock tells nothing: a file is read while someone holds it. A file's
+// link is the one its "in use" line names, whatever the file is called now. A file whose link
+// is gone without its closing lines (pppd died) is closed at the last moment the meter saw the
+// link up. Each pass reads at most a bounded number of the hook's files.
 
 #include <algorithm>
 #include <cerrno>
