@@ -203,6 +203,8 @@ PasosFinLlamada::Resultado PasosFinLlamada::Intentar(Log& log, cBono& bono,
         if (esperado < kEsperaMaxima) return Resultado::Repetir;
         problema_ = ultimo_.fallo == PasoLog::Fallo::LogVacio
                         ? "El registro del módem sigue vacío; la llamada se leerá más adelante."
+                    : !ultimo_.problema.empty()
+                        ? ultimo_.problema
                         : "La llamada aún no ha terminado en el registro del módem; se leerá "
                           "más adelante.";
         return Resultado::Abandonar;

@@ -429,6 +429,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     const bool de_todos = yo.empty() || ExisteArchivo(datos / kArchivoCompartido);
     int leidos = 0;             // the hook's files read in this pass
     std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
+    std::string retenido;            // why a finished call is held back by another process
     for (const std::string& nombre : *nombres) {
         struct stat st {};
         const fs::path ruta = nombre_log_ / nombre;
@@ -466,9 +467,9 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             if (ap == Apertura::Ocupado) {
                 // Its link is gone but someone holds the file: its end may be on its way.
                 pendientes = true;
-                Avisar(paso, nombre + "\nbloqueado",
-                       "Se ha dejado para más tarde " + ruta.string() +
-                           ": otro proceso lo tiene bloqueado. Se tomará cuando lo suelte.");
+                retenido = "Se ha dejado para más tarde " + ruta.string() +
+                           ": otro proceso lo tiene bloqueado. Se tomará cuando lo suelte.";
+                Avisar(paso, nombre + "\nbloqueado", retenido);
                 continue;
             }
             muerta = !l.secciones.empty();
@@ -554,6 +555,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
     if (d.archivos.empty()) {
         paso.fallo = pendientes ? PasoLog::Fallo::SeccionAbierta : PasoLog::Fallo::SinLog;
+        paso.problema = retenido; // a call held back by another process, not one still up
         return;
     }
     if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {

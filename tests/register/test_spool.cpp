@@ -231,6 +231,11 @@ TEST_F(Spool, UnEnlaceArribaSeDejaParaMasTardeYUnBloqueoSoloRetrasaLoQueNoHaTerm
         EXPECT_NE(paso.avisos[0].find("otro proceso lo tiene bloqueado"), std::string::npos)
             << paso.avisos[0];
         EXPECT_EQ(paso.avisos[0].find("no han terminado"), std::string::npos);
+        // Nothing else to take: the pass says why it waits.
+        paso = Pasar();
+        EXPECT_EQ(paso.fallo, PasoLog::Fallo::SeccionAbierta);
+        EXPECT_NE(paso.problema.find("otro proceso lo tiene bloqueado"), std::string::npos)
+            << paso.problema;
         ::close(a);
         ::close(b);
     }
