@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         if (const char* v = std::getenv(nombre)) destino = v;
     };
     raiz("BRIVALON_PRUEBA_SPOOL", carpeta);
+    raices.run = carpeta.parent_path() / "run"; // never the system's, even when not given
     raiz("BRIVALON_PRUEBA_RUN", raices.run);
     raiz("BRIVALON_PRUEBA_PROC", raices.proc);
     raiz("BRIVALON_PRUEBA_SYS", raices.sys);
