@@ -524,7 +524,18 @@ std::vector<ConexionActiva> Pppd::Lista() {
         marcando = marcado_->pid;
         entrada_marcada = marcado_->entrada;
     }
-    if (marcando != 0) AnotarContesto(marcando);
+    if (marcando != 0 && contesto_de_ != marcando && GanchoEscribe()) AnotarContesto(marcando);
+    if (!nota_contesto_.empty()) {
+        // A note no hook took (the login failed, the link never came up) goes once the hook
+        // would no longer take it.
+        struct stat st {};
+        if (::lstat(nota_contesto_.c_str(), &st) != 0) {
+            nota_contesto_.clear();
+        } else if (st.st_mtime < std::time(nullptr) - 150) {
+            ::unlink(nota_contesto_.c_str());
+            nota_contesto_.clear();
+        }
+    }
     if (procesos.empty()) {
         // No pppd: no call, and nothing of the spool or the interfaces to read twice a second.
         arriba_desde_.clear();
@@ -631,7 +642,6 @@ std::vector<ConexionActiva> Pppd::Lista() {
 }
 
 void Pppd::AnotarContesto(long pid) {
-    if (contesto_de_ == pid) return;
     // pppd writes its interface's pid file once the line has answered (the connect script
     // has ended), and writes it again as it leaves the front (updetach), just before ip-up:
     // the hook then sees only the second. The first, seen here while the dial is the front
@@ -649,8 +659,9 @@ void Pppd::AnotarContesto(long pid) {
             continue;
         contesto_de_ = pid;
         try {
-            EscribirAtomico(o_.raices.spool / (std::string(kPrefijoContesto) + interfaz),
-                            std::to_string(static_cast<long long>(st.st_mtime)) + "\n");
+            const fs::path nota = o_.raices.spool / (std::string(kPrefijoContesto) + interfaz);
+            EscribirAtomico(nota, std::to_string(static_cast<long long>(st.st_mtime)) + "\n");
+            nota_contesto_ = nota;
         } catch (const ErrorArchivo&) {
             // Without it the call is recorded from the link coming up.
         }

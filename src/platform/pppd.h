@@ -232,7 +232,8 @@ private:
     // pppd processes whose interface is up with no link file of the hook (yet), with the
     // moment that was first seen.
     std::map<long, FechaHora> arriba_desde_;
-    long contesto_de_ = 0; // the dial whose answer was noted
+    long contesto_de_ = 0;                // the dial whose answer was noted
+    std::filesystem::path nota_contesto_; // that note, until the hook took it or it is stale
 };
 
 // Whether pppd is installed on this system.
