@@ -73,8 +73,11 @@ bool SoloDigitos(std::string_view s, size_t maximo) {
 }
 
 // A login name as pppd gives it in PPPLOGNAME (the user who started it): 1 to 32 of
-// [A-Za-z0-9._-], not beginning with '-'. pppd gives "?" when it cannot tell.
+// [A-Za-z0-9._-], not beginning with '-', holding none of the words an older reader of the
+// log looks for anywhere in a line. pppd gives "?" when it cannot tell.
 bool UsuarioValido(std::string_view u) {
+    for (const std::string_view clave : {Log::kConectando, Log::kConectado, Log::kDesconectado})
+        if (u.find(clave) != std::string_view::npos) return false;
     return !u.empty() && u.size() <= 32 && u[0] != '-' &&
            std::all_of(u.begin(), u.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

@@ -647,6 +647,7 @@ TEST_F(Gancho, ElUsuarioQueArrancoPppdSeApuntaConLaLlamada) {
     } casos[] = {
         {"ana", "ana"}, {"root", "root"}, {"j.perez-2", "j.perez-2"}, {"?", ""},
         {"a b", ""},    {"-x", ""},       {"ana\r\nclosed", ""},      {"", ""},
+        {"closed", ""}, {"CONNECT", ""},  {"Dialing", ""}, // words an older reader looks for
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.dado);
