@@ -616,7 +616,9 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
                 return std::nullopt;
             }
             struct stat st {};
-            if (!EscribirTodo(fd.get(), texto) || ::fstat(fd.get(), &st) != 0) {
+            // On the disk before it has its name: a power cut never leaves a named file empty.
+            if (!EscribirTodo(fd.get(), texto) || ::fdatasync(fd.get()) != 0 ||
+                ::fstat(fd.get(), &st) != 0) {
                 // A file cut short would hold a call without its lines: it goes.
                 r.problema = "no se puede escribir en " + temporal + ": " + std::strerror(errno);
                 ::unlinkat(dir.get(), temporal.c_str(), 0);
@@ -726,6 +728,7 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         }
         return r;
     }
+    ::fdatasync(fd.get());
     estado.Quitar(llamada);
     r.escrito = true;
     r.archivo = carpeta / abierto;
