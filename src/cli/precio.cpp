@@ -99,11 +99,6 @@ public:
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
     // that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
-        // The stamps are local civil time: an end that looks earlier may still come after the
-        // start when the clock went back in between (LapsoEntre reads them as pricing does).
-        if (!LapsoEntre(inicio, fin).coherente)
-            throw ErrorUso("El final de la llamada (" + fin.TextoIso() +
-                           ") es anterior a su inicio (" + inicio.TextoIso() + ").");
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);
@@ -119,7 +114,13 @@ public:
         }
         // Pricing loaded the table; a tariff it does not hold left the results untouched.
         const std::string_view nombre = tarifa.empty() ? std::string_view("Metropolitana") : tarifa;
-        if (llamada_.Find(nombre) < 0) {
+        const bool sin_tarifa = llamada_.Find(nombre) < 0;
+        // The stamps are local civil time: an end that looks earlier may still come after the
+        // start when the clock went back in between (the pricing reads them so).
+        if (sin_tarifa ? !LapsoEntre(inicio, fin).coherente : llamada_.HorasSinSentido())
+            throw ErrorUso("El final de la llamada (" + fin.TextoIso() +
+                           ") es anterior a su inicio (" + inicio.TextoIso() + ").");
+        if (sin_tarifa) {
             if (llamada_.Count() == 0 && !ExisteArchivo(llamada_.Archivo()))
                 throw ErrorOperacion("No se encuentra el archivo de tarifas " +
                                      llamada_.Archivo().string() + ".");

@@ -218,74 +218,87 @@ float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
     return t.cuota;
 }
 
-float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
-    const int grupo = GrupoBono(ini);
-    const int bono = PosicionBono(grupo, ini);
+int64_t cLlamada::ImporteTramoReal(int p, int64_t& ini, int64_t fin, float& coste) {
+    const FechaHora civil = CivilDe(ini);
+    const int grupo = GrupoBono(civil);
+    const int bono = PosicionBono(grupo, civil);
     if (bono >= 0) p = bono;
     const Tarifa& t = En(p);
-    const int d = TipoDia(ini);
-    const int k = TipoPeriodo(p, ini) == 0 ? kNormal : kReducida;
+    const int d = TipoDia(civil);
+    const int k = TipoPeriodo(p, civil) == 0 ? kNormal : kReducida;
     const auto& franja = t.franjas[static_cast<size_t>(d)][static_cast<size_t>(k)];
-    const auto h = static_cast<int32_t>(ini.SegundosDelDia());
-    int64_t largo = FinFranja(p, d, h) - h;
+    const auto h = static_cast<int32_t>(civil.SegundosDelDia());
+    // The segment keeps the day kind and period of its start until the clock reaches that
+    // period's end, however the clock was changed meanwhile.
+    int64_t largo = InstanteTras(civil.Fecha() + FinFranja(p, d, h), ini) - ini;
     if (bono >= 0) {
         // Up to the time the type has, and no further than it can be charged.
-        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, ini));
-        if (const auto deja = bono_->FinDeCuenta(bono - 1, ini))
-            largo = std::min(largo, *deja - ini);
+        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, civil));
+        if (const auto deja = bono_->FinDeCuenta(bono - 1, civil))
+            largo = std::min(largo, InstanteTras(*deja, ini) - ini);
     }
-    const FechaHora antes = ini;
-    ini += largo;
-    if (ini > fin) {
-        largo = fin - antes;
-        ini = fin;
-    }
-    const auto coste =
+    largo = std::clamp<int64_t>(largo, 1, fin - ini);
+    coste =
         static_cast<float>(static_cast<double>(franja.precio) / 60.0 * static_cast<double>(largo));
-    if (bono >= 0) bono_->RestarSegundos(grupo, static_cast<int32_t>(largo), antes);
+    if (bono >= 0) bono_->RestarSegundos(grupo, static_cast<int32_t>(largo), civil);
+    ini += largo;
+    return largo;
+}
+
+float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
+    int64_t desde = LecturasDe(ini).primera;
+    const int64_t hasta = InstanteTras(fin, desde - 1);
+    float coste = 0;
+    if (desde < hasta) ImporteTramoReal(p, desde, hasta, coste);
+    ini = CivilDe(desde);
     return coste;
 }
 
 void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
     if (!(inicio < fin)) return;
-    const Pieza pieza{inicio, fin};
-    ImporteTramos(p, std::span<const Pieza>(&pieza, 1));
+    const LapsoReal lapso = LapsoEntre(inicio, fin);
+    ImporteTramos(p, lapso.inicio, lapso.fin);
 }
 
-void cLlamada::ImporteTramos(int p, std::span<const Pieza> piezas) {
-    if (piezas.empty()) return;
-    FechaHora menor = piezas.front().desde, mayor = piezas.front().hasta;
-    for (const Pieza& x : piezas)
-        menor = std::min(menor, x.desde), mayor = std::max(mayor, x.hasta);
+void cLlamada::ImporteTramos(int p, int64_t desde, int64_t hasta) {
+    if (desde >= hasta) return;
     // The billing periods over the civil times of the call; each new one starts with full
-    // bonos. A period that begins at or after the last civil time holds no second of the call.
-    cPeriodo periodo;
-    periodo.Datos(Bono().DiaFactura(), 2);
-    periodo.Periodos(menor, mayor);
-    periodo.Reset();
-    std::vector<FechaHora> comienzos;
-    for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
-        if (t.paso != cPeriodo::Paso::Periodo) continue;
-        if (!comienzos.empty() && (t.ini >= mayor || t.ini <= comienzos.back())) break;
-        comienzos.push_back(t.ini);
-    }
-    // The latest billing period priced so far: a piece that the clock sent back into an earlier
-    // one does not refill the bonos again.
-    size_t visto = 0;
-    bool empezado = false;
-    for (const Pieza& x : piezas) {
-        FechaHora ini = x.desde;
-        while (ini < x.hasta) {
-            const auto n = static_cast<size_t>(
-                std::upper_bound(comienzos.begin(), comienzos.end(), ini) - comienzos.begin());
-            const size_t periodo_de_ini = n == 0 ? 0 : n - 1;
-            if (empezado && periodo_de_ini > visto) Bono().Reset();
-            if (!empezado || periodo_de_ini > visto) visto = periodo_de_ini;
-            empezado = true;
-            const FechaHora hasta =
-                n < comienzos.size() ? std::min(x.hasta, comienzos[n]) : x.hasta;
-            while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
+    // bonos. A day either side covers the civil times a clock change moves the call over.
+    const FechaHora menor = CivilDe(desde), mayor = CivilDe(hasta);
+    cortes_.clear();
+    // Billing periods begin at midnight: a call within one day, with no change of the clock,
+    // crosses none.
+    if (menor.Dias() != mayor.Dias() || mayor - menor != hasta - desde) {
+        cPeriodo periodo;
+        periodo.Datos(Bono().DiaFactura(), 2);
+        periodo.Periodos(menor.MasDias(-1), mayor.MasDias(1));
+        periodo.Reset();
+        bool primero = true;
+        for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin;
+             t = periodo.Siguiente()) {
+            if (t.paso != cPeriodo::Paso::Periodo) continue;
+            if (primero) { // the range's own start, not a period's
+                primero = false;
+                continue;
+            }
+            const auto corte = LecturaTras(t.ini, desde);
+            if (!corte) continue; // before the call
+            if (*corte >= hasta) break;
+            if (cortes_.empty() || *corte > cortes_.back()) cortes_.push_back(*corte);
         }
+    }
+    size_t siguiente = 0;
+    int64_t ini = desde;
+    while (ini < hasta) {
+        if (siguiente < cortes_.size() && cortes_[siguiente] <= ini) {
+            Bono().Reset();
+            ++siguiente;
+            continue;
+        }
+        const int64_t tope = siguiente < cortes_.size() ? cortes_[siguiente] : hasta;
+        float coste;
+        ImporteTramoReal(p, ini, tope, coste);
+        importe_ += coste;
     }
 }
 
@@ -312,12 +325,11 @@ void cLlamada::Tasar(int p, const LapsoReal& lapso) {
     bono_net_ = PosicionBono(GrupoBono(inicio), inicio) >= 0;
     FechaHora movido = inicio;
     importe_ = CuotaConexion(p, movido);
-    // The included time is real time; so is every piece after it, each lived at one offset.
-    TramosLocales(lapso.inicio + (movido - inicio), lapso.fin, tramos_);
-    piezas_.clear();
-    for (const TramoLocal& t : tramos_) piezas_.push_back({t.CivilDesde(), t.CivilHasta()});
-    ImporteTramos(p, piezas_);
-    const FechaHora fin = tramos_.empty() ? CivilDe(lapso.fin) : tramos_.back().CivilHasta();
+    // The included time is real time; so is every segment after it.
+    ImporteTramos(p, lapso.inicio + (movido - inicio), lapso.fin);
+    // The end as the clock read it at that instant: an end stamp the clock skipped stands for
+    // the moment of the change.
+    const FechaHora fin = CivilDe(lapso.fin);
     tipo_actual_ = TipoPeriodo(p, fin);
     bono_net_actual_ = PosicionBono(GrupoBono(fin), fin) >= 0;
 }
