@@ -94,6 +94,12 @@ public:
     explicit Tasador(const OpcionesPrecio& o) : o_(o), llamada_(o.carpeta / "Tarifas.Dat") {
         llamada_.NombreTarifa("Metropolitana");
         llamada_.Festivos(o.festivos);
+        bono_.DiaFactura(o_.dia_factura);
+        bono_.perFactura(o_.per_factura);
+        for (const BonoDado& b : o_.bonos) {
+            bono_.DarAlta(b.tipo, FechaHora());
+            bono_.tiempo(bono_.Count() - 1, b.restante);
+        }
     }
 
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
@@ -103,13 +109,8 @@ public:
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);
         } else {
-            bono_ = cBono();
-            bono_.DiaFactura(o_.dia_factura);
-            bono_.perFactura(o_.per_factura);
-            for (const BonoDado& b : o_.bonos) {
-                bono_.DarAlta(b.tipo, inicio.Fecha());
-                bono_.tiempo(bono_.Count() - 1, b.restante);
-            }
+            // Every bono contracted on the call's date; the pricing charges its own copy.
+            for (int i = 0; i < bono_.Count(); ++i) bono_.Alta(i, inicio.Fecha());
             llamada_.Datos(inicio, fin, &bono_, tarifa);
         }
         // Pricing loaded the table; a tariff it does not hold left the results untouched.
@@ -134,7 +135,7 @@ public:
 private:
     const OpcionesPrecio& o_;
     cLlamada llamada_;
-    cBono bono_; // the ledger the options describe, built afresh for every call
+    cBono bono_; // the ledger the options describe, dated for each call
 };
 
 void EscribirTexto(std::FILE* salida, const std::string& s) {
@@ -181,6 +182,8 @@ int PrecioLote(const OpcionesPrecio& o, const std::string& fichero, std::FILE* s
         datos = std::move(*leido);
     }
     Tasador tasador(o);
+    // One batch, one zone: TZ is looked at once, not at every call.
+    const ZonaFija zona;
     std::string s;
     s.reserve(1 << 16);
     int fallos = 0;

@@ -314,14 +314,19 @@ struct Bloque {
     }
 };
 
+} // namespace
+
+namespace detalle {
+
 class TablaZona {
 public:
     // The table for the zone now in force.
     static TablaZona& Actual() {
         thread_local TablaZona tabla;
-        tabla.Comprobar();
+        if (fija_ == 0) tabla.Comprobar();
         return tabla;
     }
+    static thread_local int fija_; // ZonaFija objects alive on this thread
     const Bloque& De(int64_t instante) {
         const int64_t numero = instante >> kBitsBloque;
         Bloque& b = bloques_[static_cast<size_t>(numero) & (bloques_.size() - 1)];
@@ -379,8 +384,16 @@ private:
 
     bool con_tz_ = false;
     std::string tz_;
-    std::array<Bloque, 4> bloques_{};
+    std::array<Bloque, 32> bloques_{};
 };
+
+thread_local int TablaZona::fija_ = 0;
+
+} // namespace detalle
+
+namespace {
+
+using detalle::TablaZona;
 
 FechaHora CivilEn(TablaZona& z, int64_t instante) {
     return FechaHora::DesdeSegundos(instante + z.Desfase(instante) + kSegundosHastaEpoca);
@@ -410,6 +423,22 @@ Lecturas LecturasEn(TablaZona& z, FechaHora civil) {
 
 } // namespace
 
+ZonaFija::ZonaFija() : tabla_(&TablaZona::Actual()) {
+    ++TablaZona::fija_;
+}
+
+ZonaFija::~ZonaFija() {
+    --TablaZona::fija_;
+}
+
+FechaHora ZonaFija::Civil(int64_t instante) const {
+    return CivilEn(*tabla_, instante);
+}
+
+Lecturas ZonaFija::LecturasDe(FechaHora civil) const {
+    return LecturasEn(*tabla_, civil);
+}
+
 int32_t DesfaseLocal(int64_t instante) {
     return TablaZona::Actual().Desfase(instante);
 }
@@ -423,7 +452,11 @@ Lecturas LecturasDe(FechaHora civil) {
 }
 
 LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {
-    TablaZona& z = TablaZona::Actual();
+    return ZonaFija().Lapso(inicio, fin);
+}
+
+LapsoReal ZonaFija::Lapso(FechaHora inicio, FechaHora fin) const {
+    TablaZona& z = *tabla_;
     const Lecturas a = LecturasEn(z, inicio), b = LecturasEn(z, fin);
     const int64_t desde[] = {a.primera, a.segunda}, hasta[] = {b.primera, b.segunda};
     LapsoReal mejor{a.primera, a.primera, false};
@@ -434,17 +467,25 @@ LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {
     return mejor;
 }
 
-std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) {
-    const Lecturas l = LecturasDe(civil);
+std::optional<int64_t> ZonaFija::LecturaTras(FechaHora civil, int64_t despues) const {
+    const Lecturas l = LecturasEn(*tabla_, civil);
     if (l.primera > despues) return l.primera;
     if (l.segunda > despues) return l.segunda;
     return std::nullopt;
 }
 
-int64_t InstanteTras(FechaHora civil, int64_t despues) {
+int64_t ZonaFija::InstanteTras(FechaHora civil, int64_t despues) const {
     if (const auto r = LecturaTras(civil, despues)) return *r;
     // A civil time the clock has left behind: as far ahead as it lies on the clock now.
-    return despues + std::max<int64_t>(1, civil - CivilDe(despues));
+    return despues + std::max<int64_t>(1, civil - Civil(despues));
+}
+
+std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) {
+    return ZonaFija().LecturaTras(civil, despues);
+}
+
+int64_t InstanteTras(FechaHora civil, int64_t despues) {
+    return ZonaFija().InstanteTras(civil, despues);
 }
 
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos) {

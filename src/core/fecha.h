@@ -161,4 +161,28 @@ struct TramoLocal {
 };
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos);
 
+namespace detalle {
+class TablaZona;
+}
+
+// While one lives on a thread, the zone is taken as it was when the first began, without
+// looking at TZ again at every conversion: for work that converts many times in a row. Its
+// members convert as the functions of the same names above.
+class ZonaFija {
+public:
+    ZonaFija();
+    ~ZonaFija();
+    ZonaFija(const ZonaFija&) = delete;
+    ZonaFija& operator=(const ZonaFija&) = delete;
+
+    FechaHora Civil(int64_t instante) const;
+    Lecturas LecturasDe(FechaHora civil) const;
+    LapsoReal Lapso(FechaHora inicio, FechaHora fin) const;
+    std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) const;
+    int64_t InstanteTras(FechaHora civil, int64_t despues) const;
+
+private:
+    detalle::TablaZona* tabla_;
+};
+
 } // namespace brivalon

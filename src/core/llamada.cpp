@@ -170,9 +170,12 @@ cBono& cLlamada::Bono() {
 }
 
 int16_t cLlamada::TipoPeriodo(int p, FechaHora instante) const {
+    return TipoPeriodoDia(p, TipoDia(instante), static_cast<int32_t>(instante.SegundosDelDia()));
+}
+
+int16_t cLlamada::TipoPeriodoDia(int p, int d, int32_t h) const {
     const Tarifa& t = En(p);
-    const auto& dia = t.franjas[static_cast<size_t>(TipoDia(instante))];
-    const auto h = static_cast<int32_t>(instante.SegundosDelDia());
+    const auto& dia = t.franjas[static_cast<size_t>(d)];
     const auto& normal = dia[kNormal];
     if (normal.inicio_s <= h && h <= normal.fin_s && normal.inicio_s != normal.fin_s) return 0;
     return dia[kReducida].inicio_s == dia[kReducida].fin_s ? -1 : 1;
@@ -202,6 +205,11 @@ int32_t cLlamada::FinFranja(int p, int d, int32_t h) const {
     return normal.inicio_s + static_cast<int32_t>(kSegundosDia);
 }
 
+int16_t cLlamada::GrupoBonoDia(int d, int32_t h) const {
+    if (tabla_.size() < 2) return -1;
+    return TipoPeriodoDia(1, d, h) == 0 ? 0 : 1;
+}
+
 int cLlamada::PosicionBono(int grupo, FechaHora instante) const {
     if (grupo < 0 || !bono_) return -1;
     const int tipo = bono_->Cual(grupo, instante);
@@ -218,24 +226,25 @@ float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
     return t.cuota;
 }
 
-int64_t cLlamada::ImporteTramoReal(int p, int64_t& ini, int64_t fin, float& coste) {
-    const FechaHora civil = CivilDe(ini);
-    const int grupo = GrupoBono(civil);
+int64_t cLlamada::ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin,
+                                   float& coste) {
+    const FechaHora civil = zona.Civil(ini);
+    const int d = TipoDia(civil);
+    const auto h = static_cast<int32_t>(civil.SegundosDelDia());
+    const int grupo = GrupoBonoDia(d, h);
     const int bono = PosicionBono(grupo, civil);
     if (bono >= 0) p = bono;
     const Tarifa& t = En(p);
-    const int d = TipoDia(civil);
-    const int k = TipoPeriodo(p, civil) == 0 ? kNormal : kReducida;
+    const int k = TipoPeriodoDia(p, d, h) == 0 ? kNormal : kReducida;
     const auto& franja = t.franjas[static_cast<size_t>(d)][static_cast<size_t>(k)];
-    const auto h = static_cast<int32_t>(civil.SegundosDelDia());
     // The segment keeps the day kind and period of its start until the clock reaches that
     // period's end, however the clock was changed meanwhile.
-    int64_t largo = InstanteTras(civil.Fecha() + FinFranja(p, d, h), ini) - ini;
+    int64_t largo = zona.InstanteTras(civil.Fecha() + FinFranja(p, d, h), ini) - ini;
     if (bono >= 0) {
         // Up to the time the type has, and no further than it can be charged.
         largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, civil));
         if (const auto deja = bono_->FinDeCuenta(bono - 1, civil))
-            largo = std::min(largo, InstanteTras(*deja, ini) - ini);
+            largo = std::min(largo, zona.InstanteTras(*deja, ini) - ini);
     }
     largo = std::clamp<int64_t>(largo, 1, fin - ini);
     coste =
@@ -246,25 +255,27 @@ int64_t cLlamada::ImporteTramoReal(int p, int64_t& ini, int64_t fin, float& cost
 }
 
 float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
-    int64_t desde = LecturasDe(ini).primera;
-    const int64_t hasta = InstanteTras(fin, desde - 1);
+    const ZonaFija zona;
+    int64_t desde = zona.LecturasDe(ini).primera;
+    const int64_t hasta = zona.InstanteTras(fin, desde - 1);
     float coste = 0;
-    if (desde < hasta) ImporteTramoReal(p, desde, hasta, coste);
-    ini = CivilDe(desde);
+    if (desde < hasta) ImporteTramoReal(zona, p, desde, hasta, coste);
+    ini = zona.Civil(desde);
     return coste;
 }
 
 void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
     if (!(inicio < fin)) return;
-    const LapsoReal lapso = LapsoEntre(inicio, fin);
-    ImporteTramos(p, lapso.inicio, lapso.fin);
+    const ZonaFija zona;
+    const LapsoReal lapso = zona.Lapso(inicio, fin);
+    ImporteTramos(zona, p, lapso.inicio, lapso.fin);
 }
 
-void cLlamada::ImporteTramos(int p, int64_t desde, int64_t hasta) {
+void cLlamada::ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t hasta) {
     if (desde >= hasta) return;
     // The billing periods over the civil times of the call; each new one starts with full
     // bonos. A day either side covers the civil times a clock change moves the call over.
-    const FechaHora menor = CivilDe(desde), mayor = CivilDe(hasta);
+    const FechaHora menor = zona.Civil(desde), mayor = zona.Civil(hasta);
     cortes_.clear();
     // Billing periods begin at midnight: a call within one day, with no change of the clock,
     // crosses none.
@@ -281,7 +292,7 @@ void cLlamada::ImporteTramos(int p, int64_t desde, int64_t hasta) {
                 primero = false;
                 continue;
             }
-            const auto corte = LecturaTras(t.ini, desde);
+            const auto corte = zona.LecturaTras(t.ini, desde);
             if (!corte) continue; // before the call
             if (*corte >= hasta) break;
             if (cortes_.empty() || *corte > cortes_.back()) cortes_.push_back(*corte);
@@ -297,7 +308,7 @@ void cLlamada::ImporteTramos(int p, int64_t desde, int64_t hasta) {
         }
         const int64_t tope = siguiente < cortes_.size() ? cortes_[siguiente] : hasta;
         float coste;
-        ImporteTramoReal(p, ini, tope, coste);
+        ImporteTramoReal(zona, p, ini, tope, coste);
         importe_ += coste;
     }
 }
@@ -315,23 +326,27 @@ void cLlamada::PrepararBono(const cBono* bono) {
     Bono() = sin_bonos;
 }
 
-void cLlamada::Tasar(int p, const LapsoReal& lapso) {
+void cLlamada::Tasar(const ZonaFija& zona, int p, const LapsoReal& lapso) {
     const int64_t segundos = lapso.Segundos();
     if (segundos > INT32_MAX) throw ErrorDesbordamiento();
     sin_sentido_ = !lapso.coherente;
     duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));
-    const FechaHora inicio = CivilDe(lapso.inicio);
-    tipo_ = TipoPeriodo(p, inicio);
-    bono_net_ = PosicionBono(GrupoBono(inicio), inicio) >= 0;
+    const FechaHora inicio = zona.Civil(lapso.inicio);
+    const int d = TipoDia(inicio);
+    const auto h = static_cast<int32_t>(inicio.SegundosDelDia());
+    tipo_ = TipoPeriodoDia(p, d, h);
+    bono_net_ = PosicionBono(GrupoBonoDia(d, h), inicio) >= 0;
     FechaHora movido = inicio;
     importe_ = CuotaConexion(p, movido);
     // The included time is real time; so is every segment after it.
-    ImporteTramos(p, lapso.inicio + (movido - inicio), lapso.fin);
+    ImporteTramos(zona, p, lapso.inicio + (movido - inicio), lapso.fin);
     // The end as the clock read it at that instant: an end stamp the clock skipped stands for
     // the moment of the change.
-    const FechaHora fin = CivilDe(lapso.fin);
-    tipo_actual_ = TipoPeriodo(p, fin);
-    bono_net_actual_ = PosicionBono(GrupoBono(fin), fin) >= 0;
+    const FechaHora fin = zona.Civil(lapso.fin);
+    const int d_fin = TipoDia(fin);
+    const auto h_fin = static_cast<int32_t>(fin.SegundosDelDia());
+    tipo_actual_ = TipoPeriodoDia(p, d_fin, h_fin);
+    bono_net_actual_ = PosicionBono(GrupoBonoDia(d_fin, h_fin), fin) >= 0;
 }
 
 void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::string_view tarifa) {
@@ -339,7 +354,8 @@ void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::st
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
     PrepararBono(bono);
-    Tasar(p, LapsoEntre(inicio, fin));
+    const ZonaFija zona;
+    Tasar(zona, p, zona.Lapso(inicio, fin));
 }
 
 void cLlamada::DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono,
@@ -348,8 +364,10 @@ void cLlamada::DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono,
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
     PrepararBono(bono);
-    const int64_t desde = LecturasDe(inicio).primera;
-    Tasar(p, segundos < 0 ? LapsoReal{desde, desde, false} : LapsoReal{desde, desde + segundos});
+    const ZonaFija zona;
+    const int64_t desde = zona.LecturasDe(inicio).primera;
+    Tasar(zona, p,
+          segundos < 0 ? LapsoReal{desde, desde, false} : LapsoReal{desde, desde + segundos});
 }
 
 } // namespace brivalon

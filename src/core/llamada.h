@@ -54,6 +54,7 @@ public:
     // one go (repricing the register, a pass over the modem log) loads it once instead, so
     // that every call of the batch is priced with the same table.
     void RecargaAlTasar(bool si) { recargar_ = si; }
+    bool RecargaAlTasar() const { return recargar_; }
     int16_t Count() const { return static_cast<int16_t>(tabla_.size()); }
     // Position of the first tariff whose trimmed name equals the text exactly; -1 when none.
     int16_t Find(std::string_view nombre) const;
@@ -125,13 +126,17 @@ public:
 
 private:
     // Prices the real span with the tariff at p into the results.
-    void Tasar(int p, const LapsoReal& lapso);
+    void Tasar(const ZonaFija& zona, int p, const LapsoReal& lapso);
     // Adds the cost of the real span [desde, hasta), cut where billing periods begin; the bonos
     // are refilled at each.
-    void ImporteTramos(int p, int64_t desde, int64_t hasta);
+    void ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t hasta);
     // One segment from the real instant ini, no further than fin: its cost, and ini moved to
     // its end. Returns its length in seconds.
-    int64_t ImporteTramoReal(int p, int64_t& ini, int64_t fin, float& coste);
+    int64_t ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin,
+                             float& coste);
+    // The period kind and bono group for a day kind d and a time of day h.
+    int16_t TipoPeriodoDia(int p, int d, int32_t h) const;
+    int16_t GrupoBonoDia(int d, int32_t h) const;
     // The working copy for a pricing: a copy of the given ledger, or no bonos at all.
     void PrepararBono(const cBono* bono);
     // The position of the tariff that bono time of group g is priced with at the instant, or
