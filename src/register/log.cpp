@@ -237,6 +237,15 @@ void Log::BorrarLog() {
     registros_.assign(1, Vacio());
 }
 
+std::string_view DescuentoGuardado(std::string_view descuento) {
+    if (descuento.empty()) return {};
+    return descuento == kDescuentoBono ? kDescuentoBono : kSinDescuento;
+}
+
+bool SinDescuentoGuardado(std::string_view reservada) {
+    return Recortar(reservada) == kSinDescuento;
+}
+
 Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
     cLlamada llamada;
     llamada.Festivos(festivos.ConHueco());
@@ -281,8 +290,11 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         const int16_t p = posiciones[static_cast<size_t>(i)];
         const std::string& nombre = llamada.En(p).nombre_texto;
         // The stored duration is real time: across a clock change the civil start plus it is
-        // not the civil end.
-        llamada.DatosDesde(inicio, segundos, &bono, nombre);
+        // not the civil end. A call recorded without a discount is repriced without the ledger
+        // and charges nothing to it; one recorded with it, or by an earlier version that did
+        // not keep the discount, with the ledger as it stands.
+        const bool con_bono = !SinDescuentoGuardado(Texto(reg, kReservada, kAnchoReservada));
+        llamada.DatosDesde(inicio, segundos, con_bono ? &bono : nullptr, nombre);
         EscribirTexto(reg, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
         reg[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
         Escribir<int16_t>(reg, kBono, llamada.BonoNet() ? -1 : 0);
@@ -291,7 +303,7 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
             EscribirTexto(reg, kTarifa, kAnchoTarifa, nombre);
             ++r.con_defecto;
         }
-        bono.Copiar(llamada.Bono());
+        if (con_bono) bono.Copiar(llamada.Bono());
         ++r.recalculadas;
     }
     return r;

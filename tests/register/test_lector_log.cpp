@@ -169,7 +169,7 @@ TEST_F(LectorLog, UnaSeccionCompletaConSuApunte) {
         EXPECT_EQ(log.Tipo(0), 1);
         EXPECT_EQ(log.Tarifa(0), "Otra");
         EXPECT_EQ(log.Conexion(0), "MiProveedor");
-        EXPECT_EQ(log.Reservada(0), "");
+        EXPECT_EQ(log.Reservada(0), "Ninguno"); // the discount, kept for repricing
         EXPECT_EQ(log.Bono(0), 0);
         EXPECT_EQ(log.Recibidos(0), 2); // 1536 / 1024 = 1.5, to even 2
         EXPECT_EQ(log.Enviados(0), 2);  // 2560 / 1024 = 2.5, to even 2
@@ -572,6 +572,79 @@ TEST_F(LectorLog, DateConexionEsElSelloDeLaUltimaApertura) {
     }
     Log sin_nombre;
     EXPECT_EQ(sin_nombre.DateConexion(), sin_sello);
+}
+
+// --- Repricing keeps each call's discount --------------------------------------------------
+
+// A month of calls of every kind of discount, taken from the modem log and then repriced with
+// nothing changed: every cost stays as recorded. One full 10DIA bono (10 hours).
+//   15 March "Ninguno", Metropolitana 10:00:30-10:05:30: fee 10 + 4 min at 20 = 90.
+//   16 March "BonoNet", Metropolitana, 5 min on the bono: 0.
+//   17 March no journal item and no entry: priced with the ledger, 10 min on the bono: 0.
+//   18 March "Ninguno", Otra, 5 min at 6 = 30.
+// The ledger is left with 10:00:00 - 15 min = 09:45:00 after the pass and after repricing.
+TEST_F(LectorLog, RecalcularUnMesConservaLosCostesYLosDescuentos) {
+    UnBono("10:00:00");
+    const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
+    const int minutos[] = {5, 5, 10, 5};
+    colConexion diario;
+    diario.Add(dias[0] + 36000, "Metropolitana", "Ninguno", "Casa");
+    diario.Add(dias[1] + 36000, "Metropolitana", "BonoNet", "Casa");
+    diario.Add(dias[3] + 36000, "Otra", "Ninguno", "Casa");
+    std::string texto;
+    for (int i = 0; i < 4; ++i) {
+        const FechaHora uso = dias[i] + 36000; // 10:00:00
+        texto += Seccion(uso, uso + 30, uso + 30 + minutos[i] * 60);
+    }
+    Escribir(texto);
+    ASSERT_TRUE(log_.AnadirLog(bono_, festivos_, diario).exito);
+    ASSERT_EQ(log_.Count(), 4);
+    const char* importes[] = {"90", "0", "0", "30"};
+    const char* descuentos[] = {"Ninguno", "BonoNet", "", "Ninguno"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log_.importe(i), importes[i]);
+        EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+    }
+    EXPECT_EQ(bono_.tiempo(0), "09:45:00");
+
+    const Recalculo r = log_.ModificarLog(bono_, festivos_);
+    EXPECT_EQ(r.recalculadas, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log_.importe(i), importes[i]);
+        EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+    }
+    EXPECT_EQ(bono_.tiempo(0), "09:45:00");
+}
+
+// A register of an earlier version keeps no discount (the reserved field is blank): it reads
+// as it was and reprices as it always has, every call with the ledger. The same four calls:
+// 5 + 5 + 10 + 5 min, all on the bono at no cost, 25 min used: 09:35:00 left.
+TEST_F(LectorLog, UnRegistroSinDescuentosSeRecalculaComoAntes) {
+    UnBono("10:00:00");
+    const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
+    const char* duraciones[] = {"00:05:00", "00:05:00", "00:10:00", "00:05:00"};
+    const char* tarifas[] = {"Metropolitana", "Metropolitana", "", "Otra"};
+    const char* recordados[] = {"90", "0", "0", "30"};
+    for (int i = 0; i < 4; ++i)
+        log_.AnadirItem(dias[i], H(10, 0, 30), duraciones[i], recordados[i], 0, tarifas[i],
+                        "Casa", "", 0, 1, 1);
+    log_.SalvarLog();
+    Log leido;
+    Preparar(leido);
+    ASSERT_EQ(leido.CargarLog().llamadas, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(leido.importe(i), recordados[i]);
+        EXPECT_EQ(leido.Reservada(i), "");
+    }
+    leido.ModificarLog(bono_, festivos_);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(leido.importe(i), "0");
+        EXPECT_EQ(leido.Bono(i), -1);
+    }
+    EXPECT_EQ(bono_.tiempo(0), "09:35:00");
 }
 
 } // namespace
