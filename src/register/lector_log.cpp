@@ -243,6 +243,9 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
         return;
     }
     if (con_bono && llamada.Find(usada) >= 0) bono.Copiar(llamada.Bono());
+    bool redondeada = false;
+    DuracionGuardada(duracion, redondeada);
+    if (redondeada) ++t.redondeadas;
     t.registros.push_back(r);
     if (incompleta) ++t.incompletas;
 }

@@ -216,7 +216,8 @@ Log::Registro Log::Componer(FechaHora dia, FechaHora hora, std::string_view dura
     Registro r = Vacio();
     Escribir(r, kDia, dia.Ole());
     Escribir(r, kHora, hora.Ole());
-    EscribirTexto(r, kDuracion, kAnchoDuracion, duracion);
+    bool redondeada = false;
+    EscribirTexto(r, kDuracion, kAnchoDuracion, DuracionGuardada(duracion, redondeada));
     EscribirTexto(r, kImporte, kAnchoImporte, importe);
     r[kTipo] = tipo;
     EscribirTexto(r, kTarifa, kAnchoTarifa, tarifa);
@@ -235,6 +236,33 @@ void Log::BorrarItem(int i) {
 
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
+}
+
+std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {
+    redondeada = false;
+    if (duracion.size() <= kAnchoDuracion) return std::string(duracion);
+    int32_t segundos;
+    try {
+        segundos = cTiempo::SegundosDe(duracion);
+    } catch (const std::exception&) {
+        return std::string(duracion); // not a duration: cut as any text
+    }
+    const bool negativa = segundos < 0;
+    const int64_t total = negativa ? -int64_t{segundos} : segundos;
+    // Rounded up no further than a duration text can hold (32767:59).
+    const auto minutos = std::min<int64_t>(
+        static_cast<int64_t>(RedondeoPar(static_cast<double>(total) / 60.0)), 32767 * 60 + 59);
+    redondeada = minutos * 60 != total;
+    const int64_t m = minutos % 60;
+    return (negativa ? "-" : "") + std::to_string(minutos / 60) + (m < 10 ? ":0" : ":") +
+           std::to_string(m);
+}
+
+std::string AvisoRedondeadas(int n) {
+    return (n == 1 ? std::string("1 llamada de 100 horas o más se ha guardado")
+                   : std::to_string(n) + " llamadas de 100 horas o más se han guardado") +
+           " con la duración redondeada al minuto más próximo: el registro no guarda los "
+           "segundos de llamadas tan largas.";
 }
 
 std::string_view DescuentoGuardado(std::string_view descuento) {

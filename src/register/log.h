@@ -270,6 +270,15 @@ private:
     std::optional<FechaHora> vistos_en_;
 };
 
+// A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours
+// or more, whose text does not fit, in whole hours and minutes ("123:46" for 123:45:30,
+// rounded to the nearest minute, halves to even, and never past 32767:59, the most a duration
+// text holds), which reads back as that rounder value.
+// `redondeada` says whether seconds were lost.
+std::string DuracionGuardada(std::string_view duracion, bool& redondeada);
+// What the user is told when calls of 100 hours or more were recorded rounded to the minute.
+std::string AvisoRedondeadas(int n);
+
 // The discount of a call (of its journal item or its entry's assignment) as its record keeps it
 // in the reserved field: "BonoNet", "Ninguno" for any other named discount, blank for a call
 // that had none (no item and no entry). Records of earlier versions leave the field blank.

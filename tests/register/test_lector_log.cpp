@@ -24,6 +24,7 @@
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -645,6 +646,88 @@ TEST_F(LectorLog, UnRegistroSinDescuentosSeRecalculaComoAntes) {
         EXPECT_EQ(leido.Bono(i), -1);
     }
     EXPECT_EQ(bono_.tiempo(0), "09:35:00");
+}
+
+// --- Calls of 100 hours or more ------------------------------------------------------------
+
+// The duration field holds 8 characters: a duration that fits is kept as it is; one of 100
+// hours or more is kept in hours and minutes, rounded to the nearest minute (halves to even),
+// and reads back as that minute.
+TEST(DuracionGuardada, LasDeCienHorasOMasSeGuardanEnMinutos) {
+    struct Caso {
+        const char* duracion;
+        const char* guardada;
+        bool redondeada;
+        int32_t segundos_leidos;
+    } casos[] = {
+        {"00:05:30", "00:05:30", false, 330},
+        {"99:59:59", "99:59:59", false, 359999},
+        {"100:00:00", "100:00", false, 360000},
+        // 123 h 45 min 59 s: 445559 s, nearest minute 7426 (123:46): 445560 s.
+        {"123:45:59", "123:46", true, 445560},
+        {"123:45:29", "123:45", true, 445500},
+        // Halves to even: 7425.5 min to 7426, 7426.5 min to 7426.
+        {"123:45:30", "123:46", true, 445560},
+        {"123:46:30", "123:46", true, 445560},
+        {"1000:00:01", "1000:00", true, 3600000},
+        // The longest a duration text holds: 32767:59:59 would round to 32768:00, which no
+        // duration text holds, so it goes down to 32767:59 (117964740 s).
+        {"32767:59:59", "32767:59", true, 117964740},
+        {"-100:00:30", "-100:00", true, -360000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.duracion);
+        bool redondeada = !c.redondeada;
+        EXPECT_EQ(DuracionGuardada(c.duracion, redondeada), c.guardada);
+        EXPECT_EQ(redondeada, c.redondeada);
+        const Log::Registro r =
+            Log::Componer(F(2026, 1, 5), H(10, 0), c.duracion, "1", 0, "Otra", "", "", 0, 0, 0);
+        Log log;
+        log.AnadirItem(F(2026, 1, 5), H(10, 0), c.duracion, "1", 0, "Otra", "", "", 0, 0, 0);
+        EXPECT_EQ(Bytes(r), Bytes(log.RegistroEn(0)));
+        EXPECT_EQ(cTiempo::SegundosDe(log.Duracion(0)), c.segundos_leidos);
+    }
+}
+
+// A call of 123 h 45 min 59 s of real time, taken from the modem log in every zone (across a
+// change of the clock where the zone has one), is recorded as 123:46, the user is told, and
+// repricing prices the minute it reads back. "Otra" costs 0.1 a second, no fee: 44555.9 when
+// recorded (445559 s), 44556 when repriced (445560 s).
+TEST_F(LectorLog, UnaLlamadaDeMasDeCienHorasSeGuardaRedondeadaYSeAvisa) {
+    struct Caso {
+        const char* zona;
+        FechaHora conecta, cierre;
+    } casos[] = {
+        // 20 October 10:00 + 123:45:59 is 25 October 13:45:59 on a clock that did not change;
+        // the clock went back an hour on the 25th (an hour forward in Sydney on 4 October).
+        {kMadrid, F(2026, 10, 20, 10, 0), F(2026, 10, 25, 12, 45, 59)},
+        {kNuevaYork, F(2026, 10, 27, 10, 0), F(2026, 11, 1, 12, 45, 59)},
+        {kSidney, F(2026, 9, 29, 10, 0), F(2026, 10, 4, 14, 45, 59)},
+        {kUtc, F(2026, 10, 20, 10, 0), F(2026, 10, 25, 13, 45, 59)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.zona);
+        const Zona zona(c.zona);
+        std::filesystem::remove(registro_);
+        Log log;
+        Preparar(log);
+        colConexion diario;
+        diario.Add(c.conecta - 30, "Otra", "Ninguno", "Casa");
+        Escribir(Seccion(c.conecta - 30, c.conecta, c.cierre));
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario);
+        ASSERT_TRUE(paso.exito);
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Duracion(0), "123:46  ");
+        EXPECT_EQ(log.importe(0), "44555.9");
+        EXPECT_NE(std::find(paso.avisos.begin(), paso.avisos.end(), AvisoRedondeadas(1)),
+                  paso.avisos.end());
+        Log leido;
+        Preparar(leido);
+        ASSERT_EQ(leido.CargarLog().llamadas, 1);
+        EXPECT_EQ(cTiempo::SegundosDe(leido.Duracion(0)), 445560);
+        leido.ModificarLog(bono_, festivos_);
+        EXPECT_EQ(leido.importe(0), "44556");
+    }
 }
 
 } // namespace
