@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -342,8 +342,7 @@ public:
     // the one before it; -1 when there is none.
     int64_t SiguienteCambio(int64_t despues, int64_t hasta) {
         if (despues < -kLimite || hasta > kLimite) return SiguienteCambioC(despues, hasta);
-        for (int64_t numero = despues >> kBitsBloque; numero <= (hasta >> kBitsBloque);
-             ++numero) {
+        for (int64_t numero = despues >> kBitsBloque; numero <= (hasta >> kBitsBloque); ++numero) {
             const Bloque& b = De(numero * kLargoBloque);
             for (uint8_t i = 0; i < b.n; ++i) {
                 const int64_t c = b.cambios[i].instante;

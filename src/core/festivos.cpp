@@ -212,7 +212,7 @@ bool ListaFestivos::Desmarcar(FechaHora fecha) {
 }
 
 std::vector<FechaHora> ListaFestivos::CopiarAlAnioSiguiente(int anio, FiestasRegion fiestas,
-                                                           std::vector<FechaHora>* a_mano) {
+                                                            std::vector<FechaHora>* a_mano) {
     std::vector<FechaHora> nuevas, nuevas_a_mano;
     const auto marcada_a_mano = [&](FechaHora f) {
         return a_mano && std::find(a_mano->begin(), a_mano->end(), f) != a_mano->end();
@@ -226,9 +226,10 @@ std::vector<FechaHora> ListaFestivos::CopiarAlAnioSiguiente(int anio, FiestasReg
         // The day runs over: 29 February followed by a common year is 1 March.
         const FechaHora misma_fecha = FechaHora::Serial(a + 1, m, d);
         const auto fiesta = FiestaMovilDe(fecha);
-        const bool movil = fiesta && (*fiesta == FiestaMovil::ViernesSanto ||
-                                      (*fiesta == FiestaMovil::JuevesSanto && fiestas.jueves_santo) ||
-                                      (*fiesta == FiestaMovil::LunesDePascua && fiestas.lunes_de_pascua));
+        const bool movil =
+            fiesta && (*fiesta == FiestaMovil::ViernesSanto ||
+                       (*fiesta == FiestaMovil::JuevesSanto && fiestas.jueves_santo) ||
+                       (*fiesta == FiestaMovil::LunesDePascua && fiestas.lunes_de_pascua));
         const auto domingo = DomingoNacionalAntes(fecha);
         const bool a_mano_ = marcada_a_mano(fecha);
         std::optional<FechaHora> movida;

@@ -4,9 +4,10 @@
 //
 // Beside it, the holidays the program can offer for a year: Spain's national holidays (Good
 // Friday among them) and, for the user's region (comunidad autónoma), Holy Thursday, Easter
-// Monday or both, and the Mondays after Sunday national holidays where the region moves them. Easter is computed by the Gregorian rule for any year the calendar shows. The region
-// is kept in its own small file of the data folder, Region.Dat, so that Varibles.Dat keeps the
-// form every version reads.
+// Monday or both, and the Mondays after Sunday national holidays where the region moves them.
+// Easter is computed by the Gregorian rule for any year the calendar shows. The region is kept in
+// its own small file of the data folder, Region.Dat, so that Varibles.Dat keeps the form every
+// version reads.
 
 #include <array>
 #include <filesystem>

@@ -285,8 +285,7 @@ void cLlamada::ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t
         periodo.Periodos(menor.MasDias(-1), mayor.MasDias(1));
         periodo.Reset();
         bool primero = true;
-        for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin;
-             t = periodo.Siguiente()) {
+        for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
             if (t.paso != cPeriodo::Paso::Periodo) continue;
             if (primero) { // the range's own start, not a period's
                 primero = false;

@@ -15,8 +15,9 @@
 // by the system's time zone (core/fecha.h), and real time is what is billed: the hour skipped
 // in spring is neither lived nor paid, the hour repeated in autumn is paid twice when the call
 // lives it twice. A change of the clock is not a segment end: a segment keeps the day kind and
-// period of its start until the clock reaches that period's end. Bono time counts only while it can be charged:
-// a cancelled bono, once its billing period has ended, gives no time, whatever it has left.
+// period of its start until the clock reaches that period's end. Bono time counts only while it can
+// be charged: a cancelled bono, once its billing period has ended, gives no time, whatever it has
+// left.
 
 #include <cstdint>
 #include <filesystem>
@@ -132,8 +133,7 @@ private:
     void ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t hasta);
     // One segment from the real instant ini, no further than fin: its cost, and ini moved to
     // its end. Returns its length in seconds.
-    int64_t ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin,
-                             float& coste);
+    int64_t ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin, float& coste);
     // The period kind and bono group for a day kind d and a time of day h.
     int16_t TipoPeriodoDia(int p, int d, int32_t h) const;
     int16_t GrupoBonoDia(int d, int32_t h) const;

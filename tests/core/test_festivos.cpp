@@ -260,8 +260,8 @@ TEST(FestivosNacionales, LosDiasDePascuaDeLaRegion) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.region);
         const Region* r = &R(c.region);
-        const auto dias = c.elegidas ? FestivosNacionales(2025, r, *c.elegidas)
-                                     : FestivosNacionales(2025, r);
+        const auto dias =
+            c.elegidas ? FestivosNacionales(2025, r, *c.elegidas) : FestivosNacionales(2025, r);
         EXPECT_EQ(dias, Anio2025(c.pascua));
     }
     // Without a region the regions' days are not given, whatever is ticked.
@@ -277,7 +277,8 @@ TEST(FestivosNacionales, LunesTrasUnFestivoEnDomingo) {
         std::vector<std::pair<FechaHora, FechaHora>> sugeridos;
     } casos[] = {
         {"Andalucía", 2025, {{D(2025, 10, 12), D(2025, 10, 13)}}},
-        {"Castilla y León", 2026,
+        {"Castilla y León",
+         2026,
          {{D(2026, 11, 1), D(2026, 11, 2)}, {D(2026, 12, 6), D(2026, 12, 7)}}},
         {"Aragón", 2022, {{D(2022, 5, 1), D(2022, 5, 2)}, {D(2022, 12, 25), D(2022, 12, 26)}}},
         {"Asturias", 2023, {{D(2023, 1, 1), D(2023, 1, 2)}}},
@@ -407,23 +408,47 @@ TEST(Festivos, CopiarConLaEleccionYLasMarcasAMano) {
         FiestasRegion fiestas;
         std::vector<FechaHora> anadidas, a_mano_despues;
     } casos[] = {
-        {"a moved Monday", 2026, {D(2026, 11, 1), D(2026, 11, 2)}, {}, {true, false},
-         {D(2027, 11, 1)}, {}},
-        {"two moved Mondays", 2026, {D(2026, 12, 6), D(2026, 12, 7), D(2026, 12, 8)}, {},
-         {true, false}, {D(2027, 12, 6), D(2027, 12, 8)}, {}},
+        {"a moved Monday",
+         2026,
+         {D(2026, 11, 1), D(2026, 11, 2)},
+         {},
+         {true, false},
+         {D(2027, 11, 1)},
+         {}},
+        {"two moved Mondays",
+         2026,
+         {D(2026, 12, 6), D(2026, 12, 7), D(2026, 12, 8)},
+         {},
+         {true, false},
+         {D(2027, 12, 6), D(2027, 12, 8)},
+         {}},
         // Saint George by hand on a Good Friday: Good Friday 2039 (8 April) and 23 April 2039.
-        {"a hand-marked date on a feast", 2038, {D(2038, 4, 23)}, {D(2038, 4, 23)}, {true, false},
-         {D(2039, 4, 8), D(2039, 4, 23)}, {D(2039, 4, 23)}},
+        {"a hand-marked date on a feast",
+         2038,
+         {D(2038, 4, 23)},
+         {D(2038, 4, 23)},
+         {true, false},
+         {D(2039, 4, 8), D(2039, 4, 23)},
+         {D(2039, 4, 23)}},
         {"a feast alone", 2038, {D(2038, 4, 23)}, {}, {true, false}, {D(2039, 4, 8)}, {}},
         // Holy Thursday 2025 (17 April) kept: Holy Thursday 2026 (2 April); not kept: a date.
         {"Holy Thursday kept", 2025, {D(2025, 4, 17)}, {}, {true, false}, {D(2026, 4, 2)}, {}},
-        {"Holy Thursday not kept", 2025, {D(2025, 4, 17)}, {}, {false, true}, {D(2026, 4, 17)},
-         {}},
+        {"Holy Thursday not kept", 2025, {D(2025, 4, 17)}, {}, {false, true}, {D(2026, 4, 17)}, {}},
         // Sant Esteve marked by hand on the Monday after Christmas 2022: kept, nothing moved.
-        {"a hand-marked date on a moved Monday", 2022, {D(2022, 12, 26)}, {D(2022, 12, 26)},
-         {false, true}, {D(2023, 12, 26)}, {D(2023, 12, 26)}},
-        {"a hand-marked date", 2026, {D(2026, 3, 19)}, {D(2026, 3, 19)}, {true, false},
-         {D(2027, 3, 19)}, {D(2027, 3, 19)}},
+        {"a hand-marked date on a moved Monday",
+         2022,
+         {D(2022, 12, 26)},
+         {D(2022, 12, 26)},
+         {false, true},
+         {D(2023, 12, 26)},
+         {D(2023, 12, 26)}},
+        {"a hand-marked date",
+         2026,
+         {D(2026, 3, 19)},
+         {D(2026, 3, 19)},
+         {true, false},
+         {D(2027, 3, 19)},
+         {D(2027, 3, 19)}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -483,7 +508,8 @@ TEST(ArchivoRegion, LaEleccionYLasMarcasAManoSeGuardanConLaRegion) {
     // One line: the usual days; lines that do not read are left out.
     EscribirAtomico(archivo, "\"Navarra\"\r\n");
     EXPECT_EQ(LeerRegion(archivo).fiestas, (FiestasRegion{true, true}));
-    EscribirAtomico(archivo, "\"Galicia\"\r\nsi\r\n#TRUE#\r\n#2026-02-30#\r\n2026-05-17\r\n#2026-05-17#\r\n");
+    EscribirAtomico(
+        archivo, "\"Galicia\"\r\nsi\r\n#TRUE#\r\n#2026-02-30#\r\n2026-05-17\r\n#2026-05-17#\r\n");
     c = LeerRegion(archivo);
     EXPECT_EQ(c.fiestas, (FiestasRegion{true, true})); // Galicia's Holy Thursday, Monday ticked
     EXPECT_EQ(c.a_mano, std::vector<FechaHora>{D(2026, 5, 17)});

@@ -553,8 +553,8 @@ TEST_F(Precio, CambiosDeHora) {
          180 + 1800, 1, 0},
         // From 02:50 summer time, normal until midnight: all 20 minutes at 1, although the
         // clock reads reduced time (02:10) at the end.
-        {kMadrid, "autumn back", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10), "00:20:00",
-         1200, 0, 1},
+        {kMadrid, "autumn back", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10), "00:20:00", 1200,
+         0, 1},
         // The shortest reading: from 02:10 winter time, 02:10-02:30 at 0.1 and 02:30-03:10 at 1.
         {kMadrid, "a start in the repeated hour", F(2026, 10, 25, 2, 10), F(2026, 10, 25, 3, 10),
          "01:00:00", 120 + 2400, 1, 0},

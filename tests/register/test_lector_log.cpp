@@ -587,49 +587,49 @@ TEST_F(LectorLog, DateConexionEsElSelloDeLaUltimaApertura) {
 // The fifth call, on 19 March (a Friday) from 23:50 to 00:10 on the 20th, runs in every zone at
 // the reduced 8 with no bono time: fee 10 + 19 min x 8 = 162.
 TEST_F(LectorLog, RecalcularUnMesConservaLosCostesYLosDescuentos) {
-  for (const char* z : {kMadrid, kNuevaYork, kSidney, kUtc}) {
-    SCOPED_TRACE(z);
-    const Zona zona(z);
-    std::filesystem::remove(registro_);
-    log_ = Log();
-    Preparar(log_);
-    bono_ = cBono();
-    UnBono("10:00:00");
-    const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
-    const int minutos[] = {5, 5, 10, 5};
-    colConexion diario;
-    diario.Add(dias[0] + 36000, "Metropolitana", "Ninguno", "Casa");
-    diario.Add(dias[1] + 36000, "Metropolitana", "BonoNet", "Casa");
-    diario.Add(dias[3] + 36000, "Otra", "Ninguno", "Casa");
-    std::string texto;
-    for (int i = 0; i < 4; ++i) {
-        const FechaHora uso = dias[i] + 36000; // 10:00:00
-        texto += Seccion(uso, uso + 30, uso + 30 + minutos[i] * 60);
-    }
-    const FechaHora noche = F(1999, 3, 19, 23, 50);
-    diario.Add(noche - 30, "Metropolitana", "Ninguno", "Casa");
-    texto += Seccion(noche - 30, noche, noche + 20 * 60);
-    Escribir(texto);
-    ASSERT_TRUE(log_.AnadirLog(bono_, festivos_, diario).exito);
-    ASSERT_EQ(log_.Count(), 5);
-    const char* importes[] = {"90", "0", "0", "30", "162"};
-    const char* descuentos[] = {"Ninguno", "BonoNet", "", "Ninguno", "Ninguno"};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(log_.importe(i), importes[i]);
-        EXPECT_EQ(log_.Reservada(i), descuentos[i]);
-    }
-    EXPECT_EQ(bono_.tiempo(0), "09:45:00");
+    for (const char* z : {kMadrid, kNuevaYork, kSidney, kUtc}) {
+        SCOPED_TRACE(z);
+        const Zona zona(z);
+        std::filesystem::remove(registro_);
+        log_ = Log();
+        Preparar(log_);
+        bono_ = cBono();
+        UnBono("10:00:00");
+        const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
+        const int minutos[] = {5, 5, 10, 5};
+        colConexion diario;
+        diario.Add(dias[0] + 36000, "Metropolitana", "Ninguno", "Casa");
+        diario.Add(dias[1] + 36000, "Metropolitana", "BonoNet", "Casa");
+        diario.Add(dias[3] + 36000, "Otra", "Ninguno", "Casa");
+        std::string texto;
+        for (int i = 0; i < 4; ++i) {
+            const FechaHora uso = dias[i] + 36000; // 10:00:00
+            texto += Seccion(uso, uso + 30, uso + 30 + minutos[i] * 60);
+        }
+        const FechaHora noche = F(1999, 3, 19, 23, 50);
+        diario.Add(noche - 30, "Metropolitana", "Ninguno", "Casa");
+        texto += Seccion(noche - 30, noche, noche + 20 * 60);
+        Escribir(texto);
+        ASSERT_TRUE(log_.AnadirLog(bono_, festivos_, diario).exito);
+        ASSERT_EQ(log_.Count(), 5);
+        const char* importes[] = {"90", "0", "0", "30", "162"};
+        const char* descuentos[] = {"Ninguno", "BonoNet", "", "Ninguno", "Ninguno"};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log_.importe(i), importes[i]);
+            EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+        }
+        EXPECT_EQ(bono_.tiempo(0), "09:45:00");
 
-    const Recalculo r = log_.ModificarLog(bono_, festivos_);
-    EXPECT_EQ(r.recalculadas, 5);
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(log_.importe(i), importes[i]);
-        EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+        const Recalculo r = log_.ModificarLog(bono_, festivos_);
+        EXPECT_EQ(r.recalculadas, 5);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log_.importe(i), importes[i]);
+            EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+        }
+        EXPECT_EQ(bono_.tiempo(0), "09:45:00");
     }
-    EXPECT_EQ(bono_.tiempo(0), "09:45:00");
-  }
 }
 
 // A register of an earlier version keeps no discount (the reserved field is blank): it reads
@@ -642,8 +642,8 @@ TEST_F(LectorLog, UnRegistroSinDescuentosSeRecalculaComoAntes) {
     const char* tarifas[] = {"Metropolitana", "Metropolitana", "", "Otra"};
     const char* recordados[] = {"90", "0", "0", "30"};
     for (int i = 0; i < 4; ++i)
-        log_.AnadirItem(dias[i], H(10, 0, 30), duraciones[i], recordados[i], 0, tarifas[i],
-                        "Casa", "", 0, 1, 1);
+        log_.AnadirItem(dias[i], H(10, 0, 30), duraciones[i], recordados[i], 0, tarifas[i], "Casa",
+                        "", 0, 1, 1);
     log_.SalvarLog();
     Log leido;
     Preparar(leido);

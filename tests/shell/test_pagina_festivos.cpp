@@ -6,9 +6,9 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -367,15 +367,14 @@ TEST_F(PaginaFestivosTest, ElLunesTrasUnFestivoEnDomingoSeOfreceYSoloSeMarcaAlCo
     EXPECT_FALSE(Estilo(2026, 11, 2));
     guardados = 0;
     Boton("cmdLunesSugeridos");
-    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2),
-                                           F(2026, 12, 7)}));
+    EXPECT_EQ(Lista(ajustes),
+              (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2), F(2026, 12, 7)}));
     EXPECT_TRUE(Estilo(2026, 11, 2));
     EXPECT_EQ(guardados, 1);
     EXPECT_FALSE(confirmar->isEnabled());
     Boton("cmdCopiarAño");
-    EXPECT_EQ(Lista(ajustes),
-              (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2), F(2026, 12, 7),
-                           F(2027, 11, 1), F(2027, 12, 6)}));
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2),
+                                           F(2026, 12, 7), F(2027, 11, 1), F(2027, 12, 6)}));
 }
 
 // Copying to the next year keeps the dates the user marked by hand, also across a new load of
