@@ -28,6 +28,10 @@ protected:
 constexpr const char* kNacionales2025 = "2025-01-01\n2025-01-06\n2025-04-18\n2025-05-01\n"
                                         "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n"
                                         "2025-12-08\n2025-12-25\n";
+// The same with Holy Thursday (17 April) and Easter Monday (21 April).
+constexpr const char* kConLasDosPascuas2025 =
+    "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-04-21\n2025-05-01\n"
+    "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n";
 
 // One date a line in date order; the region's Easter days in their place (both Holy Thursday
 // and Easter Monday where the region keeps both); without --region the region saved in the data
@@ -42,15 +46,9 @@ TEST_F(CliFestivos, PrintsTheDatesOfTheYear) {
         {{"--region", "Madrid", "2025"},
          "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-05-01\n2025-08-15\n"
          "2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
-        {{"2025", "--region=pais-vasco"},
-         "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-04-21\n2025-05-01\n"
-         "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
-        {{"2025", "--region", "Navarra"},
-         "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-04-21\n2025-05-01\n"
-         "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
-        {{"2025", "--region", "Baleares"},
-         "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-04-21\n2025-05-01\n"
-         "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
+        {{"2025", "--region=pais-vasco"}, kConLasDosPascuas2025},
+        {{"2025", "--region", "Navarra"}, kConLasDosPascuas2025},
+        {{"2025", "--region", "Baleares"}, kConLasDosPascuas2025},
         {{"2025", "--region", "Cataluña"},
          "2025-01-01\n2025-01-06\n2025-04-18\n2025-04-21\n2025-05-01\n2025-08-15\n"
          "2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
