@@ -141,11 +141,18 @@ std::filesystem::path EscribirLote(size_t n) {
     return lote;
 }
 
+// The brivalon-cli measured: the one built beside this program, or the one BRIVALON_CLI names
+// (another build, for figures side by side).
+const char* Cli() {
+    const char* otro = std::getenv("BRIVALON_CLI");
+    return otro && *otro ? otro : BRIVALON_CLI;
+}
+
 // The command line of a batch over the file, with the two bonos every batch here uses.
 std::vector<std::string> ArgumentosLote(const std::filesystem::path& lote) {
-    return {BRIVALON_CLI, "precio",     "--datos", Carpeta().carpeta.string(),
-            "--bono",     "1:10:00:00", "--bono",  "3:02:00:00",
-            "--lote",     lote.string()};
+    return {Cli(),    "precio",     "--datos", Carpeta().carpeta.string(),
+            "--bono", "1:10:00:00", "--bono",  "3:02:00:00",
+            "--lote", lote.string()};
 }
 
 void BM_CliLote(benchmark::State& state) {
@@ -170,7 +177,7 @@ void BM_CliLote(benchmark::State& state) {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid;
-        if (posix_spawn(&pid, BRIVALON_CLI, &acciones, nullptr, argv.data(), envp.data()) != 0) {
+        if (posix_spawn(&pid, Cli(), &acciones, nullptr, argv.data(), envp.data()) != 0) {
             state.SkipWithError("no se puede ejecutar brivalon-cli");
             break;
         }

@@ -302,7 +302,9 @@ void GuardarRegion(const std::filesystem::path& archivo, const Region* region) {
 void GuardarRegion(const std::filesystem::path& archivo, const Region* region,
                    FiestasRegion fiestas, std::span<const FechaHora> a_mano) {
     const std::string_view nombre = region ? region->nombre : kSinRegion;
-    std::string s = "\"" + AWin1252(nombre) + "\"\r\n";
+    std::string s(1, '"');
+    s += AWin1252(nombre);
+    s += "\"\r\n";
     // The region's usual days and nothing marked by hand: the one line earlier versions wrote.
     if (fiestas == FiestasDe(region) && a_mano.empty()) {
         EscribirAtomico(archivo, s);

@@ -254,8 +254,11 @@ std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {
         static_cast<int64_t>(RedondeoPar(static_cast<double>(total) / 60.0)), 32767 * 60 + 59);
     redondeada = minutos * 60 != total;
     const int64_t m = minutos % 60;
-    return (negativa ? "-" : "") + std::to_string(minutos / 60) + (m < 10 ? ":0" : ":") +
-           std::to_string(m);
+    std::string r = negativa ? "-" : "";
+    r += std::to_string(minutos / 60);
+    r += m < 10 ? ":0" : ":";
+    r += std::to_string(m);
+    return r;
 }
 
 std::string AvisoRedondeadas(int n) {
