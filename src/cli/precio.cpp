@@ -105,6 +105,13 @@ public:
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
     // that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
+        // Every call of the command is priced with the table as it was read for the first:
+        // the file is not looked at again for each call of a batch.
+        if (!cargada_) {
+            llamada_.Load();
+            llamada_.RecargaAlTasar(false);
+            cargada_ = true;
+        }
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);
@@ -136,6 +143,7 @@ private:
     const OpcionesPrecio& o_;
     cLlamada llamada_;
     cBono bono_; // the ledger the options describe, dated for each call
+    bool cargada_ = false;
 };
 
 void EscribirTexto(std::FILE* salida, const std::string& s) {
