@@ -40,6 +40,18 @@ bool EsEstiloFestivos(const QTextCharFormat& formato) {
     return formato.property(kPropiedadEstilo).toString() == kNombreEstilo;
 }
 
+QTextCharFormat EstiloSugerido() {
+    QTextCharFormat f;
+    f.setForeground(QBrush(QColor(0xC0, 0, 0)));
+    f.setFontUnderline(true);
+    f.setProperty(kPropiedadEstilo, QStringLiteral("sugerido"));
+    return f;
+}
+
+bool EsEstiloSugerido(const QTextCharFormat& formato) {
+    return formato.property(kPropiedadEstilo).toString() == QStringLiteral("sugerido");
+}
+
 FechaHora FechaDeDia(QDate dia) {
     return FechaHora::Serial(dia.year(), dia.month(), dia.day());
 }
@@ -131,6 +143,12 @@ std::vector<FechaHora> PaginaFestivos::LunesSugeridosDelAnio() const {
 
 void PaginaFestivos::MostrarSugeridos() {
     if (!lLunesSugeridos_) return;
+    // The days offered before lose their style unless they are holidays now.
+    if (FestivosCal_)
+        for (FechaHora f : sugeridos_mostrados_)
+            if (EsEstiloSugerido(FestivosCal_->dateTextFormat(DiaDeFecha(f))))
+                FestivosCal_->setDateTextFormat(DiaDeFecha(f), QTextCharFormat());
+    sugeridos_mostrados_.clear();
     QString texto;
     bool faltan = false;
     const int anio = FestivosCal_ ? FestivosCal_->yearShown() : Hoy().Anio();
@@ -138,7 +156,12 @@ void PaginaFestivos::MostrarSugeridos() {
         texto += (texto.isEmpty() ? QString() : QStringLiteral(", ")) +
                  QString::fromStdString(l.lunes.TextoFecha()) + QStringLiteral(" (por el ") +
                  QString::fromStdString(l.domingo.TextoFecha()) + QStringLiteral(")");
-        faltan = faltan || !estado_.ajustes.festivos.Contiene(l.lunes);
+        if (estado_.ajustes.festivos.Contiene(l.lunes)) continue;
+        faltan = true;
+        if (FestivosCal_) {
+            FestivosCal_->setDateTextFormat(DiaDeFecha(l.lunes), EstiloSugerido());
+            sugeridos_mostrados_.push_back(l.lunes);
+        }
     }
     if (texto.isEmpty())
         lLunesSugeridos_->setText(

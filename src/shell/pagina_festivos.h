@@ -1,7 +1,8 @@
 #pragma once
 // The "Festivos" page: the holiday calendar `FestivosCal`, on which a click marks or unmarks a
 // day, with `cmdCopiarAño` (this year's holidays copied to the next year) and `cmdBorrarTodos`
-// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos".
+// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos";
+// a Monday offered and not yet marked carries the style "sugerido".
 // `cmdNacionales` marks the national holidays of the year shown, with the Easter day of the
 // region chosen in `cmbRegion`; the region is kept in its own file, saved when it changes.
 // Sundays are days off by themselves: a click on one that is not in the list adds nothing.
@@ -39,6 +40,9 @@ namespace brivalon {
 // from its format.
 QTextCharFormat EstiloFestivos();
 bool EsEstiloFestivos(const QTextCharFormat& formato);
+// The day style "sugerido" of a Monday offered and not yet marked: outlined, not a holiday.
+QTextCharFormat EstiloSugerido();
+bool EsEstiloSugerido(const QTextCharFormat& formato);
 
 FechaHora FechaDeDia(QDate dia);
 QDate DiaDeFecha(FechaHora fecha);
@@ -103,6 +107,7 @@ private:
     QCheckBox* chkJuevesSanto_ = nullptr;
     QCheckBox* chkLunesPascua_ = nullptr;
     QLabel* lLunesSugeridos_ = nullptr;
+    std::vector<FechaHora> sugeridos_mostrados_; // days that carry the style "sugerido"
     QPushButton* cmdLunesSugeridos_ = nullptr;
 };
 

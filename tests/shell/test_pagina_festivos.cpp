@@ -362,9 +362,11 @@ TEST_F(PaginaFestivosTest, ElLunesTrasUnFestivoEnDomingoSeOfreceYSoloSeMarcaAlCo
     EXPECT_TRUE(texto->text().contains(QStringLiteral("02/11/2026")));
     EXPECT_TRUE(texto->text().contains(QStringLiteral("07/12/2026")));
     EXPECT_TRUE(confirmar->isEnabled());
-    // Offered, not marked.
+    // Offered, not marked: outlined on the calendar without the holiday style.
     EXPECT_FALSE(ajustes.festivos.Contiene(F(2026, 11, 2)));
     EXPECT_FALSE(Estilo(2026, 11, 2));
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 12, 7))));
     guardados = 0;
     Boton("cmdLunesSugeridos");
     EXPECT_EQ(Lista(ajustes),
@@ -372,9 +374,16 @@ TEST_F(PaginaFestivosTest, ElLunesTrasUnFestivoEnDomingoSeOfreceYSoloSeMarcaAlCo
     EXPECT_TRUE(Estilo(2026, 11, 2));
     EXPECT_EQ(guardados, 1);
     EXPECT_FALSE(confirmar->isEnabled());
+    // Unmarked again, it is offered again; in another region it is not.
+    Pulsar(2026, 11, 2);
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    Region("Madrid");
+    EXPECT_FALSE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    Region("Andalucía");
+    Boton("cmdLunesSugeridos");
     Boton("cmdCopiarAño");
-    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2),
-                                           F(2026, 12, 7), F(2027, 11, 1), F(2027, 12, 6)}));
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 12, 7),
+                                           F(2026, 11, 2), F(2027, 11, 1), F(2027, 12, 6)}));
 }
 
 // Copying to the next year keeps the dates the user marked by hand, also across a new load of
