@@ -248,14 +248,17 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
     }
     const Log::Registro r = Log::Componer(
         inicio.Fecha(), inicio.HoraDelDia(), duracion, importe,
-        static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "", bono_net ? -1 : 0,
-        Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
+        static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, DescuentoGuardado(descuento),
+        bono_net ? -1 : 0, Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
     // A call the register already holds (a pass cut short after saving it) is not charged again.
     if (t.ya.count(Log::Clave(r))) {
         bono = antes;
         return;
     }
     if (con_bono && llamada.Find(usada) >= 0) bono.Copiar(llamada.Bono());
+    bool redondeada = false;
+    DuracionGuardada(duracion, redondeada);
+    if (redondeada) ++t.redondeadas;
     t.registros.push_back(r);
     if (incompleta) ++t.incompletas;
 }

@@ -59,6 +59,7 @@ struct Tasacion {
     int incompletas = 0;
     int danadas = 0;
     int sin_tarifa = 0; // calls recorded at cost 0: the table had no tariff for them
+    int redondeadas = 0; // calls of 100 hours or more recorded rounded to the minute
 };
 
 // Prices the section's call (when it has one) with the ledger, appending its record; a section

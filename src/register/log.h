@@ -213,8 +213,9 @@ public:
     // Removes one call; a position outside the calls does nothing.
     void BorrarItem(int i);
     void BorrarLog();
-    // Reprices every call with its own stored tariff, from a full refill of the ledger, leaving
-    // the ledger as the whole register used it. A call without a tariff name, or whose tariff
+    // Reprices every call with its own stored tariff and discount, from a full refill of the
+    // ledger, leaving the ledger as the whole register used it: a call recorded with "Ninguno"
+    // is priced without bonos and charges none. A call without a tariff name, or whose tariff
     // the table no longer holds, is priced with "Metropolitana", and then says so in its
     // `Tarifa`. Throws ErrorRegistro, changing nothing, when some call would be left with no
     // tariff at all.
@@ -280,6 +281,24 @@ private:
     // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
     std::map<std::string, std::string> vistos_;
 };
+
+// A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours
+// or more, whose text does not fit, in whole hours and minutes ("123:46" for 123:45:30,
+// rounded to the nearest minute, halves to even, and never past 32767:59, the most a duration
+// text holds), which reads back as that rounder value.
+// `redondeada` says whether seconds were lost.
+std::string DuracionGuardada(std::string_view duracion, bool& redondeada);
+// What the user is told when calls of 100 hours or more were recorded rounded to the minute.
+std::string AvisoRedondeadas(int n);
+
+// The discount of a call (of its journal item or its entry's assignment) as its record keeps it
+// in the reserved field: "BonoNet", "Ninguno" for any other named discount, blank for a call
+// that had none (no item and no entry). Records of earlier versions leave the field blank.
+std::string_view DescuentoGuardado(std::string_view descuento);
+// Whether a record's reserved field says the call was priced without the ledger: only
+// "Ninguno" does; "BonoNet", a blank field (a call with no discount, or an earlier version's
+// record) and anything else are priced with it, as earlier versions repriced every call.
+bool SinDescuentoGuardado(std::string_view reservada);
 
 // Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by
 // hundredths or thousandths; no value when it is not a valid date and time.

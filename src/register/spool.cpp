@@ -553,6 +553,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     paso.sin_tarifa = tc.sin_tarifa;
     if (tc.incompletas > cerradas_aqui)
         paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
+    if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (d.archivos.empty()) {
         paso.fallo = pendientes ? PasoLog::Fallo::SeccionAbierta : PasoLog::Fallo::SinLog;
         paso.problema = retenido; // a call held back by another process, not one still up

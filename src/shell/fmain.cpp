@@ -733,6 +733,7 @@ void fMain::Activar() {
     // The tariff editor (or anything else) changed the table: the views show it, and the
     // register may be repriced. Opening the editor and leaving changes nothing.
     if (TarifasCambiadas()) {
+        llamada_.Load(); // a call in progress goes on with the new table
         pendiente_refresco_ = true;
         if (Razon() == kRazonNada)
             Razon() = kRazonTarifas;
@@ -894,6 +895,7 @@ void fMain::InicioDeLlamada(const CaminoLlamada::Paso& paso) {
     // From the moment the line answered, as the register will record it.
     inicio_llamada_ = paso.inicio;
     llamada_.Festivos(ajustes_.festivos.ConHueco());
+    llamada_.Load(); // the table the live meter prices with until the call ends
     medidor_activo_ = true;
     if (opciones_.temporizadores) tmActual->start();
     const FechaHora sello = paso.sello ? *paso.sello : log_.DateConexion();
