@@ -17,10 +17,18 @@
 int main(int argc, char** argv) {
     using namespace brivalon;
     const std::string fase = argc == 2 ? argv[1] : "";
+    constexpr const char* kUso = "Uso: brivalon-ppp subida|bajada|fallida (lo ejecuta pppd desde "
+                                 "/etc/ppp/ip-up.d y /etc/ppp/ip-down.d, y su complemento)\n";
+    if (fase == "--version") {
+        std::printf("brivalon-ppp %s\n", BRIVALON_VERSION);
+        return 0;
+    }
+    if (fase == "--ayuda" || fase == "--help" || fase == "-h") {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
     if (fase != "subida" && fase != "bajada" && fase != "fallida") {
-        std::fputs("Uso: brivalon-ppp subida|bajada|fallida (lo ejecuta pppd desde "
-                   "/etc/ppp/ip-up.d y /etc/ppp/ip-down.d, y su complemento)\n",
-                   stderr);
+        std::fputs(kUso, stderr);
         return 2;
     }
     ::umask(027);
@@ -28,7 +36,7 @@ int main(int argc, char** argv) {
     for (const char* nombre :
          {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE", "PPP_IPPARAM", "LINKNAME",
           "CALL_FILE", "CONNECTION_ID", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "BRIVALON_CONTESTO",
-          "IFNAME", "DEVICE", "SPEED"})
+          "IFNAME", "DEVICE", "SPEED", "PPPLOGNAME"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
     std::filesystem::path carpeta = kCarpetaSpoolPppd;
     RaicesGancho raices;
@@ -38,6 +46,7 @@ int main(int argc, char** argv) {
         if (const char* v = std::getenv(nombre)) destino = v;
     };
     raiz("BRIVALON_PRUEBA_SPOOL", carpeta);
+    raices.run = carpeta.parent_path() / "run"; // never the system's, even when not given
     raiz("BRIVALON_PRUEBA_RUN", raices.run);
     raiz("BRIVALON_PRUEBA_PROC", raices.proc);
     raiz("BRIVALON_PRUEBA_SYS", raices.sys);

@@ -898,6 +898,8 @@ TEST_F(VentanaPrincipal, SinEntradasElMenuLoDice) {
 // Where no desktop handler shows the help, the meter shows it in a window of its own instead of
 // saying it cannot find it.
 TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
+    // The help beside the program, as in the build tree.
+    std::filesystem::create_directory_symlink(BRIVALON_AYUDA, datos_ / "help");
     ASSERT_TRUE(Crear());
     lanzador_->ayuda = false;
     Boton(15)->trigger();
@@ -920,6 +922,8 @@ TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
 // The desktop's opener starts but cannot show the page (no viewer for it): the meter says so and
 // shows the help in its own window.
 TEST_F(VentanaPrincipal, AyudaQueElEscritorioNoMuestraSeDiceYSeMuestraAqui) {
+    // The help beside the program, as in the build tree.
+    std::filesystem::create_directory_symlink(BRIVALON_AYUDA, datos_ / "help");
     ASSERT_TRUE(Crear());
     lanzador_->problema_ayuda = "el escritorio no tiene un visor que la muestre";
     Boton(15)->trigger();
@@ -963,7 +967,7 @@ TEST_F(VentanaPrincipal, SinModemTerminaConElMensaje) {
     ASSERT_EQ(avisos_.size(), 1u);
     EXPECT_EQ(avisos_[0].titulo, "Atencion");
     EXPECT_EQ(avisos_[0].texto,
-              "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+              "No tiene ningun modem instalado. Instale uno y vuelva a ejecutar el programa.");
 }
 
 TEST_F(VentanaPrincipal, MiniVentanaEnTodosSusCaminos) {
@@ -1476,6 +1480,7 @@ QWidget* Abierta(const char* clase) {
 // What only the toolbar offers is on keys too: print, archive, graphs, the mini window,
 // always-on-top, help and quit, each pressed on the main window as a user would.
 TEST_F(VentanaPrincipal, LaBarraDeHerramientasConTeclas) {
+    std::filesystem::create_directory_symlink(BRIVALON_AYUDA, datos_ / "help");
     ASSERT_TRUE(Crear());
     lanzador_->ayuda = false; // the help in the meter's own window, to be seen
     ventana_->show();
