@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,28 +48,38 @@ QLabel* Cabecera(QWidget* padre, const char* nombre, const QString& texto) {
     return l;
 }
 
+namespace {
+
+// A control of kind T with a design name and a caption.
+template <class T> T* ConTexto(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* w = Nuevo<T>(padre, nombre);
+    w->setText(texto);
+    return w;
+}
+
+} // namespace
+
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* b = Nuevo<QPushButton>(padre, nombre);
-    b->setText(texto);
-    return b;
+    return ConTexto<QPushButton>(padre, nombre, texto);
 }
 
 QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* c = Nuevo<QCheckBox>(padre, nombre);
-    c->setText(texto);
-    return c;
+    return ConTexto<QCheckBox>(padre, nombre, texto);
 }
 
 QRadioButton* Opcion(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* o = Nuevo<QRadioButton>(padre, nombre);
-    o->setText(texto);
-    return o;
+    return ConTexto<QRadioButton>(padre, nombre, texto);
 }
 
 QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo) {
     auto* g = Nuevo<QGroupBox>(padre, nombre);
     g->setTitle(titulo);
     return g;
+}
+
+void FilaRotulada(QGridLayout* rejilla, int fila, const QString& rotulo, QWidget* valor) {
+    rejilla->addWidget(Rotulo(valor->parentWidget(), rotulo, valor), fila, 0);
+    rejilla->addWidget(valor, fila, 1);
 }
 
 QFrame* Panel(QWidget* padre) {

@@ -11,6 +11,7 @@
 class QAbstractItemView;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QHeaderView;
 class QLabel;
@@ -40,6 +41,8 @@ QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto);
 QCheckBox* Casilla(QWidget* padre, const char* nombre, const QString& texto);
 QRadioButton* Opcion(QWidget* padre, const char* nombre, const QString& texto);
 QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo);
+// A caption and the value it names, side by side on one row of a grid (columns 0 and 1).
+void FilaRotulada(QGridLayout* rejilla, int fila, const QString& rotulo, QWidget* valor);
 // A raised panel without a name: the blocks "Periodo" and "BonoNet" of the call page.
 QFrame* Panel(QWidget* padre);
 

@@ -374,6 +374,27 @@ protected:
             hecho);
     }
 
+public:
+    // The editor, then the meter, whole on the screen, each photographed.
+    void CabenEnLaPantalla() {
+        const int ancho = std::stoi(tamano_), alto = std::stoi(tamano_.substr(tamano_.find('x') + 1));
+        const std::string nombre = tamano_ + (escala_ == 1 ? "" : "-doble");
+        auto editor = ArrancarEditor();
+        std::vector<std::string> v;
+        ASSERT_TRUE(Esperar([&] { return !(v = VentanasQueEmpiezan("Quorvel: tarifas")).empty(); }))
+            << Salida("wmctrl -l");
+        Pausa(500);
+        EnteraEnPantalla(v.front(), ancho, alto);
+        Captura("4-editor-" + nombre);
+        editor.reset();
+        medidor_ = Arrancar();
+        EsperarPrincipal();
+        CerrarAvisos();
+        EnteraEnPantalla(Principal(), ancho, alto);
+        Captura("4-medidor-" + nombre);
+    }
+
+protected:
     std::string tamano_ = "1024x768"; // the screen Xvfb gives
     int escala_ = 1;                  // QT_SCALE_FACTOR
     fs::path carpeta_;
@@ -506,35 +527,11 @@ protected:
 };
 
 TEST_F(EscritorioX, ElEditorYElMedidorCabenEnLaPantalla) {
-    auto editor = ArrancarEditor();
-    std::vector<std::string> v;
-    ASSERT_TRUE(Esperar([&] { return !(v = VentanasQueEmpiezan("Quorvel: tarifas")).empty(); }))
-        << Salida("wmctrl -l");
-    Pausa(500);
-    EnteraEnPantalla(v.front(), 1024, 768);
-    Captura("4-editor-1024x768");
-    editor.reset();
-    medidor_ = Arrancar();
-    EsperarPrincipal();
-    CerrarAvisos();
-    EnteraEnPantalla(Principal(), 1024, 768);
-    Captura("4-medidor-1024x768");
+    CabenEnLaPantalla();
 }
 
 TEST_F(EscritorioXGrande, ElEditorYElMedidorCabenADobleTamano) {
-    auto editor = ArrancarEditor();
-    std::vector<std::string> v;
-    ASSERT_TRUE(Esperar([&] { return !(v = VentanasQueEmpiezan("Quorvel: tarifas")).empty(); }))
-        << Salida("wmctrl -l");
-    Pausa(500);
-    EnteraEnPantalla(v.front(), 1920, 1080);
-    Captura("4-editor-1920x1080-doble");
-    editor.reset();
-    medidor_ = Arrancar();
-    EsperarPrincipal();
-    CerrarAvisos();
-    EnteraEnPantalla(Principal(), 1920, 1080);
-    Captura("4-medidor-1920x1080-doble");
+    CabenEnLaPantalla();
 }
 
 // The main window comes back where the user left it and at its size: after hiding to the
