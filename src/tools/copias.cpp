@@ -15,7 +15,7 @@
 #include "core/coleccion.h"
 #include "core/errores.h"
 #include "core/texto.h"
-#include "ventanas/grid_registro.h"
+#include "ventanas/filtro_registro.h"
 
 namespace brivalon {
 
