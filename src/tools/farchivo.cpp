@@ -180,6 +180,11 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
             [this](QListWidgetItem* it) { ElegirAccion(lAccion_->row(it)); });
     connect(lAccion_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* it) { ElegirAccionDoble(lAccion_->row(it)); });
+    // From the keyboard: the arrows choose, Return goes on.
+    connect(lAccion_, &QListWidget::currentRowChanged, this, [this](int fila) {
+        if (fila >= 0) ElegirAccion(fila);
+    });
+    IntroComoDobleClic(lAccion_);
 
     // Period to archive.
     Picture9_ = PanelPaso(this, "Picture9");
@@ -260,12 +265,17 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
         const QString n = it->text();
         CambiarCarpeta(n == QLatin1String("..") ? carpeta2_.parent_path() : carpeta2_ / Ruta(n));
     });
+    IntroComoDobleClic(Dir2_);
     File1_ = Lista(Picture6_, "File1");
     Poner(Picture6_, File1_);
     connect(File1_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { ElegirArchivo(it->text()); });
     connect(File1_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* it) { ElegirArchivoDoble(it->text()); });
+    connect(File1_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
+        if (it) ElegirArchivo(it->text());
+    });
+    IntroComoDobleClic(File1_);
     Poner(Picture6_, Etiqueta(Picture6_, "Label7", QString::fromUtf8("Descripcion:")));
     txtDescripcion2_ = Caja(Picture6_, "txtDescripcion2");
     Poner(Picture6_, txtDescripcion2_);

@@ -1,5 +1,7 @@
 #include "ventanas/fmodem.h"
 
+#include "ventanas/maqueta.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +38,7 @@ fModem::fModem(QWidget* parent) : QDialog(parent) {
 
     connect(List1_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { Elegir(List1_->row(item)); });
+    IntroComoDobleClic(List1_);
     connect(OKButton_, &QPushButton::clicked, this, &fModem::Aceptar);
     resize(360, 220);
 }

@@ -14,6 +14,7 @@
 #include "core/texto.h"
 #include "ventanas/estado.h"
 #include "ventanas/iconos.h"
+#include "ventanas/maqueta.h"
 
 namespace brivalon {
 
@@ -50,6 +51,7 @@ fPer::fPer(int16_t& razon, QWidget* parent) : QWidget(parent, Qt::Window), razon
     connect(lvPer_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { lvPer_->scrollToItem(item); });
     connect(lvPer_, &QListWidget::itemDoubleClicked, this, &fPer::Elegir);
+    IntroComoDobleClic(lvPer_);
 }
 
 void fPer::Abrir(const DatosPeriodos& datos) {

@@ -10,9 +10,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include "ventanas/numeros.h"
@@ -104,6 +107,16 @@ void PrepararTabla(QAbstractItemView* t) {
     t->setAlternatingRowColors(true);
     // The arrows move between cells; Tab goes on to the next control.
     t->setTabKeyNavigation(false);
+}
+
+void IntroComoDobleClic(QListWidget* lista) {
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* atajo = new QShortcut(QKeySequence(tecla), lista);
+        atajo->setContext(Qt::WidgetShortcut);
+        QObject::connect(atajo, &QShortcut::activated, lista, [lista] {
+            if (QListWidgetItem* item = lista->currentItem()) emit lista->itemDoubleClicked(item);
+        });
+    }
 }
 
 QString ImporteMostrado(std::string_view guardado) {

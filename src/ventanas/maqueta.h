@@ -15,6 +15,7 @@ class QGridLayout;
 class QGroupBox;
 class QHeaderView;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -54,6 +55,10 @@ void AnchoCabeceraFilas(QTableWidget* t, int twips);
 // A read-only grid with one cell selected at a time and alternating row colours; Tab and
 // Shift+Tab leave it for the next control instead of moving cell by cell.
 void PrepararTabla(QAbstractItemView* t);
+
+// Return and Enter on a list do what a double click on its current item does, so that a list
+// whose items are chosen by a double click is usable from the keyboard.
+void IntroComoDobleClic(QListWidget* lista);
 
 // A stored amount as the windows show it, in Spanish: "," for decimals and "." for thousands,
 // with the decimals it was stored with ("2.76" gives "2,76", "1500.5" gives "1.500,5"). A text

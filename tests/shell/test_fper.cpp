@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 
 #include <optional>
 #include <string>
@@ -135,6 +136,21 @@ TEST_F(FPerTest, DobleClicDevuelveInicioYFin) {
         EXPECT_EQ(descargas[0]->fin, c.fin);
         Cerrado();
     }
+}
+
+// From the keyboard: the arrows move along the list, Return chooses the period.
+TEST_F(FPerTest, ConElTecladoSeEligeConIntro) {
+    Abrir(1, 1, F(1998, 11, 15));
+    ventana->show();
+    QApplication::setActiveWindow(ventana);
+    lvPer->setFocus();
+    lvPer->setCurrentRow(0);
+    QTest::keyClick(lvPer, Qt::Key_Down);
+    QTest::keyClick(lvPer, Qt::Key_Return);
+    ASSERT_EQ(descargas.size(), 1u);
+    ASSERT_TRUE(descargas[0].has_value());
+    EXPECT_EQ(descargas[0]->ini, F(1998, 12, 2));
+    Cerrado();
 }
 
 TEST_F(FPerTest, CerrarSinElegirNoDevuelvePeriodo) {

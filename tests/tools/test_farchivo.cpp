@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeySequence>
+#include <QTest>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +255,48 @@ TEST_F(FArchivoTest, ArchiveAllAndDeleteRefreshesTheMainWindow) {
     // The index was written when the window closed, description intact.
     EXPECT_EQ(CargarIndice(CarpetaCopias()),
               (std::vector<EntradaIndice>{{"Copia000.CPR", "Todo \"2026\""}}));
+}
+
+// The wizard's lists from the keyboard: the arrows choose the action (and the copy), Return goes
+// on as a double click does; the buttons have their mnemonics (checked with every window's).
+TEST_F(FArchivoTest, ListasDelAsistenteConElTeclado) {
+    Log copia;
+    Anadir(copia, F(2026, 10, 3), "r1");
+    EscribirCopia("Otra.CPR", copia);
+    const auto activa = [this] {
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        return QTest::qWaitForWindowActive(w.get());
+    };
+    Abrir();
+    ASSERT_TRUE(activa());
+    auto* lista = C<QListWidget>("lAccion");
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_End);
+    QTest::keyClick(lista, Qt::Key_Home); // "Archivar datos actuales"
+    EXPECT_TRUE(B("cmdSiguiente")->isEnabled());
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(Pagina(), "Picture9");
+
+    Abrir();
+    ASSERT_TRUE(activa());
+    lista = C<QListWidget>("lAccion");
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Home);
+    QTest::keyClick(lista, Qt::Key_Down); // "Recuperar datos archivados"
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(Pagina(), "Picture5");
+    C<QRadioButton>("Option3")->click();
+    Click("cmdSiguiente");
+    ASSERT_EQ(Pagina(), "Picture6");
+    auto* copias = C<QListWidget>("File1");
+    ASSERT_FALSE(copias->findItems("Otra.CPR", Qt::MatchExactly).isEmpty());
+    copias->setFocus();
+    copias->setCurrentItem(nullptr);
+    QTest::keyClick(copias, Qt::Key_Home);
+    EXPECT_EQ(copias->currentItem()->text(), "Otra.CPR");
+    EXPECT_TRUE(B("cmdFinalizar")->isEnabled());
 }
 
 TEST_F(FArchivoTest, ArchiveAllWithDeleteLeavesTodayToToday) {
