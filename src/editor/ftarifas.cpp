@@ -307,7 +307,7 @@ QGroupBox* fTarifas::ConstruirDia() {
                    dia);
     fila->addWidget(leyenda);
     fila->addStretch();
-    cmdComplemento_ = new QPushButton(QStringLiteral("Reducida = &resto del día"), dia);
+    cmdComplemento_ = new QPushButton(QStringLiteral("Reducida = resto del &día"), dia);
     cmdComplemento_->setObjectName("cmdComplemento");
     cmdComplemento_->setToolTip(
         QStringLiteral("Pone como periodo reducido todo lo que queda fuera del normal."));

@@ -1,6 +1,6 @@
 #pragma once
-// What the windows' grids and controls share: finding a control by its design name, design
-// measures in twips, columns that fit their content, and the register grid's columns.
+// What the windows' grids share: design measures in twips, columns that fit their content, and
+// the register grid's columns.
 
 #include <QString>
 #include <QWidget>
@@ -9,12 +9,6 @@
 class QTableView;
 
 namespace brivalon {
-
-// The control named `nombre` of kind T anywhere under `raiz`; nullptr when there is none.
-template <class T> T* Control(QWidget* raiz, const char* nombre) {
-    if (raiz == nullptr) return nullptr;
-    return raiz->findChild<T*>(QString::fromUtf8(nombre));
-}
 
 // Widens the grid's columns to their content (the rows on screen and the header, in the grid's
 // own font); a column the user has resized keeps the width the user gave it. Run after every

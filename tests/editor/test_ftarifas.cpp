@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -530,6 +531,33 @@ TEST_F(Editor, VentanaConIconoPropio) {
     for (int y = 0; y < imagen.height(); ++y)
         for (int x = 0; x < imagen.width(); ++x) colores.insert(imagen.pixel(x, y));
     EXPECT_GT(colores.size(), 3);
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+// Every button of the editor has a mnemonic, and no two share one.
+TEST_F(Editor, CadaBotonConSuTecla) {
+    AbrirEstandar();
+    QStringList faltan, repetidas;
+    std::map<QChar, QString> usadas;
+    for (QAbstractButton* b : v->findChildren<QAbstractButton*>()) {
+        const QString t = b->text();
+        if (t.isEmpty()) continue;
+        const qsizetype i = t.indexOf(QLatin1Char('&'));
+        if (i < 0 || i + 1 >= t.size()) {
+            faltan << t;
+            continue;
+        }
+        const QChar m = t[i + 1].toLower();
+        if (usadas.count(m)) repetidas << t + " / " + usadas[m];
+        usadas[m] = t;
+    }
+    EXPECT_TRUE(faltan.isEmpty()) << faltan.join(", ").toStdString();
+    EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join(", ").toStdString();
 }
 
 } // namespace

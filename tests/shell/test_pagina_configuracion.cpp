@@ -38,6 +38,7 @@
 #include "shell/paginas/pagina_configuracion.h"
 #include "shell/paginas.h"
 #include "ventanas/tablas.h"
+#include "support/controles_prueba.h"
 #include "support/estado_prueba.h"
 
 namespace brivalon {

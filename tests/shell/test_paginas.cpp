@@ -28,6 +28,7 @@
 #include "shell/controles.h"
 #include "shell/paginas.h"
 #include "ventanas/tablas.h"
+#include "support/controles_prueba.h"
 #include "support/estado_prueba.h"
 
 // Readable QString values in failure messages.
