@@ -187,5 +187,63 @@ TEST_F(Archivo, LosTemporalesDeUnProcesoMatadoSeBorranAlGuardar) {
     EXPECT_EQ(LeerArchivo(carpeta / "RegDat.log"), "registro");
 }
 
+// The second name that a copy makes before its rename (".RegDat.bak.lnk.<pid>.<n>"), left by a
+// process killed between the two, goes at the next copy to the same name.
+TEST_F(Archivo, LosTemporalesDeUnaCopiaMatadaSeBorranAlCopiar) {
+    const pid_t muerto = ::fork();
+    ASSERT_GE(muerto, 0);
+    if (muerto == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(muerto, nullptr, 0), muerto);
+    const fs::path copia = carpeta / "RegDat.bak";
+    EscribirAtomico(ruta, "registro");
+    const fs::path huerfano = carpeta / (".RegDat.bak.lnk." + std::to_string(muerto) + ".0");
+    fs::create_hard_link(ruta, huerfano);
+    CopiarArchivo(ruta, copia);
+    EXPECT_FALSE(fs::exists(huerfano));
+    EXPECT_EQ(LeerArchivo(copia), "registro");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), (std::vector<std::string>{"RegDat.bak", "RegDat.log"}));
+}
+
+// Each save keeps the mode and the group the file had: a register made private stays private
+// whatever the process's umask gives new files.
+TEST_F(Archivo, CadaReemplazoConservaModoYGrupo) {
+    // A group of this process's other than the one new files get, where there is one.
+    gid_t otro = static_cast<gid_t>(-1);
+    if (::geteuid() == 0) {
+        otro = 65534;
+    } else {
+        std::vector<gid_t> grupos(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        grupos.resize(static_cast<size_t>(
+            std::max(::getgroups(static_cast<int>(grupos.size()), grupos.data()), 0)));
+        for (const gid_t g : grupos)
+            if (g != ::getegid()) otro = g;
+    }
+    const mode_t mascara = ::umask(022);
+    for (const mode_t modo : {0600, 0640, 0604, 0660, 0444}) {
+        SCOPED_TRACE(modo);
+        EscribirAtomico(ruta, "uno");
+        ASSERT_EQ(::chmod(ruta.c_str(), modo), 0);
+        if (otro != static_cast<gid_t>(-1)) {
+            ASSERT_EQ(::chown(ruta.c_str(), -1, otro), 0);
+        }
+        EscribirAtomico(ruta, "dos");
+        struct stat st;
+        ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, modo);
+        if (otro != static_cast<gid_t>(-1)) {
+            EXPECT_EQ(st.st_gid, otro);
+        }
+        EXPECT_EQ(LeerArchivo(ruta), "dos");
+        // A new file still gets what the umask leaves.
+        fs::remove(ruta);
+        EscribirAtomico(ruta, "tres");
+        ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+    ::umask(mascara);
+    if (otro == static_cast<gid_t>(-1))
+        std::printf("Se omite la parte del grupo: este usuario no tiene otro grupo.\n");
+}
+
 } // namespace
 } // namespace brivalon
