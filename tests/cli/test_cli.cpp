@@ -140,7 +140,11 @@ TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
         {{"precio", "--datos", (datos_ / "vacia").string(), ini, fin}, 1, "archivo de tarifas"},
         {{"tarifas", "--datos", (datos_ / "vacia").string()}, 1, "archivo de tarifas"},
         {Precio({"--lote", (datos_ / "no-existe.txt").string()}), 1, "No se encuentra"},
+        {{"precio", "--datos", (datos_ / "carpeta").string(), ini, fin}, 1, "es una carpeta"},
+        {{"tarifas", "--datos", (datos_ / "carpeta").string()}, 1, "es una carpeta"},
     };
+    // A folder where the tariff file should be is named as what it is.
+    std::filesystem::create_directories(datos_ / "carpeta" / "Tarifas.Dat");
     for (const Caso& c : casos) {
         std::ostringstream nombre;
         for (const auto& a : c.args) nombre << '[' << a << ']';
