@@ -10,6 +10,7 @@
 #include "core/llamada.h"
 #include "ejecutar.h"
 #include "support/carpeta_temporal.h"
+#include "support/numero.h"
 #include "support/tabla_prueba.h"
 #include "support/zona.h"
 
@@ -189,7 +190,7 @@ TEST(CliPrecio, RealTimeAcrossClockChanges) {
         EXPECT_NE(r.salida.find(std::string("Duracion=") + c.duracion + "\n"), std::string::npos)
             << r.salida;
         ASSERT_EQ(r.salida.rfind("importe=", 0), 0u) << r.salida;
-        EXPECT_NEAR(std::stod(r.salida.substr(8)), c.importe, 1e-4) << r.salida;
+        EXPECT_NEAR(prueba::NumeroC(r.salida.substr(8)), c.importe, 1e-4) << r.salida;
     }
     // In a batch such a call gives an empty line and its message, and the command fails.
     const prueba::Zona zona(prueba::kMadrid);

@@ -11,6 +11,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/sin_permiso.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -313,7 +314,7 @@ TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
         EXPECT_EQ(r.salida, "");
         EXPECT_TRUE(ExisteArchivo(log_modem));
         EXPECT_EQ(LeerArchivo(datos_ / "RegDat.log"), registro);
-        EXPECT_EQ(LeerArchivo(ajustes), texto);
+        EXPECT_EQ(prueba::LeerPese(ajustes), texto);
     }
     // Nothing beside the files: no dated copy, no temporary file.
     int archivos = 0;

@@ -10,8 +10,15 @@
 #include <csignal>
 #include <thread>
 
+#include "bonos/bono.h"
 #include "core/archivo.h"
+#include "core/conexion.h"
+#include "core/texto.h"
+#include "register/log.h"
+#include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/idioma.h"
+#include "support/tabla_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -20,8 +27,12 @@ using prueba::CarpetaTemporal;
 
 class Programa : public ::testing::Test {
 protected:
-    QProcess* Iniciar(QProcess& p) {
+    QProcess* Iniciar(QProcess& p, const char* locale = nullptr) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        if (locale) {
+            e.insert("LC_ALL", locale);
+            e.insert("LANG", locale);
+        }
         e.insert("QT_QPA_PLATFORM", "offscreen");
         e.insert("XDG_RUNTIME_DIR", QString::fromStdString(datos_.Ruta().string()));
         e.insert("XDG_CONFIG_HOME", QString::fromStdString((datos_ / "config").string()));
@@ -63,6 +74,62 @@ TEST_F(Programa, UnaSolaInstanciaYSeGuardaAlTerminar) {
     EXPECT_EQ(primero.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(primero.exitCode(), 0);
     EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+}
+
+// The meter on a Spanish desktop (es_ES.UTF-8, "," as decimal point) stores its numbers as in
+// any other locale: a call of 7 s at 8.12 a minute costs 0.947333, stored with "."; the settings
+// it saves on its way out are the bytes the model writes for what they hold.
+TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
+    const std::string problema = prueba::PrepararLocaleEspanol();
+    ASSERT_EQ(problema, "");
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaPlana("Metropolitana", "8.12")});
+    {
+        Ajustes a;
+        a.impuestos = 21.5f;
+        SalvarAjustes(datos_ / "Varibles.Dat", a, cBono(), colConexion());
+    }
+    EscribirAtomico(datos_ / "modemlog.txt",
+                    "12-14-2026 10:00:00.10 - Modem simulado in use.\r\n"
+                    "12-14-2026 10:00:00.20 - Recv: CONNECT 52000\r\n"
+                    "12-14-2026 10:00:07.00 - Hanging up the modem.\r\n"
+                    "12-14-2026 10:00:07.00 - Session Statistics:\r\n"
+                    "12-14-2026 10:00:07.00 -                Reads : 1536 bytes\r\n"
+                    "12-14-2026 10:00:07.00 -                Writes: 2560 bytes\r\n"
+                    "12-14-2026 10:00:07.50 - Modem simulado closed.\r\n");
+    QProcess medidor;
+    Iniciar(medidor, prueba::kLocaleEspanol);
+    ASSERT_TRUE(medidor.waitForStarted(10000));
+    ASSERT_TRUE(EsperarCarga());
+    // The start-up pass takes the call from the modem log into the register; the meter
+    // listens on its socket, and a moment later on its signals, once the load is done.
+    for (int i = 0; i < 400 && (ExisteArchivo(datos_ / "modemlog.txt") ||
+                                !std::filesystem::exists(datos_ / "brivalon.sock"));
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+    ASSERT_TRUE(medidor.waitForFinished(20000));
+    EXPECT_EQ(medidor.exitCode(), 0);
+
+    // Read and written again in the C locale, both files give the same bytes.
+    Log log;
+    log.NombreLog(datos_ / "RegDat.log");
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    log.CargarLog(false);
+    ASSERT_EQ(log.Count(), 1);
+    EXPECT_EQ(log.importe(0), "0.947333");
+    EXPECT_EQ(log.importe(0), TextoImporteCampo(static_cast<float>(LeerImporte(log.importe(0)))));
+    const auto registro = LeerArchivo(datos_ / "RegDat.log");
+    log.NombreSaveLog(datos_ / "otro.log");
+    log.SalvarLog();
+    EXPECT_EQ(LeerArchivo(datos_ / "otro.log"), registro);
+
+    Ajustes a;
+    cBono bono;
+    colConexion diario;
+    CargarAjustes(datos_ / "Varibles.Dat", a, bono, diario, false);
+    EXPECT_EQ(a.impuestos, 21.5f);
+    EXPECT_EQ(TextoAjustes(a, bono, diario), LeerArchivo(datos_ / "Varibles.Dat"));
 }
 
 TEST_F(Programa, ArgumentosDesconocidos) {

@@ -530,8 +530,11 @@ TEST(CopiasVista, StoredAmountsReadAlikeWithAndWithoutTaxes) {
         const char* importe;
         const char* sin;
         const char* con; // with 10 %
-    } kCasos[] = {{"1,9", "2", "2"}, {"1.9", "2", "2"}, {"12,25", "12", "13"},
-                  {"0,95", "1", "1"}, {"95", "95", "104"}};
+    } kCasos[] = {{"1,9", "2", "2"},
+                  {"1.9", "2", "2"},
+                  {"12,25", "12", "13"},
+                  {"0,95", "1", "1"},
+                  {"95", "95", "104"}};
     for (const auto& c : kCasos) {
         SCOPED_TRACE(c.importe);
         Log log;
