@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #include "bonos/bono.h"
 #include "core/archivo.h"
@@ -130,6 +132,86 @@ TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
     CargarAjustes(datos_ / "Varibles.Dat", a, bono, diario, false);
     EXPECT_EQ(a.impuestos, 21.5f);
     EXPECT_EQ(TextoAjustes(a, bono, diario), LeerArchivo(datos_ / "Varibles.Dat"));
+}
+
+// Asked to stop (SIGTERM) when nothing can be saved any more, a full disk or a data folder made
+// read-only while it runs, the meter still ends: what could not be saved is said on standard
+// error, as nobody may be there to close a message box. As root the data folder is a small
+// tmpfs in a mount namespace of the meter's own, filled or made read-only from outside; for
+// other users a folder without write permission stands for the read-only one.
+TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
+    const bool root = ::geteuid() == 0;
+    const std::string carpeta = (datos_ / "datos").string();
+    std::filesystem::create_directory(carpeta);
+    for (const bool lleno : {false, true}) {
+        SCOPED_TRACE(lleno ? "disco lleno" : "carpeta de solo lectura");
+        if (lleno && !root) {
+            std::printf("Se omite el disco lleno: hace falta root para montar un tmpfs en un "
+                        "espacio de montajes propio.\n");
+            continue;
+        }
+        std::filesystem::remove(datos_ / "brivalon.sock");
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("XDG_RUNTIME_DIR", QString::fromStdString(datos_.Ruta().string()));
+        e.insert("XDG_CONFIG_HOME", QString::fromStdString((datos_ / "config").string()));
+        QProcess medidor;
+        medidor.setProcessEnvironment(e);
+        const QStringList argumentos = {"--datos", QString::fromStdString(carpeta), "--simulador"};
+        if (root)
+            medidor.start("unshare",
+                          QStringList{"-m", "--propagation", "private", "sh", "-c",
+                                      "mount -t tmpfs -o size=512k brivalon \"$1\" && "
+                                      "shift && exec \"$@\"",
+                                      "sh", QString::fromStdString(carpeta), BRIVALON_PROGRAMA} +
+                              argumentos);
+        else
+            medidor.start(BRIVALON_PROGRAMA, argumentos);
+        ASSERT_TRUE(medidor.waitForStarted(10000));
+        // The data folder as the meter sees it.
+        const std::filesystem::path suya =
+            root ? std::filesystem::path("/proc/" + std::to_string(medidor.processId()) + "/root" +
+                                         carpeta)
+                 : std::filesystem::path(carpeta);
+        for (int i = 0; i < 400 && medidor.state() == QProcess::Running &&
+                        !std::filesystem::exists(datos_ / "brivalon.sock");
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (root && medidor.state() != QProcess::Running) {
+            std::printf("Se omite: no se puede montar un tmpfs en un espacio de montajes propio "
+                        "(%s).\n",
+                        medidor.readAllStandardError().constData());
+            return;
+        }
+        ASSERT_TRUE(std::filesystem::exists(datos_ / "brivalon.sock"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (lleno) {
+            // Every block of the tmpfs taken.
+            const int fd = ::open((suya / "relleno").c_str(), O_WRONLY | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            const std::string bloque(4096, 'x');
+            while (::write(fd, bloque.data(), bloque.size()) > 0) {
+            }
+            ::close(fd);
+        } else if (root) {
+            ASSERT_EQ(QProcess::execute("nsenter",
+                                        {"-t", QString::number(medidor.processId()), "-m", "mount",
+                                         "-o", "remount,ro", QString::fromStdString(carpeta)}),
+                      0);
+        } else {
+            ASSERT_EQ(::chmod(carpeta.c_str(), 0555), 0);
+        }
+        ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+        const bool termino = medidor.waitForFinished(20000);
+        ::chmod(carpeta.c_str(), 0755);
+        if (!termino) {
+            medidor.kill();
+            medidor.waitForFinished(5000);
+        }
+        ASSERT_TRUE(termino);
+        EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(medidor.readAllStandardError().indexOf("No se han podido guardar"), -1);
+    }
 }
 
 TEST_F(Programa, ArgumentosDesconocidos) {
