@@ -136,20 +136,17 @@ TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
 
 // Asked to stop (SIGTERM) when nothing can be saved any more, a full disk or a data folder made
 // read-only while it runs, the meter still ends: what could not be saved is said on standard
-// error, as nobody may be there to close a message box. As root the data folder is a small
-// tmpfs in a mount namespace of the meter's own, filled or made read-only from outside; for
-// other users a folder without write permission stands for the read-only one.
+// error, as nobody may be there to close a message box. The full disk is a small tmpfs in a
+// mount namespace of the meter's own (for a user other than root, inside a user namespace of
+// its own), filled from outside; the read-only folder is that tmpfs remounted read-only as root,
+// and a folder without write permission for other users.
 TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
     const bool root = ::geteuid() == 0;
     const std::string carpeta = (datos_ / "datos").string();
     std::filesystem::create_directory(carpeta);
     for (const bool lleno : {false, true}) {
         SCOPED_TRACE(lleno ? "disco lleno" : "carpeta de solo lectura");
-        if (lleno && !root) {
-            std::printf("Se omite el disco lleno: hace falta root para montar un tmpfs en un "
-                        "espacio de montajes propio.\n");
-            continue;
-        }
+        const bool tmpfs = root || lleno;
         std::filesystem::remove(datos_ / "brivalon.sock");
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
@@ -158,9 +155,9 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
         QProcess medidor;
         medidor.setProcessEnvironment(e);
         const QStringList argumentos = {"--datos", QString::fromStdString(carpeta), "--simulador"};
-        if (root)
+        if (tmpfs)
             medidor.start("unshare",
-                          QStringList{"-m", "--propagation", "private", "sh", "-c",
+                          QStringList{root ? "-m" : "-rm", "--propagation", "private", "sh", "-c",
                                       "mount -t tmpfs -o size=512k brivalon \"$1\" && "
                                       "shift && exec \"$@\"",
                                       "sh", QString::fromStdString(carpeta), BRIVALON_PROGRAMA} +
@@ -170,25 +167,26 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
         ASSERT_TRUE(medidor.waitForStarted(10000));
         // The data folder as the meter sees it.
         const std::filesystem::path suya =
-            root ? std::filesystem::path("/proc/" + std::to_string(medidor.processId()) + "/root" +
-                                         carpeta)
-                 : std::filesystem::path(carpeta);
+            tmpfs ? std::filesystem::path("/proc/" + std::to_string(medidor.processId()) + "/root" +
+                                          carpeta)
+                  : std::filesystem::path(carpeta);
         for (int i = 0; i < 400 && medidor.state() == QProcess::Running &&
                         !std::filesystem::exists(datos_ / "brivalon.sock");
              ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (root && medidor.state() != QProcess::Running) {
-            std::printf("Se omite: no se puede montar un tmpfs en un espacio de montajes propio "
-                        "(%s).\n",
+        if (tmpfs && medidor.state() != QProcess::Running) {
+            std::printf("Se omite %s: no se puede montar un tmpfs en un espacio de montajes "
+                        "propio (%s).\n",
+                        lleno ? "el disco lleno" : "la carpeta de solo lectura",
                         medidor.readAllStandardError().constData());
-            return;
+            continue;
         }
         ASSERT_TRUE(std::filesystem::exists(datos_ / "brivalon.sock"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (lleno) {
             // Every block of the tmpfs taken.
             const int fd = ::open((suya / "relleno").c_str(), O_WRONLY | O_CREAT, 0600);
-            ASSERT_GE(fd, 0);
+            ASSERT_GE(fd, 0) << suya;
             const std::string bloque(4096, 'x');
             while (::write(fd, bloque.data(), bloque.size()) > 0) {
             }
@@ -208,7 +206,8 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
             medidor.kill();
             medidor.waitForFinished(5000);
         }
-        ASSERT_TRUE(termino);
+        EXPECT_TRUE(termino);
+        if (!termino) continue;
         EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(medidor.readAllStandardError().indexOf("No se han podido guardar"), -1);
     }
