@@ -103,12 +103,11 @@ TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
     ASSERT_TRUE(medidor.waitForStarted(10000));
     ASSERT_TRUE(EsperarCarga());
     // The start-up pass takes the call from the modem log into the register; the meter
-    // listens on its socket, and a moment later on its signals, once the load is done.
+    // listens on its socket once the load is done.
     for (int i = 0; i < 400 && (ExisteArchivo(datos_ / "modemlog.txt") ||
                                 !std::filesystem::exists(datos_ / "brivalon.sock"));
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
     ASSERT_TRUE(medidor.waitForFinished(20000));
     EXPECT_EQ(medidor.exitCode(), 0);
@@ -182,7 +181,6 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
             continue;
         }
         ASSERT_TRUE(std::filesystem::exists(datos_ / "brivalon.sock"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (lleno) {
             // Every block of the tmpfs taken.
             const int fd = ::open((suya / "relleno").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -211,6 +209,23 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
         EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(medidor.readAllStandardError().indexOf("No se han podido guardar"), -1);
     }
+}
+
+// A signal that comes while the main window loads (the instance lock is taken, the load has not
+// finished) ends the meter once the load is done, saving as any other end does.
+TEST_F(Programa, UnaSenalDuranteLaCargaTerminaGuardando) {
+    QProcess medidor;
+    Iniciar(medidor);
+    ASSERT_TRUE(medidor.waitForStarted(10000));
+    const auto cerrojo = datos_ / "brivalon.lock";
+    for (int i = 0; i < 20000 && !std::filesystem::exists(cerrojo); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    ASSERT_TRUE(std::filesystem::exists(cerrojo));
+    ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+    ASSERT_TRUE(medidor.waitForFinished(20000));
+    EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(medidor.exitCode(), 0);
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
 }
 
 TEST_F(Programa, ArgumentosDesconocidos) {
