@@ -124,7 +124,7 @@ TEST_F(Archivo, CarpetaSinPermisoConservaElArchivo) {
         ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
         ASSERT_TRUE(WIFEXITED(estado));
         resultado = WEXITSTATUS(estado);
-        if (resultado == 3) GTEST_SKIP() << "no se pueden dejar los privilegios";
+        if (resultado == 3) GTEST_SKIP() << "Se omite: no se pueden dejar los privilegios de root.";
     }
     ::chmod(carpeta.Ruta().c_str(), 0700);
     EXPECT_EQ(resultado, 0);
