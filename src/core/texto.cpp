@@ -1,5 +1,6 @@
 #include "core/texto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -63,10 +64,13 @@ bool Incrementar(std::string& d) {
 } // namespace
 
 std::string TextoC(double v, std::chars_format forma, int precision) {
-    char b[512];
-    const auto r = std::to_chars(b, b + sizeof b, v, forma, precision);
+    // Room for the 309 whole digits of the largest double written in full, the sign, the
+    // point, the exponent and the decimals asked for.
+    std::string b(static_cast<size_t>(330 + std::max(precision, 0)), '\0');
+    const auto r = std::to_chars(b.data(), b.data() + b.size(), v, forma, precision);
     if (r.ec != std::errc()) return "0";
-    return std::string(b, r.ptr);
+    b.resize(static_cast<size_t>(r.ptr - b.data()));
+    return b;
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/errores.h"
 #include "core/fecha.h"
@@ -120,11 +123,34 @@ TEST(TextoNumero, LimiteImporteConGruposDeMiles) {
     }
 }
 
+// The conversions give what printf gives in the C locale.
+TEST(TextoNumero, TextoCComoPrintfEnElLocaleC) {
+    const std::string antes = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const double valores[] = {0,       0.1,      -2.5,     1e20,   123456800,
+                              1.7e308, 4.9e-324, 0.135333, 99.995, -0.000125};
+    const struct {
+        std::chars_format forma;
+        const char* patron;
+    } kFormas[] = {{std::chars_format::fixed, "%.*f"},
+                   {std::chars_format::scientific, "%.*e"},
+                   {std::chars_format::general, "%.*g"}};
+    for (const double v : valores)
+        for (const auto& f : kFormas)
+            for (const int p : {0, 1, 3, 6, 15}) {
+                SCOPED_TRACE(std::string(f.patron) + " " + std::to_string(p));
+                std::vector<char> b(1000);
+                std::snprintf(b.data(), b.size(), f.patron, p, v);
+                EXPECT_EQ(TextoC(v, f.forma, p), std::string(b.data()));
+            }
+    std::setlocale(LC_ALL, antes.c_str());
+}
+
 // What is stored as text is the same bytes in the locale of a Spanish desktop ("," as decimal
 // point) as in the C locale, and reads back to the same number there.
 TEST(TextoNumero, LosMismosBytesEnCualquierIdioma) {
     const float importes[] = {0.135333f, 12.5f, 58.0f, 123456800.0f, 0.000125f, -3.25f, 1e-9f};
-    const double dobles[] = {0.1, 2.5, 1e20, 123.456789012345, -0.75};
+    const double dobles[] = {0.1, 2.5, 1e20, 123.456789012345, -0.75, 1.7e308, -4.9e-324};
     std::vector<std::string> en_c;
     const auto escribir = [&] {
         std::vector<std::string> v;
