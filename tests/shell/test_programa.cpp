@@ -16,6 +16,8 @@
 #include "core/archivo.h"
 #include "core/conexion.h"
 #include "core/texto.h"
+#include "core/tiempo.h"
+#include "platform/simulador.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
@@ -79,17 +81,21 @@ TEST_F(Programa, UnaSolaInstanciaYSeGuardaAlTerminar) {
 }
 
 // The meter on a Spanish desktop (es_ES.UTF-8, "," as decimal point) stores its numbers as in
-// any other locale: a call of 7 s at 8.12 a minute costs 0.947333, stored with "."; the settings
-// it saves on its way out are the bytes the model writes for what they hold.
+// any other locale: a call of 7 s at 8.12345 a minute that it takes from the modem log at its
+// start costs 0.947736, stored with "."; a call dialled and hung up on the simulator while it
+// runs is recorded so too; the settings it saves on its way out are the bytes the model writes
+// for what they hold.
 TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
     const std::string problema = prueba::PrepararLocaleEspanol();
     ASSERT_EQ(problema, "");
-    prueba::EscribirTabla(datos_ / "Tarifas.Dat", {prueba::TarifaPlana("Metropolitana", "8.12")});
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaPlana("Metropolitana", "8.12345")});
     {
         Ajustes a;
         a.impuestos = 21.5f;
         SalvarAjustes(datos_ / "Varibles.Dat", a, cBono(), colConexion());
     }
+    EscribirAtomico(datos_ / "Simulador.cfg", "entrada = Casa\nretardo = 0\n");
     EscribirAtomico(datos_ / "modemlog.txt",
                     "12-14-2026 10:00:00.10 - Modem simulado in use.\r\n"
                     "12-14-2026 10:00:00.20 - Recv: CONNECT 52000\r\n"
@@ -98,15 +104,30 @@ TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
                     "12-14-2026 10:00:07.00 -                Reads : 1536 bytes\r\n"
                     "12-14-2026 10:00:07.00 -                Writes: 2560 bytes\r\n"
                     "12-14-2026 10:00:07.50 - Modem simulado closed.\r\n");
+    const auto llamadas = [this] {
+        Log log;
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        try {
+            log.CargarLog(false);
+        } catch (const std::exception&) {
+            return -1;
+        }
+        return log.Count();
+    };
     QProcess medidor;
     Iniciar(medidor, prueba::kLocaleEspanol);
     ASSERT_TRUE(medidor.waitForStarted(10000));
     ASSERT_TRUE(EsperarCarga());
-    // The start-up pass takes the call from the modem log into the register; the meter
-    // listens on its socket once the load is done.
-    for (int i = 0; i < 400 && (ExisteArchivo(datos_ / "modemlog.txt") ||
-                                !std::filesystem::exists(datos_ / "brivalon.sock"));
-         ++i)
+    // The start-up pass takes the call from the modem log into the register.
+    for (int i = 0; i < 400 && llamadas() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(llamadas(), 1);
+    // A call on the simulator, seen by the meter as the line goes up and down.
+    Simulador simulador(datos_.Ruta(), nullptr);
+    ASSERT_TRUE(simulador.Marcar("Casa").iniciado);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    ASSERT_TRUE(simulador.Colgar());
+    for (int i = 0; i < 800 && llamadas() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
     ASSERT_TRUE(medidor.waitForFinished(20000));
@@ -114,12 +135,20 @@ TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
 
     // Read and written again in the C locale, both files give the same bytes.
     Log log;
-    log.NombreLog(datos_ / "RegDat.log");
     log.NombreSaveLog(datos_ / "RegDat.log");
     log.CargarLog(false);
-    ASSERT_EQ(log.Count(), 1);
-    EXPECT_EQ(log.importe(0), "0.947333");
-    EXPECT_EQ(log.importe(0), TextoImporteCampo(static_cast<float>(LeerImporte(log.importe(0)))));
+    ASSERT_EQ(log.Count(), 2);
+    EXPECT_EQ(log.importe(0), "0.947736");
+    for (int i = 0; i < log.Count(); ++i) {
+        SCOPED_TRACE(log.importe(i));
+        EXPECT_EQ(log.importe(i).find(','), std::string::npos);
+        EXPECT_EQ(log.importe(i),
+                  TextoImporteCampo(static_cast<float>(LeerImporte(log.importe(i)))));
+    }
+    // The live call lasted some seconds, each at 8.12345 a minute.
+    EXPECT_NEAR(LeerImporte(log.importe(1)), cTiempo::SegundosDe(log.Duracion(1)) * 8.12345 / 60,
+                1e-5);
+    EXPECT_GT(LeerImporte(log.importe(1)), 0);
     const auto registro = LeerArchivo(datos_ / "RegDat.log");
     log.NombreSaveLog(datos_ / "otro.log");
     log.SalvarLog();
