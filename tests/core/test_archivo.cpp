@@ -204,12 +204,14 @@ TEST_F(Archivo, LosTemporalesDeUnaCopiaMatadaSeBorranAlCopiar) {
     EXPECT_EQ(Nombres(carpeta.Ruta()), (std::vector<std::string>{"RegDat.bak", "RegDat.log"}));
 }
 
-// Each save keeps the mode and the group the file had: a register made private stays private
-// whatever the process's umask gives new files.
+// Each save keeps the permissions and the group the file had (and, for root, its owner): a
+// register made private stays private whatever the process's umask gives new files. Set-id
+// bits are not carried over.
 TEST_F(Archivo, CadaReemplazoConservaModoYGrupo) {
+    const bool root = ::geteuid() == 0;
     // A group of this process's other than the one new files get, where there is one.
     gid_t otro = static_cast<gid_t>(-1);
-    if (::geteuid() == 0) {
+    if (root) {
         otro = 65534;
     } else {
         std::vector<gid_t> grupos(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
@@ -219,26 +221,35 @@ TEST_F(Archivo, CadaReemplazoConservaModoYGrupo) {
             if (g != ::getegid()) otro = g;
     }
     const mode_t mascara = ::umask(022);
-    for (const mode_t modo : {0600, 0640, 0604, 0660, 0444}) {
-        SCOPED_TRACE(modo);
+    const struct {
+        mode_t antes, despues;
+    } kModos[] = {{0600, 0600}, {0640, 0640},  {0604, 0604}, {0660, 0660},
+                  {0444, 0444}, {04750, 0750}, {02660, 0660}};
+    for (const auto& m : kModos) {
+        SCOPED_TRACE(m.antes);
         EscribirAtomico(ruta, "uno");
-        ASSERT_EQ(::chmod(ruta.c_str(), modo), 0);
         if (otro != static_cast<gid_t>(-1)) {
-            ASSERT_EQ(::chown(ruta.c_str(), -1, otro), 0);
+            // Root also gives the file to another owner, as a user's file that root saves.
+            ASSERT_EQ(::chown(ruta.c_str(), root ? 65534 : -1, otro), 0);
         }
+        ASSERT_EQ(::chmod(ruta.c_str(), m.antes), 0);
         EscribirAtomico(ruta, "dos");
         struct stat st;
         ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, modo);
+        EXPECT_EQ(st.st_mode & 07777, m.despues);
         if (otro != static_cast<gid_t>(-1)) {
             EXPECT_EQ(st.st_gid, otro);
         }
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
         EXPECT_EQ(LeerArchivo(ruta), "dos");
-        // A new file still gets what the umask leaves.
+        // A new file still gets what the umask leaves, and this process's owner.
         fs::remove(ruta);
         EscribirAtomico(ruta, "tres");
         ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
     }
     ::umask(mascara);
     if (otro == static_cast<gid_t>(-1))
