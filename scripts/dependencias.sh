@@ -28,6 +28,8 @@ brivalon_paquetes=(
   # The tests also run in the locale of a Spanish desktop, built with localedef where the
   # system has not generated it.
   locales
+  # The pricing benchmark counts instructions per priced call with callgrind.
+  valgrind
 )
 
 brivalon_instalar_dependencias() {
