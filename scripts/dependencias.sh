@@ -25,6 +25,9 @@ brivalon_paquetes=(
   # The NetworkManager backend's tests and benchmarks run NetworkManager's and ModemManager's
   # stand-ins on a bus of their own.
   dbus-daemon python3-dbusmock
+  # The tests also run in the locale of a Spanish desktop, built with localedef where the
+  # system has not generated it.
+  locales
   # The pricing benchmark counts instructions per priced call with callgrind.
   valgrind
 )

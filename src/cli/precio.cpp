@@ -1,6 +1,7 @@
 #include "cli/precio.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,14 @@
 
 namespace brivalon::cli {
 namespace {
+
+// Why there is no table to price with: no file, or a folder where the file should be.
+std::string SinArchivoDeTarifas(const std::filesystem::path& archivo) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(archivo, ec))
+        return archivo.string() + " es una carpeta, no el archivo de tarifas.";
+    return "No se encuentra el archivo de tarifas " + archivo.string() + ".";
+}
 
 struct BonoDado {
     int tipo;
@@ -130,8 +139,7 @@ public:
                            ") es anterior a su inicio (" + inicio.TextoIso() + ").");
         if (sin_tarifa) {
             if (llamada_.Count() == 0 && !ExisteArchivo(llamada_.Archivo()))
-                throw ErrorOperacion("No se encuentra el archivo de tarifas " +
-                                     llamada_.Archivo().string() + ".");
+                throw ErrorOperacion(SinArchivoDeTarifas(llamada_.Archivo()));
             throw ErrorOperacion("La tarifa «" + std::string(nombre) +
                                  "» no está en la tabla de tarifas.");
         }
@@ -283,8 +291,7 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
         throw ErrorOperacion(e.what());
     }
     if (tabla.Count() == 0 && !ExisteArchivo(tabla.Archivo()))
-        throw ErrorOperacion("No se encuentra el archivo de tarifas " + tabla.Archivo().string() +
-                             ".");
+        throw ErrorOperacion(SinArchivoDeTarifas(tabla.Archivo()));
     // A table cut at the most it holds is listed, and the command fails.
     const std::string problema = tabla.Count() == static_cast<int>(kMaxTarifas)
                                      ? ProblemaArchivoTarifas(tabla.Archivo())

@@ -1,6 +1,8 @@
 #include "cli/registro.h"
 
+#include <filesystem>
 #include <string_view>
+#include <unistd.h>
 
 #include "cli/argumentos.h"
 #include "core/carpeta.h"
@@ -135,6 +137,13 @@ void AvisoCarga(const CargaLog& carga, const Log& log) {
 Log CargarRegistro(const std::filesystem::path& carpeta, bool copiar_danado) {
     Log log;
     log.NombreSaveLog(carpeta / "RegDat.log");
+    // A folder in its place is no empty register: listing nothing, or saving a repriced one
+    // beside it, would report success over calls the user cannot see.
+    std::error_code ec;
+    if (std::filesystem::is_directory(log.NombreSaveLog(), ec))
+        throw ErrorOperacion(log.NombreSaveLog().string() +
+                             " es una carpeta, no el registro de llamadas. No se ha cambiado "
+                             "nada.");
     AvisoCarga(log.CargarLog(copiar_danado), log);
     return log;
 }
@@ -258,6 +267,13 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
             por_que = spool
                           ? "Las llamadas de " + log.NombreLog().string() + " aún no han terminado."
                           : "La última sesión del registro del módem aún no ha terminado.";
+        // The spool folder is the dial-up group's: outside it, say which group and how to join.
+        if (spool && paso.fallo == PasoLog::Fallo::Archivo &&
+            ::access(log.NombreLog().c_str(), R_OK | X_OK) != 0 && !UsuarioPuedeMarcar())
+            por_que +=
+                std::string(" Las llamadas de esa carpeta son del grupo «") + kGrupoMarcadoPppd +
+                "» y su usuario no está en él: pida que lo añadan (sudo adduser SU_USUARIO " +
+                kGrupoMarcadoPppd + ") y vuelva a iniciar la sesión.";
         std::fprintf(stderr, "brivalon-cli: %s No se ha añadido ninguna llamada.\n",
                      por_que.c_str());
         return kPasoFallido;

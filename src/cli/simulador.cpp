@@ -28,7 +28,11 @@ int ComandoSimulador(const std::vector<std::string>& args, std::FILE* salida) {
         if (!r.iniciado) throw ErrorOperacion(r.mensaje);
         std::fprintf(salida, "Marcando «%s»...\n", p[1].c_str());
     } else if (orden == "colgar") {
-        if (sim.Colgar()) std::fputs("Línea colgada.\n", salida);
+        std::string problema;
+        if (sim.Colgar(&problema))
+            std::fputs("Línea colgada.\n", salida);
+        else if (!problema.empty())
+            throw ErrorOperacion(problema);
     } else {
         const auto lista = sim.Lista();
         std::fprintf(salida, "Conexiones activas: %zu\n", lista.size());

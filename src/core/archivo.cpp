@@ -215,6 +215,16 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) throw ErrorArchivo(Motivo("No se puede escribir", ruta));
+    // The new version keeps the old one's owner (where this process may give it), group and
+    // permissions: a register the user made private stays private, a file of a shared group
+    // stays in it, a file of the user's that root saves stays the user's. Set-id bits are not
+    // carried over: no data file needs them.
+    struct stat antes;
+    if (::stat(ruta.c_str(), &antes) == 0 && S_ISREG(antes.st_mode)) {
+        if (::fchown(fd, antes.st_uid, antes.st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), antes.st_gid);
+        ::fchmod(fd, antes.st_mode & 0777);
+    }
     PuntoDeFallo();
     bool escrito = EscribirTodo(fd, datos);
     if (escrito) {
@@ -238,6 +248,7 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
 }
 
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
+    BorrarTemporalesHuerfanos(destino);
     const std::filesystem::path temporal = NombreTemporal(destino, ".lnk.");
     PuntoDeFallo();
     if (::link(origen.c_str(), temporal.c_str()) == 0) {

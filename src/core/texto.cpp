@@ -1,5 +1,6 @@
 #include "core/texto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,16 @@ bool Incrementar(std::string& d) {
 
 } // namespace
 
+std::string TextoC(double v, std::chars_format forma, int precision) {
+    // Room for the 309 whole digits of the largest double written in full, the sign, the
+    // point, the exponent and the decimals asked for.
+    std::string b(static_cast<size_t>(330 + std::max(precision, 0)), '\0');
+    const auto r = std::to_chars(b.data(), b.data() + b.size(), v, forma, precision);
+    if (r.ec != std::errc()) return "0";
+    b.resize(static_cast<size_t>(r.ptr - b.data()));
+    return b;
+}
+
 namespace {
 
 // The leading number, with an exponent after it when `exponente` is set.
@@ -108,9 +119,8 @@ double Inicial(std::string_view t, bool exponente) {
     const char* ini = largo.data();
     const char* fin = largo.data() + largo.size();
     double v = 0.0;
-    const auto r = std::from_chars(ini, fin, v,
-                                   con_exponente ? std::chars_format::general
-                                                 : std::chars_format::fixed);
+    const auto r = std::from_chars(
+        ini, fin, v, con_exponente ? std::chars_format::general : std::chars_format::fixed);
     if (r.ec == std::errc::result_out_of_range) {
         // Out of range either way: huge when the number is large, else too small for a
         // double, which reads as 0. Large means a digit other than 0 before the point, or a
@@ -157,11 +167,21 @@ double LimiteImporte(std::string_view t) {
     std::string entero;
     while (cifra(i)) entero += t[i++];
     if (entero.empty()) return 0.0;
+    // The length of a group mark at k: "." or ",", or a blank as typed or pasted (a space, a
+    // no-break space or a narrow no-break space, in UTF-8).
+    auto marca = [&](size_t k) -> size_t {
+        if (k >= t.size()) return 0;
+        if (t[k] == '.' || t[k] == ',' || t[k] == ' ') return 1;
+        for (const std::string_view b :
+             {std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\xAF")})
+            if (t.substr(k, b.size()) == b) return b.size();
+        return 0;
+    };
     // A mark followed by exactly three digits groups them.
-    while (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1) && cifra(i + 2) &&
-           cifra(i + 3) && !cifra(i + 4)) {
-        entero.append(t.substr(i + 1, 3));
-        i += 4;
+    for (size_t m; (m = marca(i)) > 0 && cifra(i + m) && cifra(i + m + 1) && cifra(i + m + 2) &&
+                   !cifra(i + m + 3);) {
+        entero.append(t.substr(i + m, 3));
+        i += m + 3;
     }
     std::string numero = entero;
     if (i < t.size() && (t[i] == '.' || t[i] == ',') && cifra(i + 1)) {
@@ -263,11 +283,10 @@ std::string FormatoFijo(double v, int decimales, bool miles, char coma) {
     const bool negativo = std::signbit(v);
     v = std::fabs(v);
     // Fifteen significant digits, as the value reads in decimal.
-    char b[64];
-    std::snprintf(b, sizeof b, "%.14e", v);
+    const std::string b = TextoC(v, std::chars_format::scientific, 14);
     std::string dig(1, b[0]);
-    dig.append(b + 2, 14);
-    const int e = std::atoi(std::strchr(b, 'e') + 1);
+    dig.append(b, 2, 14);
+    const int e = std::atoi(b.c_str() + b.find('e') + 1);
     const int guardar = e + 1 + decimales;
     std::string n;
     if (guardar < 0) {
@@ -321,11 +340,10 @@ std::string FormatoFechaLarga(FechaHora f) {
 namespace {
 std::string TextoSignificativo(double v, int cifras) {
     if (!std::isfinite(v) || v == 0.0) return "0";
-    char b[48];
-    std::snprintf(b, sizeof b, "%.*e", cifras - 1, std::fabs(v));
+    const std::string b = TextoC(std::fabs(v), std::chars_format::scientific, cifras - 1);
     std::string dig(1, b[0]);
-    if (cifras > 1) dig.append(b + 2, static_cast<size_t>(cifras - 1));
-    const int e = std::atoi(std::strchr(b, 'e') + 1);
+    if (cifras > 1) dig.append(b, 2, static_cast<size_t>(cifras - 1));
+    const int e = std::atoi(b.c_str() + b.find('e') + 1);
     while (dig.size() > 1 && dig.back() == '0') dig.pop_back();
     const int n = static_cast<int>(dig.size());
     std::string r = v < 0 ? "-" : "";
@@ -357,9 +375,7 @@ std::string TextoImporteCampo(float v, size_t ancho) {
     // for, down to none.
     if (punto != std::string::npos && punto <= ancho) {
         const int decimales = ancho > punto + 1 ? static_cast<int>(ancho - punto - 1) : 0;
-        char b[400];
-        std::snprintf(b, sizeof b, "%.*f", decimales, static_cast<double>(v));
-        r = b;
+        r = TextoC(static_cast<double>(v), std::chars_format::fixed, decimales);
         if (r.find('.') != std::string::npos) {
             while (r.back() == '0') r.pop_back();
             if (r.back() == '.') r.pop_back();
@@ -370,15 +386,16 @@ std::string TextoImporteCampo(float v, size_t ancho) {
     // Whole units that do not fit: the exponent form, with as many significant digits as the
     // width holds ("1.2346E8"), so that the magnitude is never lost.
     for (int cifras = 7; cifras >= 1; --cifras) {
-        char b[48];
-        std::snprintf(b, sizeof b, "%.*e", cifras - 1, std::fabs(static_cast<double>(v)));
-        const char* e = std::strchr(b, 'e');
-        std::string mantisa(b, static_cast<size_t>(e - b));
+        const std::string b =
+            TextoC(std::fabs(static_cast<double>(v)), std::chars_format::scientific, cifras - 1);
+        const size_t e = b.find('e');
+        std::string mantisa = b.substr(0, e);
         if (mantisa.find('.') != std::string::npos) {
             while (mantisa.back() == '0') mantisa.pop_back();
             if (mantisa.back() == '.') mantisa.pop_back();
         }
-        std::string t = (v < 0 ? "-" : "") + mantisa + "E" + std::to_string(std::atoi(e + 1));
+        std::string t =
+            (v < 0 ? "-" : "") + mantisa + "E" + std::to_string(std::atoi(b.c_str() + e + 1));
         if (t.size() <= ancho) return t;
     }
     return r;

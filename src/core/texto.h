@@ -2,6 +2,7 @@
 // Text helpers: leading numbers, Windows-1252, fixed-width fields and the number and date
 // formats the program shows and stores.
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ double ImporteInicial(std::string_view texto);
 double LeerImporte(std::string_view texto);
 
 // A money limit in whole currency units, as the settings store it and its box shows it grouped:
-// digits, with "." or "," between groups of three skipped ("1.500" and "1,500" are 1500); any
+// digits, with "." or "," or a blank (space, no-break space) between groups of three skipped
+// ("1.500", "1,500" and "1 500" are 1500); any
 // other decimal part is rounded, halves to even ("12,5" gives 12). No number gives 0.
 double LimiteImporte(std::string_view texto);
 
@@ -69,6 +71,10 @@ std::string TextoImporte(float v);
 // significant digits as fit: 123456800 gives "1.2346E8". ImporteInicial and LeerImporte read
 // both forms back.
 std::string TextoImporteCampo(float v, size_t ancho = 8);
+// A number as printf's "%.*e", "%.*f" or "%.*g" give it in the C locale, whatever the locale
+// of the process: "." as decimal point, no grouping. Every number stored as text goes through
+// this or the functions above, never through printf, iostreams or to_string on a double.
+std::string TextoC(double v, std::chars_format forma, int precision);
 // Booleans in the program's text forms.
 inline const char* TextoBooleano(bool b) {
     return b ? "TRUE" : "FALSE";

@@ -1,7 +1,6 @@
 #include "core/variante.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/texto.h"
 
@@ -14,9 +13,7 @@ std::string TextoDe(const Variante& v) {
         std::string operator()(int64_t n) const { return std::to_string(n); }
         std::string operator()(double d) const {
             if (!std::isfinite(d)) return "0";
-            char b[64];
-            std::snprintf(b, sizeof b, "%.15g", d);
-            return b;
+            return TextoC(d, std::chars_format::general, 15);
         }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(FechaHora f) const { return f.Texto(); }

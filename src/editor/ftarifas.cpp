@@ -394,7 +394,16 @@ void fTarifas::MarcarModificada() {
 
 void fTarifas::Abrir() {
     const auto& ruta = Archivo();
-    if (!ExisteArchivo(ruta)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(ruta, ec)) {
+        // Nothing to read, and nothing can be saved there until the folder is moved away.
+        sin_guardar_ = true;
+        Avisar(QMessageBox::Critical,
+               QStringLiteral("%1 es una carpeta, no el archivo de tarifas. Cámbiele el nombre "
+                              "o muévala para que el editor pueda crear la tabla; no se guardará "
+                              "en esta sesión.")
+                   .arg(Q(ruta.string())));
+    } else if (!ExisteArchivo(ruta)) {
         if (Preguntar(QStringLiteral("No hay archivo de tarifas en %1.\n\n¿Crear la tabla "
                                      "estándar? Tendrá la tarifa «Metropolitana» en la posición 0 "
                                      "y las de los cuatro bonos (10DIA, 50DIA, 10NOCHE y 50NOCHE) "

@@ -688,22 +688,26 @@ ResultadoMarcado Simulador::Marcar(const std::string& entrada) {
     return r;
 }
 
-bool Simulador::Colgar() {
+bool Simulador::Colgar(std::string* problema) {
     std::lock_guard<std::mutex> g(mutex_);
     const FechaHora ahora = Ahora();
     bool colgada = false;
     try {
         Operar(carpeta_, ahora, RutaLogPorDefecto(),
                [&](EstadoLinea& e, Lineas& l) { colgada = ColgarEn(e, ahora, l); });
-    } catch (const std::exception&) {
-        return false; // not stored: the line stays as it was
+    } catch (const std::exception& e) {
+        // Not stored: the line stays as it was.
+        if (problema)
+            *problema = std::string("No se ha podido colgar la línea simulada: ") + e.what();
+        return false;
     }
     return colgada;
 }
 
 std::string Simulador::ColgarTodas() {
-    Colgar();
-    return {};
+    std::string problema;
+    Colgar(&problema);
+    return problema;
 }
 
 std::optional<std::vector<Modem>> Simulador::Modems() {

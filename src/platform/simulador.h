@@ -71,8 +71,10 @@ public:
     // log holds the section's opening lines (up to "Dialing.") when this returns.
     ResultadoMarcado Marcar(const std::string& entrada) override;
     std::string ColgarTodas() override;
-    // The same hang-up; true when there was a call (dialling or connected) to hang up.
-    bool Colgar();
+    // The same hang-up; true when there was a call (dialling or connected) to hang up. When the
+    // change cannot be stored (a full disk, a folder that cannot be written) the line stays as
+    // it was, the result is false and `problema`, when given, says why in Spanish.
+    bool Colgar(std::string* problema = nullptr);
 
     // The configured entries; an empty list when there are none, never nullopt.
     std::optional<std::vector<std::string>> Entradas() override;

@@ -1,5 +1,7 @@
 #include "shell/fmain.h"
 
+#include <cstdio>
+
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -148,6 +150,12 @@ fMain::~fMain() {
 void fMain::Mensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto) {
     if (mensaje_) {
         mensaje_(icono, titulo, texto);
+        return;
+    }
+    // On the way out (a signal, the session's end) nobody may be there to close a box, and the
+    // program must end: what it has to say goes to standard error.
+    if (saliendo_) {
+        std::fprintf(stderr, "brivalon: %s\n", texto.toLocal8Bit().constData());
         return;
     }
     QMessageBox caja(icono, titulo, texto, QMessageBox::Ok, isVisible() ? this : nullptr);

@@ -110,6 +110,17 @@ int main(int argc, char** argv) {
     plataforma.impresora = std::make_shared<ImpresoraQt>();
     UsarReloj(plataforma.reloj.get());
 
+    // Signals are caught from here on: one that comes while the main window loads waits in the
+    // socket and unloads the window once the load is done, so that nothing it read is lost.
+    const bool con_senales = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_senales) == 0;
+    if (con_senales) {
+        struct sigaction sa {};
+        sa.sa_handler = AlRecibirSenal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (int s : {SIGTERM, SIGHUP, SIGINT}) sigaction(s, &sa, nullptr);
+    }
+
     // A second start brings the running meter's window to the front and ends.
     const QString canal =
         plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
@@ -156,18 +167,13 @@ int main(int argc, char** argv) {
     puerta.Escuchar();
 
     // Signals and the session's end unload the main window like the end-the-program commands.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_senales) == 0) {
+    if (con_senales) {
         auto* aviso = new QSocketNotifier(g_senales[0], QSocketNotifier::Read, &app);
         QObject::connect(aviso, &QSocketNotifier::activated, &ventana, [&ventana] {
             char c;
             [[maybe_unused]] const auto n = ::read(g_senales[0], &c, 1);
             ventana.Terminar();
         });
-        struct sigaction sa {};
-        sa.sa_handler = AlRecibirSenal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        for (int s : {SIGTERM, SIGHUP, SIGINT}) sigaction(s, &sa, nullptr);
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &ventana,
                      [&ventana](QSessionManager&) { ventana.Terminar(); });

@@ -536,12 +536,10 @@ std::vector<FilaVista> FilasVista(const Log& log, bool con_impuestos, float impu
     }
     filas.reserve(static_cast<size_t>(log.Count()));
     for (int i = 0; i < log.Count(); ++i) {
-        std::string coste;
-        // Every row alike, the first too, as the register grid shows its costs.
-        if (con_impuestos)
-            coste = std::to_string(CosteGrid(ImporteInicial(log.importe(i)), true, impuestos));
-        else
-            coste = std::to_string(CosteGrid(LeerImporte(log.importe(i)), false, 0));
+        // Every row alike, the first too, as the register grid shows its costs; the stored
+        // amount is read as everywhere else ("," of earlier versions too), taxes or not.
+        std::string coste =
+            std::to_string(CosteGrid(LeerImporte(log.importe(i)), con_impuestos, impuestos));
         filas.push_back({log.Dia(i).TextoFecha(), log.Hora(i).TextoHora(), log.Duracion(i),
                          std::move(coste), log.Tarifa(i), log.Tipo(i) == 0 ? "Normal" : "Reducida",
                          log.Bono(i) != 0 ? "Si" : "No", log.Conexion(i),

@@ -10,6 +10,7 @@
 #include "core/llamada.h"
 #include "ejecutar.h"
 #include "support/carpeta_temporal.h"
+#include "support/numero.h"
 #include "support/tabla_prueba.h"
 #include "support/zona.h"
 
@@ -140,7 +141,11 @@ TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
         {{"precio", "--datos", (datos_ / "vacia").string(), ini, fin}, 1, "archivo de tarifas"},
         {{"tarifas", "--datos", (datos_ / "vacia").string()}, 1, "archivo de tarifas"},
         {Precio({"--lote", (datos_ / "no-existe.txt").string()}), 1, "No se encuentra"},
+        {{"precio", "--datos", (datos_ / "carpeta").string(), ini, fin}, 1, "es una carpeta"},
+        {{"tarifas", "--datos", (datos_ / "carpeta").string()}, 1, "es una carpeta"},
     };
+    // A folder where the tariff file should be is named as what it is.
+    std::filesystem::create_directories(datos_ / "carpeta" / "Tarifas.Dat");
     for (const Caso& c : casos) {
         std::ostringstream nombre;
         for (const auto& a : c.args) nombre << '[' << a << ']';
@@ -185,7 +190,7 @@ TEST(CliPrecio, RealTimeAcrossClockChanges) {
         EXPECT_NE(r.salida.find(std::string("Duracion=") + c.duracion + "\n"), std::string::npos)
             << r.salida;
         ASSERT_EQ(r.salida.rfind("importe=", 0), 0u) << r.salida;
-        EXPECT_NEAR(std::stod(r.salida.substr(8)), c.importe, 1e-4) << r.salida;
+        EXPECT_NEAR(prueba::NumeroC(r.salida.substr(8)), c.importe, 1e-4) << r.salida;
     }
     // In a batch such a call gives an empty line and its message, and the command fails.
     const prueba::Zona zona(prueba::kMadrid);

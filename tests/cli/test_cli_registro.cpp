@@ -7,10 +7,12 @@
 
 #include "core/archivo.h"
 #include "ejecutar.h"
+#include "platform/pppd.h"
 #include "platform/simulador.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/sin_permiso.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -298,6 +300,43 @@ TEST_F(CliRegistro, LeerLogWithoutATariffFileTellsTheCallsHaveNoCost) {
     }
 }
 
+// A folder where the register file should be: the commands that read the register end with 1
+// and say so, and leave the folder as it is.
+TEST_F(CliRegistro, AFolderInPlaceOfTheRegisterIsAnError) {
+    std::filesystem::create_directory(datos_ / "RegDat.log");
+    for (const char* orden : {"registro", "recalcular", "leer-log"}) {
+        SCOPED_TRACE(orden);
+        std::vector<std::string> resto;
+        if (std::string(orden) == "leer-log") resto = {"--log", ModemLog(kSeccion)};
+        const auto r = EjecutarCli(Orden(orden, resto));
+        EXPECT_EQ(r.codigo, 1) << r.errores;
+        EXPECT_EQ(r.salida, "");
+        EXPECT_NE(r.errores.find("es una carpeta, no el registro de llamadas"), std::string::npos)
+            << r.errores;
+        EXPECT_TRUE(std::filesystem::is_directory(datos_ / "RegDat.log"));
+    }
+    EXPECT_TRUE(ExisteArchivo(datos_ / "modemlog.txt"));
+}
+
+// A spool folder that the user's account may not read (the dial-up group's, root:dip 2770, for
+// a user outside it) is reported with the group's name and how to join it.
+TEST_F(CliRegistro, LeerLogOutsideTheDialUpGroupNamesTheGroup) {
+    if (::geteuid() != 0 && UsuarioPuedeMarcar())
+        GTEST_SKIP()
+            << "Se omite: este usuario está en el grupo dip y no puede hacer de quien no lo está.";
+    const auto spool = datos_ / "spool";
+    std::filesystem::create_directory(spool);
+    EscribirAtomico(spool / "enlace-20261214100000-ppp0-100.log", kSeccion);
+    ::chmod(datos_.Ruta().c_str(), 0777);
+    ::chmod(spool.c_str(), ::geteuid() == 0 ? 0770 : 0);
+    const auto r = prueba::EjecutarCliSinPrivilegios(Orden("leer-log", {"--log", spool.string()}));
+    ::chmod(spool.c_str(), 0700);
+    EXPECT_NE(r.codigo, 0);
+    EXPECT_NE(r.errores.find("grupo «dip»"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("sudo adduser"), std::string::npos) << r.errores;
+    EXPECT_TRUE(ExisteArchivo(spool / "enlace-20261214100000-ppp0-100.log"));
+}
+
 // A settings file the user may not read (left owned by root with mode 600 by one run under
 // sudo) holds bonos, holidays and the journal that nobody knows: every command that would read
 // it for the ledger ends with 1 and a message, before writing or deleting anything.
@@ -328,7 +367,7 @@ TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
         EXPECT_EQ(r.salida, "");
         EXPECT_TRUE(ExisteArchivo(log_modem));
         EXPECT_EQ(LeerArchivo(datos_ / "RegDat.log"), registro);
-        EXPECT_EQ(LeerArchivo(ajustes), texto);
+        EXPECT_EQ(prueba::LeerPese(ajustes), texto);
     }
     // Nothing beside the files: no dated copy, no temporary file.
     int archivos = 0;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "bonos/bono.h"
@@ -39,6 +41,32 @@ protected:
     }
     CarpetaTemporal datos_;
 };
+
+// A hang-up that cannot be stored (no byte can be written, as on a full disk: a file-size
+// limit of 0 that the command inherits) fails with a message; the line stays connected, and
+// hangs up once the disk has room.
+TEST_F(CliSimulador, ColgarSinEspacioFallaYLoDice) {
+    ASSERT_EQ(Orden({"marcar", "Casa"}).codigo, 0);
+    rlimit antes;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit lleno = antes;
+    lleno.rlim_cur = 0;
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lleno), 0);
+    const Salida r = Orden({"colgar"});
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_NE(r.errores.find("No se ha podido colgar"), std::string::npos) << r.errores;
+    EXPECT_EQ(Orden({"estado"}).salida, "Conexiones activas: 1\n"
+                                        "StrState: Conectado\n"
+                                        "EntryName: Casa\n"
+                                        "IntState: 2\n");
+    const Salida otra = Orden({"colgar"});
+    EXPECT_EQ(otra.codigo, 0) << otra.errores;
+    EXPECT_EQ(otra.salida, "Línea colgada.\n");
+}
 
 TEST_F(CliSimulador, MarcarEstadoYColgar) {
     Salida r = Orden({"estado"});

@@ -124,7 +124,7 @@ TEST_F(Archivo, CarpetaSinPermisoConservaElArchivo) {
         ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
         ASSERT_TRUE(WIFEXITED(estado));
         resultado = WEXITSTATUS(estado);
-        if (resultado == 3) GTEST_SKIP() << "no se pueden dejar los privilegios";
+        if (resultado == 3) GTEST_SKIP() << "Se omite: no se pueden dejar los privilegios de root.";
     }
     ::chmod(carpeta.Ruta().c_str(), 0700);
     EXPECT_EQ(resultado, 0);
@@ -185,6 +185,75 @@ TEST_F(Archivo, LosTemporalesDeUnProcesoMatadoSeBorranAlGuardar) {
     for (const auto& n : huerfanos) EXPECT_FALSE(std::filesystem::exists(carpeta / n)) << n;
     for (const auto& n : quedan) EXPECT_TRUE(std::filesystem::exists(carpeta / n)) << n;
     EXPECT_EQ(LeerArchivo(carpeta / "RegDat.log"), "registro");
+}
+
+// The second name that a copy makes before its rename (".RegDat.bak.lnk.<pid>.<n>"), left by a
+// process killed between the two, goes at the next copy to the same name.
+TEST_F(Archivo, LosTemporalesDeUnaCopiaMatadaSeBorranAlCopiar) {
+    const pid_t muerto = ::fork();
+    ASSERT_GE(muerto, 0);
+    if (muerto == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(muerto, nullptr, 0), muerto);
+    const fs::path copia = carpeta / "RegDat.bak";
+    EscribirAtomico(ruta, "registro");
+    const fs::path huerfano = carpeta / (".RegDat.bak.lnk." + std::to_string(muerto) + ".0");
+    fs::create_hard_link(ruta, huerfano);
+    CopiarArchivo(ruta, copia);
+    EXPECT_FALSE(fs::exists(huerfano));
+    EXPECT_EQ(LeerArchivo(copia), "registro");
+    EXPECT_EQ(Nombres(carpeta.Ruta()), (std::vector<std::string>{"RegDat.bak", "RegDat.log"}));
+}
+
+// Each save keeps the permissions and the group the file had (and, for root, its owner): a
+// register made private stays private whatever the process's umask gives new files. Set-id
+// bits are not carried over.
+TEST_F(Archivo, CadaReemplazoConservaModoYGrupo) {
+    const bool root = ::geteuid() == 0;
+    // A group of this process's other than the one new files get, where there is one.
+    gid_t otro = static_cast<gid_t>(-1);
+    if (root) {
+        otro = 65534;
+    } else {
+        std::vector<gid_t> grupos(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        grupos.resize(static_cast<size_t>(
+            std::max(::getgroups(static_cast<int>(grupos.size()), grupos.data()), 0)));
+        for (const gid_t g : grupos)
+            if (g != ::getegid()) otro = g;
+    }
+    const mode_t mascara = ::umask(022);
+    const struct {
+        mode_t antes, despues;
+    } kModos[] = {{0600, 0600}, {0640, 0640},  {0604, 0604}, {0660, 0660},
+                  {0444, 0444}, {04750, 0750}, {02660, 0660}};
+    for (const auto& m : kModos) {
+        SCOPED_TRACE(m.antes);
+        EscribirAtomico(ruta, "uno");
+        if (otro != static_cast<gid_t>(-1)) {
+            // Root also gives the file to another owner, as a user's file that root saves.
+            ASSERT_EQ(::chown(ruta.c_str(), root ? 65534 : -1, otro), 0);
+        }
+        ASSERT_EQ(::chmod(ruta.c_str(), m.antes), 0);
+        EscribirAtomico(ruta, "dos");
+        struct stat st;
+        ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, m.despues);
+        if (otro != static_cast<gid_t>(-1)) {
+            EXPECT_EQ(st.st_gid, otro);
+        }
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
+        EXPECT_EQ(LeerArchivo(ruta), "dos");
+        // A new file still gets what the umask leaves, and this process's owner.
+        fs::remove(ruta);
+        EscribirAtomico(ruta, "tres");
+        ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    ::umask(mascara);
+    if (otro == static_cast<gid_t>(-1))
+        std::printf("Se omite la parte del grupo: este usuario no tiene otro grupo.\n");
 }
 
 } // namespace

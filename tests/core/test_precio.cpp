@@ -364,6 +364,8 @@ TEST_F(Precio, DatosDanadosNoDetienenElPrecio) {
 // Every second of a call that crosses billing dates is charged once: a flat price of 1 a
 // second makes the total the duration in seconds.
 TEST_F(Precio, CadaSegundoSeCobraUnaVezEntrePeriodos) {
+    // A zone without clock changes: the spring change of the last case would take an hour off.
+    const Zona zona("UTC");
     cLlamada t = Tabla({TarifaPlana("Metropolitana", "60")});
     struct Caso {
         const char* que;

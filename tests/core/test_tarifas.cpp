@@ -14,6 +14,7 @@
 #include "core/errores.h"
 #include "core/llamada.h"
 #include "support/carpeta_temporal.h"
+#include "support/numero.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -471,7 +472,7 @@ TEST(TarifasEjemplo, SeCarganConLasTarifasDeBonoEnSuSitio) {
 
     // A call shorter than the included time costs the fee; weekday mornings cost more than
     // nights, and both more than the fee alone.
-    const float cuota = std::stof(Texto(t.Valor(0, "Conexion.Importe")));
+    const float cuota = static_cast<float>(prueba::NumeroC(Texto(t.Valor(0, "Conexion.Importe"))));
     t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 0, 10));
     EXPECT_FLOAT_EQ(t.importe(), cuota);
     t.Datos(F(1999, 3, 1, 10, 0), F(1999, 3, 1, 10, 10));

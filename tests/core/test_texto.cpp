@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/errores.h"
 #include "core/fecha.h"
 #include "core/texto.h"
+#include "core/variante.h"
+#include "support/idioma.h"
 
 namespace brivalon {
 namespace {
@@ -83,6 +88,95 @@ TEST(TextoNumero, LeerImporteAceptaPuntoYComa) {
     EXPECT_EQ(LeerImporte("58"), 58);
     EXPECT_EQ(LeerImporte(""), 0);
     EXPECT_EQ(LeerImporte("abc"), 0);
+}
+
+// A money limit as typed or pasted: groups of three after ".", "," or a blank (a space, a
+// no-break space, a narrow no-break space) are thousands; anything else ends the number.
+TEST(TextoNumero, LimiteImporteConGruposDeMiles) {
+    const struct {
+        const char* texto;
+        double limite;
+    } kCasos[] = {
+        {"1500", 1500},
+        {"1.500", 1500},
+        {"1,500", 1500},
+        {"1 500", 1500},
+        {"1\xC2\xA0"
+         "500",
+         1500},
+        {"1\xE2\x80\xAF"
+         "500",
+         1500},
+        {"1 500 000", 1500000},
+        {" 12 345,5", 12346},
+        {"12,5", 12},
+        {"1 50", 1},
+        {"1 5000", 1},
+        {"86 euros", 86},
+        {"1 500 euros", 1500},
+        {"", 0},
+        {"mucho", 0},
+    };
+    for (const auto& c : kCasos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(LimiteImporte(c.texto), c.limite);
+    }
+}
+
+// The conversions give what printf gives in the C locale.
+TEST(TextoNumero, TextoCComoPrintfEnElLocaleC) {
+    const std::string antes = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const double valores[] = {0,       0.1,      -2.5,     1e20,   123456800,
+                              1.7e308, 4.9e-324, 0.135333, 99.995, -0.000125};
+    const struct {
+        std::chars_format forma;
+        const char* patron;
+    } kFormas[] = {{std::chars_format::fixed, "%.*f"},
+                   {std::chars_format::scientific, "%.*e"},
+                   {std::chars_format::general, "%.*g"}};
+    for (const double v : valores)
+        for (const auto& f : kFormas)
+            for (const int p : {0, 1, 3, 6, 15}) {
+                SCOPED_TRACE(std::string(f.patron) + " " + std::to_string(p));
+                std::vector<char> b(1000);
+                std::snprintf(b.data(), b.size(), f.patron, p, v);
+                EXPECT_EQ(TextoC(v, f.forma, p), std::string(b.data()));
+            }
+    std::setlocale(LC_ALL, antes.c_str());
+}
+
+// What is stored as text is the same bytes in the locale of a Spanish desktop ("," as decimal
+// point) as in the C locale, and reads back to the same number there.
+TEST(TextoNumero, LosMismosBytesEnCualquierIdioma) {
+    const float importes[] = {0.135333f, 12.5f, 58.0f, 123456800.0f, 0.000125f, -3.25f, 1e-9f};
+    const double dobles[] = {0.1, 2.5, 1e20, 123.456789012345, -0.75, 1.7e308, -4.9e-324};
+    std::vector<std::string> en_c;
+    const auto escribir = [&] {
+        std::vector<std::string> v;
+        for (const float x : importes) {
+            v.push_back(TextoImporte(x));
+            v.push_back(TextoImporteCampo(x));
+            v.push_back(TextoImporteCampo(x, 7));
+            v.push_back(FormatoFijo(x, 3, false, '.'));
+        }
+        for (const double d : dobles) {
+            v.push_back(TextoDe(Variante(d)));
+            v.push_back(TextoC(d, std::chars_format::scientific, 6));
+            v.push_back(TextoC(d, std::chars_format::fixed, 3));
+        }
+        return v;
+    };
+    en_c = escribir();
+    for (const auto& t : en_c) EXPECT_EQ(t.find(','), std::string::npos) << t;
+    prueba::EnEspanol es;
+    ASSERT_EQ(es.Problema(), "");
+    EXPECT_EQ(escribir(), en_c);
+    for (const float x : importes) {
+        SCOPED_TRACE(x);
+        EXPECT_FLOAT_EQ(static_cast<float>(LeerImporte(TextoImporte(x))), x);
+        EXPECT_FLOAT_EQ(static_cast<float>(ImporteInicial(TextoImporte(x))), x);
+    }
 }
 
 TEST(TextoWin1252, IdaYVueltaDeTodosLosBytes) {

@@ -149,6 +149,21 @@ TEST_F(Editor, SinArchivoYSinQuererLaEstandarNoEscribeNada) {
     EXPECT_EQ(v->Seleccionada(), -1);
 }
 
+// A folder where the tariff file should be is named as what it is, no standard table is
+// offered, and nothing is saved over it.
+TEST_F(Editor, UnaCarpetaEnLugarDelArchivoSeDiceYNoSeGuarda) {
+    std::filesystem::create_directory(carpeta / "Tarifas.Dat");
+    si = true;
+    v->Abrir();
+    EXPECT_TRUE(preguntas.empty());
+    ASSERT_FALSE(mensajes.empty());
+    EXPECT_TRUE(mensajes[0].texto.contains(QStringLiteral("es una carpeta")))
+        << mensajes[0].texto.toStdString();
+    EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
+    EXPECT_FALSE(v->Guardar());
+    EXPECT_TRUE(std::filesystem::is_directory(carpeta / "Tarifas.Dat"));
+}
+
 TEST_F(Editor, EditarYGuardarDaUnArchivoQueElMotorLeeIgual) {
     AbrirEstandar();
     nombres = {QStringLiteral("Nacional")};

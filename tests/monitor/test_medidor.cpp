@@ -136,6 +136,9 @@ TEST_F(Medidor, AvisoDeImporte) {
         // 1500, reached at 15 000 s (0.1 a second), not 1.5 at the first seconds.
         {"limite agrupado con punto", false, "1.500", 14990, 15000},
         {"limite agrupado con coma", false, "1,500", 14990, 15000},
+        // As typed or pasted with a blank (or a no-break space) between the thousands.
+        {"limite agrupado con espacio", false, "1 500", 14990, 15000},
+        {"limite agrupado con espacio duro", false, "1\xC2\xA0" "500", 14990, 15000},
         // A decimal part is no grouping: rounded to whole units, 85.6 is 86.
         {"limite con decimales", false, "85,6", 850, 860},
         // Without taxes 860 s cost exactly 86: equal is enough.

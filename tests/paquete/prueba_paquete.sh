@@ -14,6 +14,10 @@
 # BRIVALON_SIN_PAQUETE=1 asks to leave the package out. DEB_BUILD_OPTIONS=parallel=N is taken
 # from BRIVALON_TRABAJOS, else the number of processors.
 set -eu
+# The tools' reports (readelf, lintian, dpkg-deb) are read by their English words, whatever the
+# user's locale.
+LC_ALL=C.UTF-8
+export LC_ALL
 
 fuente=$(cd "$1" && pwd)
 trabajo=$2

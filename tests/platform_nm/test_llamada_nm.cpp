@@ -158,8 +158,8 @@ TEST_F(LlamadaNm, ConectarMedirYColgar) {
 
     // The register takes the call from the spool folder; the reader imports only root's files.
     if (::geteuid() != 0)
-        GTEST_SKIP() << "El lector solo importa archivos del spool que sean de root: ejecute las "
-                        "pruebas como root para ver la llamada en el registro.";
+        GTEST_SKIP() << "Se omite sin root: el lector solo importa archivos del spool que sean de "
+                        "root; ejecute las pruebas como root para ver la llamada en el registro.";
     ASSERT_TRUE(BusPrivado::Esperar([&] {
         if (ventana_->PasosPendientes()) ventana_->SeguirPasos();
         return !ventana_->PasosPendientes();

@@ -16,6 +16,7 @@
 
 #include "platform/qt/impresora_qt.h"
 #include "support/carpeta_temporal.h"
+#include "support/numero.h"
 
 namespace brivalon {
 namespace {
@@ -80,9 +81,10 @@ protected:
             const std::string e = it->str();
             std::smatch m;
             if (std::regex_match(e, m, pagina)) {
-                paginas.push_back({std::stod(m[1]), {}});
+                paginas.push_back({prueba::NumeroC(m[1].str()), {}});
             } else if (std::regex_match(e, m, palabra) && !paginas.empty()) {
-                Palabra w{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
+                Palabra w{prueba::NumeroC(m[1].str()), prueba::NumeroC(m[2].str()),
+                          prueba::NumeroC(m[3].str()), prueba::NumeroC(m[4].str()),
                           SinEntidades(m[5])};
                 // Words of one line share their top (pdftotext may give them block by block).
                 auto& lineas = paginas.back().lineas;

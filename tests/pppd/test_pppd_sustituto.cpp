@@ -525,7 +525,7 @@ TEST_F(PppdSustituto, UnPppdDeRootNoSeCuelgaYLaLlamadaSigue) {
     Peer("casa", "ipparam casa");
     OpcionesPppd o = Opciones();
     o.usuario = 1000; // the meter's user; the stand-in runs as root (uid 0) or as this test
-    if (::getuid() != 0) GTEST_SKIP() << "the stand-in must run as root for this case";
+    if (::getuid() != 0) GTEST_SKIP() << "Se omite sin root: el pppd sustituto ha de ser de root en este caso.";
     ::setenv("PRUEBA_USUARIO", "1000", 1);
     Pppd p(o);
     ASSERT_TRUE(p.Marcar("casa").iniciado);

@@ -370,7 +370,7 @@ TEST_F(Spool, UnArchivoQueNoSePuedeBorrarSeRecuerdaYNoSeVuelveALeer) {
     int estado = 0;
     ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
     ASSERT_TRUE(WIFEXITED(estado));
-    if (WEXITSTATUS(estado) == 20) GTEST_SKIP() << "no private mount namespace here";
+    if (WEXITSTATUS(estado) == 20) GTEST_SKIP() << "Se omite: no hay un espacio de montajes propio.";
     EXPECT_EQ(WEXITSTATUS(estado), 0);
 }
 

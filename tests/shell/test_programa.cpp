@@ -8,10 +8,21 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
+#include "bonos/bono.h"
 #include "core/archivo.h"
+#include "core/conexion.h"
+#include "core/texto.h"
+#include "core/tiempo.h"
+#include "platform/simulador.h"
+#include "register/log.h"
+#include "settings/ajustes.h"
 #include "support/carpeta_temporal.h"
+#include "support/idioma.h"
+#include "support/tabla_prueba.h"
 
 namespace brivalon {
 namespace {
@@ -20,8 +31,12 @@ using prueba::CarpetaTemporal;
 
 class Programa : public ::testing::Test {
 protected:
-    QProcess* Iniciar(QProcess& p) {
+    QProcess* Iniciar(QProcess& p, const char* locale = nullptr) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        if (locale) {
+            e.insert("LC_ALL", locale);
+            e.insert("LANG", locale);
+        }
         e.insert("QT_QPA_PLATFORM", "offscreen");
         e.insert("XDG_RUNTIME_DIR", QString::fromStdString(datos_.Ruta().string()));
         e.insert("XDG_CONFIG_HOME", QString::fromStdString((datos_ / "config").string()));
@@ -62,6 +77,183 @@ TEST_F(Programa, UnaSolaInstanciaYSeGuardaAlTerminar) {
     ASSERT_TRUE(primero.waitForFinished(20000));
     EXPECT_EQ(primero.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(primero.exitCode(), 0);
+    EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
+}
+
+// The meter on a Spanish desktop (es_ES.UTF-8, "," as decimal point) stores its numbers as in
+// any other locale: a call of 7 s at 8.12345 a minute that it takes from the modem log at its
+// start costs 0.947736, stored with "."; a call dialled and hung up on the simulator while it
+// runs is recorded so too; the settings it saves on its way out are the bytes the model writes
+// for what they hold.
+TEST_F(Programa, EnEspanolGuardaLosNumerosComoEnCualquierIdioma) {
+    const std::string problema = prueba::PrepararLocaleEspanol();
+    ASSERT_EQ(problema, "");
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaPlana("Metropolitana", "8.12345")});
+    {
+        Ajustes a;
+        a.impuestos = 21.5f;
+        SalvarAjustes(datos_ / "Varibles.Dat", a, cBono(), colConexion());
+    }
+    EscribirAtomico(datos_ / "Simulador.cfg", "entrada = Casa\nretardo = 0\n");
+    EscribirAtomico(datos_ / "modemlog.txt",
+                    "12-14-2026 10:00:00.10 - Modem simulado in use.\r\n"
+                    "12-14-2026 10:00:00.20 - Recv: CONNECT 52000\r\n"
+                    "12-14-2026 10:00:07.00 - Hanging up the modem.\r\n"
+                    "12-14-2026 10:00:07.00 - Session Statistics:\r\n"
+                    "12-14-2026 10:00:07.00 -                Reads : 1536 bytes\r\n"
+                    "12-14-2026 10:00:07.00 -                Writes: 2560 bytes\r\n"
+                    "12-14-2026 10:00:07.50 - Modem simulado closed.\r\n");
+    const auto llamadas = [this] {
+        Log log;
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        try {
+            log.CargarLog(false);
+        } catch (const std::exception&) {
+            return -1;
+        }
+        return log.Count();
+    };
+    QProcess medidor;
+    Iniciar(medidor, prueba::kLocaleEspanol);
+    ASSERT_TRUE(medidor.waitForStarted(10000));
+    ASSERT_TRUE(EsperarCarga());
+    // The start-up pass takes the call from the modem log into the register.
+    for (int i = 0; i < 400 && llamadas() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(llamadas(), 1);
+    // A call on the simulator, seen by the meter as the line goes up and down.
+    Simulador simulador(datos_.Ruta(), nullptr);
+    ASSERT_TRUE(simulador.Marcar("Casa").iniciado);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    ASSERT_TRUE(simulador.Colgar());
+    for (int i = 0; i < 800 && llamadas() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+    ASSERT_TRUE(medidor.waitForFinished(20000));
+    EXPECT_EQ(medidor.exitCode(), 0);
+
+    // Read and written again in the C locale, both files give the same bytes.
+    Log log;
+    log.NombreSaveLog(datos_ / "RegDat.log");
+    log.CargarLog(false);
+    ASSERT_EQ(log.Count(), 2);
+    EXPECT_EQ(log.importe(0), "0.947736");
+    for (int i = 0; i < log.Count(); ++i) {
+        SCOPED_TRACE(log.importe(i));
+        EXPECT_EQ(log.importe(i).find(','), std::string::npos);
+        EXPECT_EQ(log.importe(i),
+                  TextoImporteCampo(static_cast<float>(LeerImporte(log.importe(i)))));
+    }
+    // The live call lasted some seconds, each at 8.12345 a minute.
+    EXPECT_NEAR(LeerImporte(log.importe(1)), cTiempo::SegundosDe(log.Duracion(1)) * 8.12345 / 60,
+                1e-5);
+    EXPECT_GT(LeerImporte(log.importe(1)), 0);
+    const auto registro = LeerArchivo(datos_ / "RegDat.log");
+    log.NombreSaveLog(datos_ / "otro.log");
+    log.SalvarLog();
+    EXPECT_EQ(LeerArchivo(datos_ / "otro.log"), registro);
+
+    Ajustes a;
+    cBono bono;
+    colConexion diario;
+    CargarAjustes(datos_ / "Varibles.Dat", a, bono, diario, false);
+    EXPECT_EQ(a.impuestos, 21.5f);
+    EXPECT_EQ(TextoAjustes(a, bono, diario), LeerArchivo(datos_ / "Varibles.Dat"));
+}
+
+// Asked to stop (SIGTERM) when nothing can be saved any more, a full disk or a data folder made
+// read-only while it runs, the meter still ends: what could not be saved is said on standard
+// error, as nobody may be there to close a message box. The full disk is a small tmpfs in a
+// mount namespace of the meter's own (for a user other than root, inside a user namespace of
+// its own), filled from outside; the read-only folder is that tmpfs remounted read-only as root,
+// and a folder without write permission for other users.
+TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
+    const bool root = ::geteuid() == 0;
+    const std::string carpeta = (datos_ / "datos").string();
+    std::filesystem::create_directory(carpeta);
+    for (const bool lleno : {false, true}) {
+        SCOPED_TRACE(lleno ? "disco lleno" : "carpeta de solo lectura");
+        const bool tmpfs = root || lleno;
+        std::filesystem::remove(datos_ / "brivalon.sock");
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("XDG_RUNTIME_DIR", QString::fromStdString(datos_.Ruta().string()));
+        e.insert("XDG_CONFIG_HOME", QString::fromStdString((datos_ / "config").string()));
+        QProcess medidor;
+        medidor.setProcessEnvironment(e);
+        const QStringList argumentos = {"--datos", QString::fromStdString(carpeta), "--simulador"};
+        if (tmpfs)
+            medidor.start("unshare",
+                          QStringList{root ? "-m" : "-rm", "--propagation", "private", "sh", "-c",
+                                      "mount -t tmpfs -o size=512k brivalon \"$1\" && "
+                                      "shift && exec \"$@\"",
+                                      "sh", QString::fromStdString(carpeta), BRIVALON_PROGRAMA} +
+                              argumentos);
+        else
+            medidor.start(BRIVALON_PROGRAMA, argumentos);
+        ASSERT_TRUE(medidor.waitForStarted(10000));
+        // The data folder as the meter sees it.
+        const std::filesystem::path suya =
+            tmpfs ? std::filesystem::path("/proc/" + std::to_string(medidor.processId()) + "/root" +
+                                          carpeta)
+                  : std::filesystem::path(carpeta);
+        for (int i = 0; i < 400 && medidor.state() == QProcess::Running &&
+                        !std::filesystem::exists(datos_ / "brivalon.sock");
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (tmpfs && medidor.state() != QProcess::Running) {
+            std::printf("Se omite %s: no se puede montar un tmpfs en un espacio de montajes "
+                        "propio (%s).\n",
+                        lleno ? "el disco lleno" : "la carpeta de solo lectura",
+                        medidor.readAllStandardError().constData());
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(datos_ / "brivalon.sock"));
+        if (lleno) {
+            // Every block of the tmpfs taken.
+            const int fd = ::open((suya / "relleno").c_str(), O_WRONLY | O_CREAT, 0600);
+            ASSERT_GE(fd, 0) << suya;
+            const std::string bloque(4096, 'x');
+            while (::write(fd, bloque.data(), bloque.size()) > 0) {
+            }
+            ::close(fd);
+        } else if (root) {
+            ASSERT_EQ(QProcess::execute("nsenter",
+                                        {"-t", QString::number(medidor.processId()), "-m", "mount",
+                                         "-o", "remount,ro", QString::fromStdString(carpeta)}),
+                      0);
+        } else {
+            ASSERT_EQ(::chmod(carpeta.c_str(), 0555), 0);
+        }
+        ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+        const bool termino = medidor.waitForFinished(20000);
+        ::chmod(carpeta.c_str(), 0755);
+        if (!termino) {
+            medidor.kill();
+            medidor.waitForFinished(5000);
+        }
+        EXPECT_TRUE(termino);
+        if (!termino) continue;
+        EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(medidor.readAllStandardError().indexOf("No se han podido guardar"), -1);
+    }
+}
+
+// A signal that comes while the main window loads (the instance lock is taken, the load has not
+// finished) ends the meter once the load is done, saving as any other end does.
+TEST_F(Programa, UnaSenalDuranteLaCargaTerminaGuardando) {
+    QProcess medidor;
+    Iniciar(medidor);
+    ASSERT_TRUE(medidor.waitForStarted(10000));
+    const auto cerrojo = datos_ / "brivalon.lock";
+    for (int i = 0; i < 20000 && !std::filesystem::exists(cerrojo); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    ASSERT_TRUE(std::filesystem::exists(cerrojo));
+    ::kill(static_cast<pid_t>(medidor.processId()), SIGTERM);
+    ASSERT_TRUE(medidor.waitForFinished(20000));
+    EXPECT_EQ(medidor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(medidor.exitCode(), 0);
     EXPECT_TRUE(ExisteArchivo(datos_ / "Varibles.Dat"));
 }
 

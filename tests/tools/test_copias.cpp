@@ -523,6 +523,28 @@ TEST(CopiasVista, AmountsInTheExponentFormKeepTheirMagnitude) {
     EXPECT_EQ(con[1][3], "135806000");
 }
 
+// A stored amount is read one way, taxes shown or not: the "," of files written by earlier
+// versions on Spanish systems is a decimal point in both, as "." is.
+TEST(CopiasVista, StoredAmountsReadAlikeWithAndWithoutTaxes) {
+    const struct {
+        const char* importe;
+        const char* sin;
+        const char* con; // with 10 %
+    } kCasos[] = {{"1,9", "2", "2"},
+                  {"1.9", "2", "2"},
+                  {"12,25", "12", "13"},
+                  {"0,95", "1", "1"},
+                  {"95", "95", "104"}};
+    for (const auto& c : kCasos) {
+        SCOPED_TRACE(c.importe);
+        Log log;
+        log.AnadirItem(FechaHora::Serial(2026, 12, 7), FechaHora::Hora(9, 0, 0), "00:01:00",
+                       c.importe, 0, "Metropolitana", "Casa", "", 0, 1, 1);
+        EXPECT_EQ(FilasVista(log, false, 0)[0][3], c.sin);
+        EXPECT_EQ(FilasVista(log, true, 10)[0][3], c.con);
+    }
+}
+
 TEST(CopiasVista, EmptyRegisterGivesOneEmptyRow) {
     const auto filas = FilasVista(Log(), false, 0);
     ASSERT_EQ(filas.size(), 1u);

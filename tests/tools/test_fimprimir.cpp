@@ -28,11 +28,12 @@
 #include "platform/qt/impresora_qt.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "ventanas/estado.h"
-#include "ventanas/grid_registro.h"
 #include "support/estado_prueba.h"
+#include "support/numero.h"
 #include "support/tabla_prueba.h"
 #include "tools/fimprimir.h"
+#include "ventanas/estado.h"
+#include "ventanas/grid_registro.h"
 
 namespace brivalon {
 namespace {
@@ -86,7 +87,8 @@ std::vector<PaginaPdf> LeerPdf(const fs::path& pdf, const fs::path& carpeta) {
         } else if (std::regex_match(e, m, palabra) && !paginas.empty()) {
             std::string t = m[4];
             for (size_t p; (p = t.find("&amp;")) != std::string::npos;) t.replace(p, 5, "&");
-            const Palabra w{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), t};
+            const Palabra w{prueba::NumeroC(m[1].str()), prueba::NumeroC(m[2].str()),
+                            prueba::NumeroC(m[3].str()), t};
             auto& lineas = paginas.back();
             auto linea = std::find_if(lineas.begin(), lineas.end(), [&](const auto& l) {
                 return std::abs(l.front().y0 - w.y0) < 0.5;
