@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 #include "monitor/medidor.h"
@@ -83,6 +84,11 @@ fMini::fMini(QWidget* parent) : QWidget(parent) {
         w->installEventFilter(this);
 
     connect(cmdCerrar_, &QPushButton::clicked, this, &QWidget::close);
+    // The main window's popup menu from the keyboard too, below the strip.
+    for (const QKeySequence& tecla :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)})
+        connect(new QShortcut(tecla, this), &QShortcut::activated, this,
+                [this] { emit menuPedido(mapToGlobal(QPoint(width() / 2, height()))); });
     setFixedSize(sizeHint());
 }
 

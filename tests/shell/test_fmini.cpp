@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,6 +55,18 @@ TEST_F(MiniVentana, ControlesEnOrdenConSusTextos) {
     EXPECT_NE(Control<Lampara>("shEstado"), nullptr);
     EXPECT_TRUE(mini.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(mini.windowFlags() & Qt::FramelessWindowHint);
+}
+
+// Shift+F10 and the Menu key ask for the popup menu, below the strip's middle.
+TEST_F(MiniVentana, MenuDesdeElTeclado) {
+    mini.show();
+    mini.activateWindow();
+    QApplication::setActiveWindow(&mini);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mini));
+    QTest::keyClick(&mini, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(&mini, Qt::Key_Menu);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0], mini.mapToGlobal(QPoint(mini.width() / 2, mini.height())));
 }
 
 TEST_F(MiniVentana, ColocarArribaYCentrada) {
