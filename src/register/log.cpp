@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/archivo.h"
 #include "core/carpeta.h"
@@ -131,6 +135,7 @@ Log::Registro& Log::Nuevo() {
 
 void Log::Reducir(int n) {
     if (n < Count()) {
+        Cambiado();
         registros_.resize(static_cast<size_t>(n));
         registros_.push_back(Vacio());
     }
@@ -141,9 +146,18 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     // A missing file is an empty register. The file is not created: an empty file would only
     // replace a good backup with an empty one at the next save.
     const auto& archivo = ArchivoRegistro();
-    const auto datos = LeerArchivo(archivo);
+    const auto leido = LeerArchivoConFirma(archivo);
     registros_.assign(1, Vacio());
-    if (!datos) return carga;
+    Cambiado();
+    if (!leido) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(archivo, ec))) {
+            en_archivo_ = 0;
+            dispositivo_ = nodo_ = 0;
+        }
+        return carga;
+    }
+    const std::string* datos = &leido->datos;
     const size_t completos = datos->size() / kBytesLlamada;
     carga.bytes_sobrantes = datos->size() % kBytesLlamada;
     registros_.reserve(std::min<size_t>(completos, kMaxLlamadas) + 1);
@@ -168,6 +182,13 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     }
     registros_.push_back(Vacio());
     carga.llamadas = Count();
+    const bool entero = carga.sin_cabida == 0 && carga.bytes_sobrantes == 0 && carga.tras_fin == 0 &&
+                        completos == static_cast<size_t>(Count());
+    if (entero) {
+        en_archivo_ = static_cast<size_t>(Count());
+        dispositivo_ = leido->firma.dispositivo;
+        nodo_ = leido->firma.nodo;
+    }
     if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0 || carga.tras_fin > 0))
         carga.copia = CopiaFechada(archivo);
     return carga;
@@ -179,15 +200,143 @@ void Log::SalvarLog() {
         CopiarArchivo(archivo, NombreCopia());
         if (Count() < 1) {
             BorrarArchivo(archivo);
+            en_archivo_ = 0;
+            dispositivo_ = nodo_ = 0;
             return;
         }
     } else if (Count() < 1) {
+        en_archivo_ = 0;
+        dispositivo_ = nodo_ = 0;
         return;
     }
     // The new file replaces the old one by rename, never leaving the register without a file.
     std::string datos(static_cast<size_t>(Count()) * kBytesLlamada, '\0');
     std::memcpy(datos.data(), registros_.data(), datos.size());
+    Cambiado();
     EscribirAtomico(archivo, datos);
+    if (const auto f = Firma(archivo)) {
+        en_archivo_ = static_cast<size_t>(Count());
+        dispositivo_ = f->dispositivo;
+        nodo_ = f->nodo;
+    }
+}
+
+void Log::GuardarNuevas() {
+    const size_t n = static_cast<size_t>(Count());
+    if (en_archivo_ == kSinArchivo || en_archivo_ > n) return SalvarLog();
+    if (en_archivo_ == n) return;
+    const auto& archivo = ArchivoRegistro();
+    const bool nuevo = nodo_ == 0;
+    const auto motivo = [&](const char* que) {
+        return std::string(que) + " " + archivo.string() + ": " + std::strerror(errno);
+    };
+    PuntoDeFallo();
+    const int fd = nuevo ? ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
+                                                       O_CLOEXEC, 0666)
+                         : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // Made, removed or replaced by someone else since it was read: written whole.
+        if (errno == EEXIST || errno == ENOENT || errno == ELOOP) return SalvarLog();
+        throw ErrorArchivo(motivo("No se puede escribir"));
+    }
+    struct stat st {};
+    const off_t desde = static_cast<off_t>(en_archivo_ * kBytesLlamada);
+    const bool mismo = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                       st.st_size == desde &&
+                       (nuevo || (st.st_dev == dispositivo_ && st.st_ino == nodo_));
+    if (!mismo) {
+        ::close(fd);
+        return SalvarLog();
+    }
+    // The backup first: the register as it was before these calls.
+    if (!CopiaAlDia()) {
+        ::close(fd);
+        return SalvarLog();
+    }
+    PuntoDeFallo();
+    bool bien = EscribirRegistros(fd, en_archivo_, n);
+    if (bien) {
+        PuntoDeFallo();
+        bien = ::fdatasync(fd) == 0;
+    }
+    if (!bien) {
+        const std::string texto = motivo("No se puede escribir");
+        // What was written of the new records goes: the file keeps its whole calls only.
+        [[maybe_unused]] const int r = ::ftruncate(fd, desde);
+        ::close(fd);
+        throw ErrorArchivo(texto);
+    }
+    ::close(fd);
+    // A new name in the folder: durable with the folder's next sync.
+    if (nuevo) SincronizarCarpetaDe(archivo.parent_path());
+    en_archivo_ = n;
+    dispositivo_ = static_cast<uint64_t>(st.st_dev);
+    nodo_ = static_cast<uint64_t>(st.st_ino);
+}
+
+bool Log::EscribirRegistros(int fd, size_t desde, size_t hasta) const {
+    const auto* datos = reinterpret_cast<const char*>(registros_[desde].data());
+    const size_t largo = (hasta - desde) * kBytesLlamada;
+    const off_t en = static_cast<off_t>(desde * kBytesLlamada);
+    size_t escrito = 0;
+    while (escrito < largo) {
+        const ssize_t k =
+            ::pwrite(fd, datos + escrito, largo - escrito, en + static_cast<off_t>(escrito));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        escrito += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+bool Log::CopiaAlDia() {
+    if (en_archivo_ == 0) return true; // there was no register to keep
+    const auto copia = NombreCopia();
+    const int fd = ::open(copia.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // It must be an earlier state of this register: its calls its first ones, which its first
+    // and last records show (the register only grows between whole saves).
+    struct stat st {};
+    bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                st.st_size > 0 && st.st_size % static_cast<off_t>(kBytesLlamada) == 0 &&
+                static_cast<size_t>(st.st_size) / kBytesLlamada <= en_archivo_;
+    const size_t m = bien ? static_cast<size_t>(st.st_size) / kBytesLlamada : 0;
+    for (const size_t i : {size_t{0}, m - 1}) {
+        if (!bien) break;
+        Registro r;
+        bien = ::pread(fd, r.data(), r.size(), static_cast<off_t>(i * kBytesLlamada)) ==
+                   static_cast<ssize_t>(r.size()) &&
+               r == registros_[i];
+    }
+    if (bien && m < en_archivo_) {
+        // A backup is never flushed on its own: it is the copy of what the register held.
+        PuntoDeFallo();
+        bien = EscribirRegistros(fd, m, en_archivo_);
+        if (!bien) [[maybe_unused]] const int r = ::ftruncate(fd, st.st_size);
+    }
+    ::close(fd);
+    return bien;
+}
+
+int64_t Log::InicioDe(const Registro& r) {
+    return FechaHora::DesdeOle(Leer<double>(r, kDia)).Fecha().Segundos() +
+           FechaHora::DesdeOle(Leer<double>(r, kHora)).SegundosDelDia();
+}
+
+bool Log::Registrada(const Registro& r) const {
+    const auto misma = [&r](const Registro& o) {
+        return std::memcmp(o.data(), r.data(), kImporte) == 0 &&
+               std::memcmp(o.data() + kConexion, r.data() + kConexion, kAnchoConexion) == 0 &&
+               std::memcmp(o.data() + kRecibidos, r.data() + kRecibidos, 8) == 0;
+    };
+    const int64_t inicio = InicioDe(r);
+    int anteriores = 0;
+    for (int i = Count() - 1; i >= 0; --i) {
+        const Registro& o = registros_[static_cast<size_t>(i)];
+        if (misma(o)) return true;
+        if (InicioDe(o) < inicio && ++anteriores >= kVentanaRegistrada) break;
+    }
+    return false;
 }
 
 void Log::AnadirItem(FechaHora dia, FechaHora hora, std::string_view duracion,
@@ -230,11 +379,13 @@ Log::Registro Log::Componer(FechaHora dia, FechaHora hora, std::string_view dura
 
 void Log::BorrarItem(int i) {
     if (i < 0 || i > Count() - 1) return;
+    Cambiado();
     registros_.erase(registros_.begin() + i);
 }
 
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
+    Cambiado();
 }
 
 Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
@@ -266,6 +417,7 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         posiciones[static_cast<size_t>(i)] = p;
     }
     bono.Reset();
+    Cambiado();
     int mes_recarga = 0;
     for (int i = 0; i < Count(); ++i) {
         Registro& reg = registros_[static_cast<size_t>(i)];

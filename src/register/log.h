@@ -169,6 +169,13 @@ public:
     // Writes the register file atomically, keeping the old one as the backup; an empty
     // register leaves no register file, only the backup. Throws ErrorArchivo.
     void SalvarLog();
+    // Writes what the register file lacks. When the calls in memory are the file's calls
+    // followed by calls appended since it was read or written, and the file is still that one
+    // (same file, same length, no second name such as the backup), only the new records are
+    // written at its end and flushed to disk; anything else (calls removed or repriced, a file
+    // changed or replaced by someone else) writes the whole register as SalvarLog does. Throws
+    // ErrorArchivo; a failed append leaves the file as it was.
+    void GuardarNuevas();
     // Empties the register, then takes the modem log's calls into it (see AnadirLog).
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());
@@ -235,6 +242,12 @@ public:
                              int32_t recibidos, int32_t enviados);
     // What makes two records the same call: start, duration, entry and bytes.
     static std::string Clave(const Registro& r);
+    // Whether the register holds a call with the same start, duration, entry and bytes among its
+    // latest calls: it looks back from the last call until kVentanaRegistrada calls that start
+    // before it have gone by. Calls are appended in time order, so the work does not grow with
+    // the register.
+    bool Registrada(const Registro& r) const;
+    static constexpr int kVentanaRegistrada = 64;
 
     struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
     struct Toma;         // a pass read and priced, before anything is written
@@ -260,7 +273,23 @@ private:
     std::optional<FechaHora> DateConexionSpool() const;
     void AnadirRegistro(const Registro& r);
 
+    // Marks the register as no longer the file's records plus appended ones.
+    void Cambiado() { en_archivo_ = kSinArchivo; }
+    // The start of a raw record.
+    static int64_t InicioDe(const Registro& r);
+    // Writes the records from..to at their place in the file open at fd.
+    bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
+    // Brings the backup up to the register file's calls by appending the ones it lacks; false
+    // when the backup is not an earlier state of the register (the caller then saves whole).
+    bool CopiaAlDia();
+
     std::vector<Registro> registros_; // the calls and the spare slot
+    // How many of the first calls are exactly the register file's records, and which file that
+    // is (device and inode, 0 when there is no file); kSinArchivo when the calls may differ
+    // from the file's in any other way.
+    static constexpr size_t kSinArchivo = static_cast<size_t>(-1);
+    size_t en_archivo_ = kSinArchivo;
+    uint64_t dispositivo_ = 0, nodo_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
     GuardarAjustesFn guardar_ajustes_;
     const ListaAsignaciones* asignaciones_ = nullptr;

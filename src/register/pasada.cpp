@@ -214,13 +214,6 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
     return d;
 }
 
-std::unordered_set<std::string> ClavesDe(const Log& log) {
-    std::unordered_set<std::string> r;
-    r.reserve(static_cast<size_t>(log.Count()) * 2);
-    for (int i = 0; i < log.Count(); ++i) r.insert(Log::Clave(log.RegistroEn(i)));
-    return r;
-}
-
 namespace {
 
 // Removes the taken part of a one-file log, under the writers' lock: the whole file when
@@ -256,14 +249,21 @@ void QuitarUnico(const Log::DiarioPasada::Unico& u) {
         EscribirAtomico(u.ruta, std::string_view(texto).substr(static_cast<size_t>(u.largo)));
 }
 
+// The journal goes once everything it leads to is durable. Its removal needs no sync of its
+// own: a journal that a crash brings back is finished again, which does nothing twice.
+void QuitarDiario(const fs::path& ruta) {
+    PuntoDeFallo();
+    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT)
+        throw ErrorArchivo("No se puede borrar " + ruta.string() + ": " + std::strerror(errno));
+}
+
 } // namespace
 
 bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                   bool guardar) {
-    // The register: the calls it does not hold yet.
-    auto ya = ClavesDe(*this);
+    // The register: the calls it does not hold yet (a pass cut short may have appended some).
     for (const Registro& r : d.registros) {
-        if (!ya.insert(Clave(r)).second) continue;
+        if (Registrada(r)) continue;
         if (Count() >= kMaxLlamadas) {
             paso.pendiente = true;
             paso.problema = std::string(kMensajeLleno);
@@ -274,7 +274,7 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     }
     if (guardar && !d.registros.empty()) {
         try {
-            SalvarLog();
+            GuardarNuevas();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
@@ -289,6 +289,8 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     for (int i = diario.Count(); i >= 1; --i)
         if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
     if (!guardar) return true;
+    const fs::path datos = ArchivoRegistro().parent_path();
+    SincronizacionAgrupada carpeta(datos);
     if (guardar_ajustes_) {
         try {
             guardar_ajustes_(bono, diario);
@@ -301,12 +303,13 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
             return false;
         }
     }
-    // What was taken, then the journal.
-    const fs::path datos = ArchivoRegistro().parent_path();
+    // What was taken, then the journal. The settings' rename and the removals in the data
+    // folder are made durable by one sync of the folder, before the journal goes.
     try {
         if (d.unico) QuitarUnico(*d.unico);
         for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
-        BorrarArchivo(datos / kArchivoPasada);
+        carpeta.Cumplir();
+        QuitarDiario(datos / kArchivoPasada);
     } catch (const ErrorArchivo& e) {
         paso.pendiente = true;
         paso.problema = std::string("Las llamadas nuevas están guardadas, pero no se ha podido "
