@@ -1,5 +1,6 @@
-// Register speed: loading and saving a full register (32 767 calls), repricing it, and a pass
-// over a modem log of 10 000 calls.
+// Register speed: loading and saving a full register (32 767 calls), repricing it, a pass
+// over a modem log of 10 000 calls, and the pass that records one call into a register of 0 or
+// 32 000 calls, with the bytes it writes and the flushes it asks for.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "core/tiempo.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
+#include "contador_disco.h"
 
 namespace {
 
@@ -187,6 +189,64 @@ void BM_PasadaCompleta(benchmark::State& state) {
     state.SetLabel(std::to_string(texto.size() / 1024) + " KB into 20000 calls");
 }
 BENCHMARK(BM_PasadaCompleta)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One call recorded the way the end of a call records it: the modem log holds one finished
+// call and its journal item, the register holds n calls (saved twice, so that its backup is
+// there as it is in use), and the pass takes the call into it. Goals: bytes written at most
+// 64 KiB, the same at 0 and at 32 000 calls; at most 4 flushes; the time the same at 0 and at
+// 32 000 calls (no work per call already in the register).
+void BM_PasadaDeUnaLlamada(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    prueba::CarpetaTemporal temporal;
+    const auto carpeta = temporal.Ruta();
+    FijarCarpetaDatos(carpeta);
+    EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
+    Log previo;
+    previo.NombreSaveLog(carpeta / "RegDat.log");
+    Llenar(previo);
+    while (previo.Count() > n) previo.BorrarItem(previo.Count() - 1);
+    colConexion modelo;
+    const std::string texto = ModemLog(1, modelo);
+    const cBono ledger = Ledger();
+    ListaFestivos festivos;
+    Ajustes ajustes;
+    const auto archivo = carpeta / "modemlog.txt";
+    int64_t bytes = 0, sincronizaciones = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The register as it was: the file and the backup, the settings, the log, no journal.
+        std::filesystem::remove(carpeta / "RegDat.log");
+        std::filesystem::remove(carpeta / "RegDat.bak");
+        previo.SalvarLog();
+        previo.SalvarLog();
+        SalvarAjustes(carpeta / "Varibles.Dat", ajustes, ledger, modelo);
+        EscribirAtomico(archivo, texto);
+        Log log;
+        log.NombreLog(archivo);
+        log.NombreSaveLog(carpeta / "RegDat.log");
+        log.CargarLog();
+        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
+            SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
+        });
+        cBono bono = ledger;
+        colConexion diario;
+        Copiar(modelo, diario);
+        const int64_t b0 = contador_disco::BytesEscritos();
+        const int64_t s0 = contador_disco::sincronizaciones;
+        state.ResumeTiming();
+        const PasoLog paso = log.AnadirLog(bono, festivos, diario);
+        state.PauseTiming();
+        bytes += contador_disco::BytesEscritos() - b0;
+        sincronizaciones += contador_disco::sincronizaciones - s0;
+        if (!paso.exito || paso.anadidas != 1) state.SkipWithError("the pass lost the call");
+        state.ResumeTiming();
+    }
+    const double veces = static_cast<double>(state.iterations());
+    state.counters["bytes_escritos"] = static_cast<double>(bytes) / veces;
+    state.counters["fsyncs"] = static_cast<double>(sincronizaciones) / veces;
+    state.SetLabel("objetivo: <= 65536 bytes y <= 4 fsyncs, iguales con 0 y 32000 llamadas");
+}
+BENCHMARK(BM_PasadaDeUnaLlamada)->Arg(0)->Arg(32000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

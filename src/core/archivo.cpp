@@ -212,6 +212,8 @@ void SincronizarCarpetaDe(const std::filesystem::path& carpeta) {
     const auto normal = (carpeta.empty() ? std::filesystem::path(".") : carpeta).lexically_normal();
     for (SincronizacionAgrupada* g = g_agrupada; g; g = g->anterior_)
         if (g->carpeta_ == normal) {
+            // The kill point stays where the sync was: a kill here leaves the same state.
+            PuntoDeFallo();
             g->pendiente_ = true;
             return;
         }

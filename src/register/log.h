@@ -298,6 +298,20 @@ private:
     std::optional<FechaHora> vistos_en_;
 };
 
+// The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
+// process it nests: a pass run by a command that holds its folder's lock already takes it again
+// without waiting for itself.
+class BloqueoPasada {
+public:
+    explicit BloqueoPasada(const std::filesystem::path& datos);
+    ~BloqueoPasada();
+    BloqueoPasada(const BloqueoPasada&) = delete;
+    BloqueoPasada& operator=(const BloqueoPasada&) = delete;
+
+private:
+    std::string clave_;
+};
+
 // Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by
 // hundredths or thousandths; no value when it is not a valid date and time.
 std::optional<FechaHora> SelloDeLinea(std::string_view linea);

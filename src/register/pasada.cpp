@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 
 #include "core/archivo.h"
@@ -259,6 +262,42 @@ void QuitarDiario(const fs::path& ruta) {
 
 } // namespace
 
+namespace {
+struct Pasadas {
+    std::mutex m;
+    std::map<std::string, std::pair<int, std::unique_ptr<BloqueoArchivo>>> tomadas;
+};
+Pasadas& LasPasadas() {
+    static Pasadas p;
+    return p;
+}
+} // namespace
+
+BloqueoPasada::BloqueoPasada(const fs::path& datos)
+    : clave_((datos.empty() ? fs::path(".") : datos).lexically_normal().string()) {
+    Pasadas& p = LasPasadas();
+    {
+        const std::lock_guard<std::mutex> g(p.m);
+        auto it = p.tomadas.find(clave_);
+        if (it != p.tomadas.end()) {
+            ++it->second.first;
+            return;
+        }
+    }
+    auto cerrojo = std::make_unique<BloqueoArchivo>(fs::path(clave_) / Log::kArchivoBloqueoPasada);
+    const std::lock_guard<std::mutex> g(p.m);
+    auto& e = p.tomadas[clave_];
+    ++e.first;
+    if (!e.second) e.second = std::move(cerrojo);
+}
+
+BloqueoPasada::~BloqueoPasada() {
+    Pasadas& p = LasPasadas();
+    const std::lock_guard<std::mutex> g(p.m);
+    const auto it = p.tomadas.find(clave_);
+    if (it != p.tomadas.end() && --it->second.first == 0) p.tomadas.erase(it);
+}
+
 bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                   bool guardar) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
@@ -272,6 +311,11 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
         AnadirRegistro(r);
         ++paso.anadidas;
     }
+    // The renames and removals of the data folder from here on are made durable together,
+    // before the journal goes.
+    const fs::path datos = ArchivoRegistro().parent_path();
+    std::optional<SincronizacionAgrupada> carpeta;
+    if (guardar) carpeta.emplace(datos);
     if (guardar && !d.registros.empty()) {
         try {
             GuardarNuevas();
@@ -289,8 +333,6 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     for (int i = diario.Count(); i >= 1; --i)
         if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
     if (!guardar) return true;
-    const fs::path datos = ArchivoRegistro().parent_path();
-    SincronizacionAgrupada carpeta(datos);
     if (guardar_ajustes_) {
         try {
             guardar_ajustes_(bono, diario);
@@ -308,7 +350,7 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     try {
         if (d.unico) QuitarUnico(*d.unico);
         for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
-        carpeta.Cumplir();
+        carpeta->Cumplir();
         QuitarDiario(datos / kArchivoPasada);
     } catch (const ErrorArchivo& e) {
         paso.pendiente = true;
@@ -439,7 +481,7 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
         if (!problema.empty()) paso.problema = std::move(problema);
         return paso;
     };
-    BloqueoArchivo pasada(datos / kArchivoBloqueoPasada);
+    BloqueoPasada pasada(datos);
     // A pass cut short is finished first.
     try {
         if (const auto texto = LeerArchivo(ruta_diario)) {

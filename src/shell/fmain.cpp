@@ -1016,9 +1016,11 @@ void fMain::SeguirPasos() {
     const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
     const std::string sin_tarifa =
         hecho ? AvisoSinTarifa(pasos_->UltimoPaso(), opciones_.carpeta / "Tarifas.Dat") : "";
+    const bool pasos_ultimo_exito = pasos_->UltimoPaso().exito;
     pasos_.reset();
     if (!sin_tarifa.empty()) Mensaje(QMessageBox::Warning, kTitulo, Q(sin_tarifa));
-    if (hecho) GuardarAjustes();
+    // A pass that took calls saved the settings itself.
+    if (hecho && !pasos_ultimo_exito) GuardarAjustes();
     RellenaGrid(periodo_ini_, Hoy());
     RefrescarBono();
 }
