@@ -23,6 +23,7 @@
 #include "platform/qt/impresora_qt.h"
 #include "platform/qt/lanzador_qt.h"
 #include "platform/qt/sonido_qt.h"
+#include "platform/instancia_unica.h"
 #include "platform/sistema.h"
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
@@ -109,7 +110,26 @@ int main(int argc, char** argv) {
     // A second start brings the running meter's window to the front and ends.
     const QString canal =
         plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
+    // One meter per user: a start with another data folder says which folder the running one
+    // uses, and ends without reading its own.
     if (plataforma.instancia && !plataforma.instancia->Adquirir()) {
+        const auto* guarda = dynamic_cast<const InstanciaUnicaArchivo*>(plataforma.instancia.get());
+        const auto otra = guarda ? guarda->CarpetaDeLaOtra() : std::nullopt;
+        const auto propia = std::filesystem::absolute(carpeta, ec).lexically_normal();
+        if (otra && std::filesystem::path(*otra).lexically_normal() != propia) {
+            const QString texto =
+                QStringLiteral("Ya hay un medidor en marcha con la carpeta de datos %1. Solo puede "
+                               "haber un medidor a la vez: ciérrelo (Salir, en su menú) para abrir "
+                               "el de la carpeta %2.")
+                    .arg(QString::fromStdString(otra->string()),
+                         QString::fromStdString(propia.string()));
+            std::fprintf(stderr, "brivalon: %s\n", texto.toUtf8().constData());
+            // Shown where someone can see it.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                QMessageBox::warning(nullptr, "Brivalon", texto);
+            CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
+            return 1;
+        }
         CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
         return 0;
     }
