@@ -1,5 +1,7 @@
 // The meter's window: start-up to the main window shown with a full register and a modem log of
-// 1 000 lines to read, and one live-meter tick with that register loaded. Offscreen.
+// 1 000 lines to read, one live-meter tick with that register loaded, and the hang-up of a call
+// with 32 000 calls in the register (the time the window's thread is busy and the flushes from
+// the hang-up to the call in the register). Offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include "register/log.h"
 #include "shell/fmain.h"
 #include "support/carpeta_temporal.h"
+#include "contador_disco.h"
 
 namespace {
 
@@ -50,13 +53,14 @@ struct Carpeta {
     prueba::CarpetaTemporal temporal;
     std::string registro; // the register file's bytes
     std::string log = LogModem();
-    Carpeta() {
+    explicit Carpeta(int llamadas = kMaxLlamadas - kSecciones, bool con_log = true) {
+        if (!con_log) log.clear();
         EscribirTarifasEjemplo(temporal / "Tarifas.Dat");
         EscribirAtomico(temporal / "Simulador.cfg", "entrada = Casa\nretardo = 0\n");
         Log l;
         l.NombreSaveLog(temporal / "RegDat.log");
         FechaHora t = FechaHora::Crear(2024, 1, 1, 8, 0, 0);
-        for (int i = 0; i < kMaxLlamadas - kSecciones; ++i) {
+        for (int i = 0; i < llamadas; ++i) {
             t += 1800;
             l.AnadirItem(t.Fecha(), t.HoraDelDia(), cTiempo::TextoDe(600 + i % 3000), "12.5", 0,
                          "Metropolitana", "Casa", "", 0, 300, 40);
@@ -66,8 +70,13 @@ struct Carpeta {
     }
     void Reponer() const {
         EscribirAtomico(temporal / "RegDat.log", registro);
-        EscribirAtomico(temporal / "modemlog.txt", log);
+        EscribirAtomico(temporal / "RegDat.bak", registro);
+        if (log.empty())
+            BorrarArchivo(temporal / "modemlog.txt");
+        else
+            EscribirAtomico(temporal / "modemlog.txt", log);
         BorrarArchivo(temporal / "Varibles.Dat");
+        BorrarArchivo(temporal / "Simulador.estado");
     }
 };
 
@@ -129,6 +138,43 @@ void BM_TickDelMedidor(benchmark::State& estado) {
     UsarReloj(nullptr);
 }
 BENCHMARK(BM_TickDelMedidor)->Unit(benchmark::kMicrosecond);
+
+// A call of a minute hung up from the window with 32 000 calls in the register: the time the
+// window's thread spends from the click to the call in the register and the grid filled again
+// (goal 5 ms), and the flushes to disk it asks for (goal 6).
+void BM_ColgarCon32000(benchmark::State& estado) {
+    Carpeta c(32000, false);
+    auto reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+    UsarReloj(reloj.get());
+    int64_t sincronizaciones = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        c.Reponer();
+        auto v = Ventana(c, reloj);
+        v->Cargar();
+        v->show();
+        QApplication::processEvents();
+        v->findChild<QListWidget*>("listaConexiones")->setCurrentRow(0);
+        auto* boton = v->findChild<QPushButton*>("cmdConexion");
+        boton->setChecked(true);
+        v->TickEstado();
+        if (!v->EnLlamada()) estado.SkipWithError("no hay llamada");
+        reloj->Avanzar(60);
+        const int64_t s0 = contador_disco::sincronizaciones;
+        estado.ResumeTiming();
+        boton->setChecked(false);
+        estado.PauseTiming();
+        sincronizaciones += contador_disco::sincronizaciones - s0;
+        if (v->Registro().Count() != 32001) estado.SkipWithError("la llamada no se ha registrado");
+        v.reset();
+        estado.ResumeTiming();
+    }
+    estado.counters["fsyncs"] =
+        static_cast<double>(sincronizaciones) / static_cast<double>(estado.iterations());
+    estado.SetLabel("objetivo: <= 5 ms en el hilo de la ventana, <= 6 fsyncs");
+    UsarReloj(nullptr);
+}
+BENCHMARK(BM_ColgarCon32000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
