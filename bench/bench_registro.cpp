@@ -153,6 +153,20 @@ void BM_PasoModemLog(benchmark::State& state) {
 }
 BENCHMARK(BM_PasoModemLog)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The register of the folder as the meter loads it, reading the modem log given and saving the
+// settings given.
+Log Cargado(const std::filesystem::path& carpeta, const std::filesystem::path& archivo,
+            const Ajustes& ajustes) {
+    Log log;
+    log.NombreLog(archivo);
+    log.NombreSaveLog(carpeta / "RegDat.log");
+    log.CargarLog();
+    log.GuardarAjustesCon([&ajustes, carpeta](const cBono& b, const colConexion& d) {
+        SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
+    });
+    return log;
+}
+
 // The whole durable pass: the pass journal, the calls checked against a register of 20 000
 // calls, the register and the settings saved, the log and the journal removed.
 void BM_PasadaCompleta(benchmark::State& state) {
@@ -172,13 +186,7 @@ void BM_PasadaCompleta(benchmark::State& state) {
         state.PauseTiming();
         previo.SalvarLog();
         EscribirAtomico(archivo, texto);
-        Log log;
-        log.NombreLog(archivo);
-        log.NombreSaveLog(carpeta / "RegDat.log");
-        log.CargarLog();
-        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
-            SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
-        });
+        Log log = Cargado(carpeta, archivo, ajustes);
         cBono bono = ledger;
         colConexion diario;
         Copiar(modelo, diario);
@@ -221,13 +229,7 @@ void BM_PasadaDeUnaLlamada(benchmark::State& state) {
         previo.SalvarLog();
         SalvarAjustes(carpeta / "Varibles.Dat", ajustes, ledger, modelo);
         EscribirAtomico(archivo, texto);
-        Log log;
-        log.NombreLog(archivo);
-        log.NombreSaveLog(carpeta / "RegDat.log");
-        log.CargarLog();
-        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
-            SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
-        });
+        Log log = Cargado(carpeta, archivo, ajustes);
         cBono bono = ledger;
         colConexion diario;
         Copiar(modelo, diario);
