@@ -12,6 +12,7 @@
 #include "platform/sistema.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
+#include "settings/permisos.h"
 
 namespace brivalon::cli {
 namespace {
@@ -158,10 +159,20 @@ void Avisos(const std::string& texto) {
     }
 }
 
-void FallarSiIlegibles(const CargaAjustes& c) {
-    if (c.ilegible)
-        throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
-                             " No se ha cambiado nada.");
+// Unreadable settings end the command, with every other file of the folder that this user
+// cannot use named in the same message.
+void FallarSiIlegibles(const CargaAjustes& c, const std::filesystem::path& carpeta) {
+    if (!c.ilegible) return;
+    const std::string ajenos = AvisoArchivosAjenos(carpeta);
+    throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
+                         " No se ha cambiado nada." + (ajenos.empty() ? "" : " " + ajenos));
+}
+
+// A command that would change the folder ends before anything else when some of its files
+// cannot be used (read, or written and replaced): one message names them all.
+void FallarSiAjenos(const std::filesystem::path& carpeta) {
+    const std::string ajenos = AvisoArchivosAjenos(carpeta);
+    if (!ajenos.empty()) throw ErrorOperacion(ajenos + " No se ha cambiado nada.");
 }
 
 // A settings file that cannot be read ends the command before anything is read or written:
@@ -169,7 +180,7 @@ void FallarSiIlegibles(const CargaAjustes& c) {
 CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
     const CargaAjustes c =
         CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
-    FallarSiIlegibles(c);
+    FallarSiIlegibles(c, carpeta);
     if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
     return c;
 }
@@ -178,7 +189,9 @@ CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool 
 // what is used is read again under the pass lock.
 void AjustesLegibles(const std::filesystem::path& carpeta) {
     Estado e;
-    FallarSiIlegibles(CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, false));
+    FallarSiIlegibles(CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, false),
+                      carpeta);
+    FallarSiAjenos(carpeta);
 }
 
 // While the meter runs on the folder it owns the register and the settings: it holds them in
@@ -208,7 +221,10 @@ int ComandoRegistro(const std::vector<std::string>& args, std::FILE* salida) {
         else if (*f != "csv")
             throw ErrorUso("Formato desconocido: «" + *f + "» (csv o json).");
     }
-    const Log log = CargarRegistro(CarpetaDe(a), false);
+    const auto carpeta = CarpetaDe(a);
+    if (const std::string ajenos = AvisoArchivosAjenos(carpeta); !ajenos.empty())
+        std::fprintf(stderr, "brivalon-cli: aviso: %s\n", ajenos.c_str());
+    const Log log = CargarRegistro(carpeta, false);
     Listar(salida, log, 0, json);
     return 0;
 }

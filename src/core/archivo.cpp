@@ -339,6 +339,9 @@ BloqueoArchivo::BloqueoArchivo(const std::filesystem::path& ruta, bool crear_car
         std::filesystem::create_directories(ruta.parent_path(), ec);
         fd_ = abrir();
     }
+    // Another user's lock file (one left by root): a read-only descriptor locks as well.
+    if (fd_ < 0 && errno == EACCES)
+        fd_ = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }

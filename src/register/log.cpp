@@ -236,7 +236,11 @@ void Log::GuardarNuevas() {
                          : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         // Made, removed or replaced by someone else since it was read: written whole.
-        if (errno == EEXIST || errno == ENOENT || errno == ELOOP) return SalvarLog();
+        // Or not this user's to write in place (left by root): replaced whole, as the folder
+        // allows.
+        if (errno == EEXIST || errno == ENOENT || errno == ELOOP || errno == EACCES ||
+            errno == EPERM)
+            return SalvarLog();
         throw ErrorArchivo(motivo("No se puede escribir"));
     }
     struct stat st {};

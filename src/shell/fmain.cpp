@@ -33,6 +33,7 @@
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "settings/permisos.h"
 #include "shell/controles.h"
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
@@ -438,6 +439,8 @@ bool fMain::Cargar() {
     bono_ = cBono();
     // 3: another instance running ends the program.
     if (plataforma_.instancia && !plataforma_.instancia->Adquirir()) return false;
+    // Files of the data folder that this user cannot use (left by root), named together.
+    if (const std::string t = AvisoArchivosAjenos(opciones_.carpeta); !t.empty()) Avisar(t);
     // 4: the settings. The journal is the program's: it starts empty.
     DiarioConexiones().Clear();
     const CargaAjustes carga =
