@@ -106,11 +106,12 @@ void Copiar(const colConexion& de, colConexion& a) {
     for (const cConexion& c : de) a.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
 }
 
-// A modem log of n sections as the driver writes them, with a journal item for each.
-std::string ModemLog(int n, colConexion& diario) {
+// A modem log of n sections as the driver writes them, with a journal item for each, from the
+// year given on.
+std::string ModemLog(int n, colConexion& diario, int anio = 2026) {
     std::string texto;
     std::mt19937 azar(11);
-    FechaHora t = FechaHora::Crear(2026, 1, 2, 9, 0, 0);
+    FechaHora t = FechaHora::Crear(anio, 1, 2, 9, 0, 0);
     for (int i = 0; i < n; ++i) {
         t += 300 + static_cast<int64_t>(azar() % 4000);
         diario.Add(t, "Metropolitana", i % 2 ? "BonoNet" : "Ninguno", "Casa");
@@ -214,7 +215,8 @@ void BM_PasadaDeUnaLlamada(benchmark::State& state) {
     Llenar(previo);
     while (previo.Count() > n) previo.BorrarItem(previo.Count() - 1);
     colConexion modelo;
-    const std::string texto = ModemLog(1, modelo);
+    // The new call is later than every call in the register, as a call's end is.
+    const std::string texto = ModemLog(1, modelo, 2028);
     const cBono ledger = Ledger();
     ListaFestivos festivos;
     Ajustes ajustes;
@@ -248,7 +250,7 @@ void BM_PasadaDeUnaLlamada(benchmark::State& state) {
     state.counters["fsyncs"] = static_cast<double>(sincronizaciones) / veces;
     state.SetLabel("objetivo: <= 65536 bytes y <= 4 fsyncs, iguales con 0 y 32000 llamadas");
 }
-BENCHMARK(BM_PasadaDeUnaLlamada)->Arg(0)->Arg(32000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasadaDeUnaLlamada)->Arg(0)->Arg(4000)->Arg(32000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -160,7 +160,8 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     const std::string* datos = &leido->datos;
     const size_t completos = datos->size() / kBytesLlamada;
     carga.bytes_sobrantes = datos->size() % kBytesLlamada;
-    registros_.reserve(std::min<size_t>(completos, kMaxLlamadas) + 1);
+    // Room for the calls that passes will append, so that the first one does not move them.
+    registros_.reserve(std::min<size_t>(completos + 64, kMaxLlamadas) + 1);
     registros_.clear();
     for (size_t k = 0; k < completos; ++k) {
         Registro r;
@@ -322,23 +323,22 @@ bool Log::CopiaAlDia() {
     return bien;
 }
 
-int64_t Log::InicioDe(const Registro& r) {
-    return FechaHora::DesdeOle(Leer<double>(r, kDia)).Fecha().Segundos() +
-           FechaHora::DesdeOle(Leer<double>(r, kHora)).SegundosDelDia();
-}
-
 bool Log::Registrada(const Registro& r) const {
     const auto misma = [&r](const Registro& o) {
         return std::memcmp(o.data(), r.data(), kImporte) == 0 &&
                std::memcmp(o.data() + kConexion, r.data() + kConexion, kAnchoConexion) == 0 &&
                std::memcmp(o.data() + kRecibidos, r.data() + kRecibidos, 8) == 0;
     };
-    const int64_t inicio = InicioDe(r);
+    // Starts compared as stored (day, then time of day): the order of the seconds they round to.
+    const auto antes = [](const Registro& a, const Registro& b) {
+        const double da = Leer<double>(a, kDia), db = Leer<double>(b, kDia);
+        return da < db || (da == db && Leer<double>(a, kHora) < Leer<double>(b, kHora));
+    };
     int anteriores = 0;
-    for (int i = Count() - 1; i >= 0; --i) {
+    for (int i = Count() - 1, fin = std::max(0, Count() - kUltimasRegistradas); i >= fin; --i) {
         const Registro& o = registros_[static_cast<size_t>(i)];
         if (misma(o)) return true;
-        if (InicioDe(o) < inicio && ++anteriores >= kVentanaRegistrada) break;
+        if (antes(o, r) && ++anteriores >= kVentanaRegistrada) break;
     }
     return false;
 }

@@ -244,10 +244,12 @@ public:
     static std::string Clave(const Registro& r);
     // Whether the register holds a call with the same start, duration, entry and bytes among its
     // latest calls: it looks back from the last call until kVentanaRegistrada calls that start
-    // before it have gone by. Calls are appended in time order, so the work does not grow with
-    // the register.
+    // before it have gone by, and never past the last kUltimasRegistradas calls. A call taken
+    // twice (a pass cut short, a log that came back) was appended after the calls before it,
+    // so it is among them; the work does not grow with the register.
     bool Registrada(const Registro& r) const;
     static constexpr int kVentanaRegistrada = 64;
+    static constexpr int kUltimasRegistradas = 1024;
 
     struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
     struct Toma;         // a pass read and priced, before anything is written
@@ -275,8 +277,6 @@ private:
 
     // Marks the register as no longer the file's records plus appended ones.
     void Cambiado() { en_archivo_ = kSinArchivo; }
-    // The start of a raw record.
-    static int64_t InicioDe(const Registro& r);
     // Writes the records from..to at their place in the file open at fd.
     bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
     // Brings the backup up to the register file's calls by appending the ones it lacks; false

@@ -656,6 +656,7 @@ TEST_F(Registro, RegistradaMiraLasUltimasLlamadas) {
         {"under many later calls", 5, "X", 300, 0, true},
         {"with fewer earlier calls after it than the window", 0, "X", 0, ventana - 1, true},
         {"behind a window of earlier calls appended after it", 0, "X", 0, ventana, false},
+        {"behind more later calls than are looked at", 0, "X", Log::kUltimasRegistradas, 0, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
