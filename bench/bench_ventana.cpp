@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "core/archivo.h"
@@ -80,7 +82,8 @@ struct Carpeta {
     }
 };
 
-std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> reloj) {
+std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> reloj,
+                              bool pasada_en_hilo = false) {
     auto sim = std::make_shared<Simulador>(c.temporal.Ruta(), reloj);
     Plataforma p;
     p.reloj = reloj;
@@ -92,6 +95,7 @@ std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> re
     o.carpeta = c.temporal.Ruta();
     o.temporizadores = false;
     o.bandeja = false;
+    o.pasada_en_hilo = pasada_en_hilo;
     auto v = std::make_unique<fMain>(p, o);
     v->FijarMensajes([](QMessageBox::Icon, const QString&, const QString&) {});
     return v;
@@ -139,18 +143,19 @@ void BM_TickDelMedidor(benchmark::State& estado) {
 }
 BENCHMARK(BM_TickDelMedidor)->Unit(benchmark::kMicrosecond);
 
-// A call of a minute hung up from the window with 32 000 calls in the register: the time the
-// window's thread spends from the click to the call in the register and the grid filled again
-// (goal 5 ms), and the flushes to disk it asks for (goal 6).
+// A call of a minute hung up from the window with 32 000 calls in the register, the pass on its
+// own thread as the program runs it: the time the window's thread spends from the click to the
+// call in the register and the grid filled again (goal 5 ms; the pass's own thread, waiting for
+// the disk, is not counted), and the flushes to disk from the click on (goal 6).
 void BM_ColgarCon32000(benchmark::State& estado) {
+    using Reloj = std::chrono::steady_clock;
     Carpeta c(32000, false);
     auto reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0));
     UsarReloj(reloj.get());
     int64_t sincronizaciones = 0;
     for (auto _ : estado) {
-        estado.PauseTiming();
         c.Reponer();
-        auto v = Ventana(c, reloj);
+        auto v = Ventana(c, reloj, true);
         v->Cargar();
         v->show();
         QApplication::processEvents();
@@ -161,20 +166,27 @@ void BM_ColgarCon32000(benchmark::State& estado) {
         if (!v->EnLlamada()) estado.SkipWithError("no hay llamada");
         reloj->Avanzar(60);
         const int64_t s0 = contador_disco::sincronizaciones;
-        estado.ResumeTiming();
+        auto t0 = Reloj::now();
         boton->setChecked(false);
-        estado.PauseTiming();
+        Reloj::duration ocupado = Reloj::now() - t0;
+        // Waiting for the pass's thread is not the window's time; handling its end is.
+        while (v->PasosPendientes()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            t0 = Reloj::now();
+            QApplication::processEvents();
+            ocupado += Reloj::now() - t0;
+        }
+        estado.SetIterationTime(std::chrono::duration<double>(ocupado).count());
         sincronizaciones += contador_disco::sincronizaciones - s0;
         if (v->Registro().Count() != 32001) estado.SkipWithError("la llamada no se ha registrado");
         v.reset();
-        estado.ResumeTiming();
     }
     estado.counters["fsyncs"] =
         static_cast<double>(sincronizaciones) / static_cast<double>(estado.iterations());
     estado.SetLabel("objetivo: <= 5 ms en el hilo de la ventana, <= 6 fsyncs");
     UsarReloj(nullptr);
 }
-BENCHMARK(BM_ColgarCon32000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColgarCon32000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace
 

@@ -130,7 +130,24 @@ Log::Registro& Log::Nuevo() {
     if (Count() >= kMaxLlamadas)
         throw ErrorRegistro(std::string(kMensajeLleno));
     registros_.push_back(Vacio());
+    ++version_;
     return registros_[registros_.size() - 2];
+}
+
+void Log::Adoptar(Log&& copia, uint64_t version, int desde) {
+    avisados_.insert(copia.avisados_.begin(), copia.avisados_.end());
+    if (copia.vistos_en_) vistos_en_ = copia.vistos_en_;
+    if (version == version_) {
+        registros_ = std::move(copia.registros_);
+        en_archivo_ = copia.en_archivo_;
+        dispositivo_ = copia.dispositivo_;
+        nodo_ = copia.nodo_;
+        ++version_;
+        return;
+    }
+    for (int i = std::max(0, desde); i < copia.Count() && Count() < kMaxLlamadas; ++i)
+        if (!Registrada(copia.RegistroEn(i))) AnadirRegistro(copia.RegistroEn(i));
+    Cambiado();
 }
 
 void Log::Reducir(int n) {

@@ -232,6 +232,15 @@ public:
     // Whether NombreLog is a spool folder of per-link files.
     bool EsSpool() const;
 
+    // How many times the calls in memory have changed: a copy taken for a pass run elsewhere is
+    // adopted whole only when the register has not changed since.
+    uint64_t Version() const { return version_; }
+    // Takes back the calls that a pass run on a copy of this register (made at version
+    // `version`, when it held `desde` calls) added, with what the copy learnt of the file: the
+    // copy's calls whole when this register has not changed since, else only the calls it
+    // lacks (the next save then writes the file whole).
+    void Adoptar(Log&& copia, uint64_t version, int desde);
+
     // The raw record of a position (0 to Count), as the file holds it.
     using Registro = std::array<unsigned char, kBytesLlamada>;
     const Registro& RegistroEn(int i) const { return registros_[Posicion(i)]; }
@@ -276,7 +285,10 @@ private:
     void AnadirRegistro(const Registro& r);
 
     // Marks the register as no longer the file's records plus appended ones.
-    void Cambiado() { en_archivo_ = kSinArchivo; }
+    void Cambiado() {
+        en_archivo_ = kSinArchivo;
+        ++version_;
+    }
     // Writes the records from..to at their place in the file open at fd.
     bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
     // Brings the backup up to the register file's calls by appending the ones it lacks; false
@@ -290,6 +302,7 @@ private:
     static constexpr size_t kSinArchivo = static_cast<size_t>(-1);
     size_t en_archivo_ = kSinArchivo;
     uint64_t dispositivo_ = 0, nodo_ = 0;
+    uint64_t version_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
     GuardarAjustesFn guardar_ajustes_;
     const ListaAsignaciones* asignaciones_ = nullptr;

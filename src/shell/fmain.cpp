@@ -806,6 +806,11 @@ void fMain::Descargar() {
     tmActual->stop();
     tmHora->stop();
     tmPasos->stop();
+    // A pass still running ends first: its calls are saved with the rest.
+    if (pasada_) {
+        pasada_->Adoptar(log_, bono_, DiarioConexiones());
+        pasada_.reset();
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && EsVentanaPropia(w)) w->close();
     try {
@@ -1006,8 +1011,34 @@ void fMain::FinDeLlamada() {
 }
 
 void fMain::SeguirPasos() {
-    if (!pasos_) return;
-    const auto r = pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora());
+    if (!pasos_ || pasada_) return;
+    if (opciones_.pasada_en_hilo && pasos_->HayLog(log_)) {
+        // The pass writes the settings as they are now, with the ledger and journal it leaves.
+        QPointer<fMain> yo(this);
+        pasada_ = std::make_unique<PasadaEnHilo>(
+            log_, bono_, ajustes_, DiarioConexiones(), opciones_.carpeta / "Varibles.Dat",
+            [yo] {
+                QMetaObject::invokeMethod(
+                    qApp, [yo] { if (yo) yo->PasadaTerminada(); }, Qt::QueuedConnection);
+            });
+        return;
+    }
+    DespuesDePasar(pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora()));
+}
+
+void fMain::PasadaTerminada() {
+    if (!pasada_) return;
+    PasoLog paso = pasada_->Adoptar(log_, bono_, DiarioConexiones());
+    // Settings changed while the pass ran are not in the file it saved.
+    const std::string& guardados = pasada_->AjustesGuardados();
+    const bool guardar = !guardados.empty() && !ajustes_intocables_ &&
+                         TextoAjustes(ajustes_, bono_, DiarioConexiones()) != guardados;
+    pasada_.reset();
+    if (guardar) GuardarAjustes();
+    if (pasos_) DespuesDePasar(pasos_->Evaluar(std::move(paso), Ahora()));
+}
+
+void fMain::DespuesDePasar(PasosFinLlamada::Resultado r) {
     if (r == PasosFinLlamada::Resultado::Repetir) {
         tmPasos->start();
         return;

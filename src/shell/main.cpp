@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     o.carpeta = carpeta;
     o.pagina_autor = sistema.pagina_autor;
     o.sesion = sistema.sesion;
+    o.pasada_en_hilo = true;
     // The start at login repeats the choices of this start.
     if (opciones.datos) o.argumentos = {"--datos", std::filesystem::absolute(carpeta, ec).string()};
     if (opciones.simulador) o.argumentos.push_back("--simulador");

@@ -128,7 +128,8 @@ TEST_F(Programa, OtraCarpetaDiceCualEstaEnMarcha) {
 TEST_F(Programa, LaLineaDeOrdenesJuntoAlMedidorNoPierdeNiDuplica) {
     prueba::EscribirTabla(datos_ / "Tarifas.Dat",
                           {prueba::TarifaEjemplo(), prueba::TarifaSinCuota("10DIA"),
-                           prueba::TarifaSinCuota("10NOCHE")});
+                           prueba::TarifaSinCuota("50DIA"), prueba::TarifaSinCuota("10NOCHE"),
+                           prueba::TarifaSinCuota("50NOCHE")});
     EscribirAtomico(datos_ / "Simulador.cfg", "entrada = Casa\nretardo = 0\n");
     {
         Ajustes a;
