@@ -312,8 +312,8 @@ private:
 };
 
 // The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
-// process it nests: a pass run by a command that holds its folder's lock already takes it again
-// without waiting for itself.
+// thread it nests: a pass run by a command that holds its folder's lock already takes it again
+// without waiting for itself; another thread of the process waits for it like another process.
 class BloqueoPasada {
 public:
     explicit BloqueoPasada(const std::filesystem::path& datos);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "core/archivo.h"
@@ -274,7 +275,8 @@ Pasadas& LasPasadas() {
 } // namespace
 
 BloqueoPasada::BloqueoPasada(const fs::path& datos)
-    : clave_((datos.empty() ? fs::path(".") : datos).lexically_normal().string()) {
+    : clave_((datos.empty() ? fs::path(".") : datos).lexically_normal().string() + '\n' +
+             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()))) {
     Pasadas& p = LasPasadas();
     {
         const std::lock_guard<std::mutex> g(p.m);
@@ -284,7 +286,8 @@ BloqueoPasada::BloqueoPasada(const fs::path& datos)
             return;
         }
     }
-    auto cerrojo = std::make_unique<BloqueoArchivo>(fs::path(clave_) / Log::kArchivoBloqueoPasada);
+    auto cerrojo = std::make_unique<BloqueoArchivo>(
+        fs::path(clave_.substr(0, clave_.rfind('\n'))) / Log::kArchivoBloqueoPasada);
     const std::lock_guard<std::mutex> g(p.m);
     auto& e = p.tomadas[clave_];
     ++e.first;
