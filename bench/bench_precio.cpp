@@ -1,6 +1,7 @@
-// Pricing speed: the live meter's tick (a one-hour call priced from its start, the table
-// reloaded as every pricing does), the same across a change of the clock, and brivalon-cli's
-// batch pricing, process start included, in the zone of the environment and in Europe/Madrid.
+// Pricing speed: the live meter's tick (a one-hour call priced from its start with the table the
+// meter loaded when it was switched on), the same across a change of the clock, and
+// brivalon-cli's batch pricing, process start included, in the zone of the environment and in
+// Europe/Madrid, timed and counted in instructions.
 
 #include <benchmark/benchmark.h>
 
@@ -69,11 +70,14 @@ void BM_TickEnVivo(benchmark::State& state) {
     const cBono ledger = LedgerDia();
     const bool con_bono = state.range(0) != 0;
     const FechaHora inicio = FechaHora::Crear(2026, 12, 14, 17, 30, 0);
+    // As the meter prices: the table loaded when it was switched on, not read at each tick.
+    llamada.Load();
+    llamada.RecargaAlTasar(false);
     for (auto _ : state) {
         llamada.Datos(inicio, inicio + 3600, con_bono ? &ledger : nullptr);
         benchmark::DoNotOptimize(llamada.importe());
     }
-    state.SetLabel(con_bono ? "con bono" : "sin bono");
+    state.SetLabel(con_bono ? "con bono (objetivo <= 1 us)" : "sin bono (objetivo <= 1 us)");
 }
 BENCHMARK(BM_TickEnVivo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -90,11 +94,14 @@ void BM_TickCambioDeHora(benchmark::State& state) {
     llamada.Festivos(festivos);
     const FechaHora inicio = FechaHora::Crear(2026, 10, 25, 1, 30, 0);
     const FechaHora ahora = FechaHora::Crear(2026, 10, 25, 3, 30, 0);
+    llamada.Load();
+    llamada.RecargaAlTasar(false);
     for (auto _ : state) {
         llamada.Datos(inicio, ahora);
         benchmark::DoNotOptimize(llamada.importe());
     }
     if (llamada.Duracion() != "03:00:00") state.SkipWithError("la llamada no dura tres horas");
+    state.SetLabel("Europe/Madrid (objetivo <= 1 us)");
     if (antes)
         setenv("TZ", guardado.c_str(), 1);
     else
@@ -103,7 +110,7 @@ void BM_TickCambioDeHora(benchmark::State& state) {
 }
 BENCHMARK(BM_TickCambioDeHora)->Unit(benchmark::kMicrosecond);
 
-// The same tick when the table must be read from the file every time.
+// A pricing that reads the table from the file first (a new pricing object each time).
 void BM_TickLeyendoArchivo(benchmark::State& state) {
     const FechaHora inicio = FechaHora::Crear(2026, 12, 14, 17, 30, 0);
     for (auto _ : state) {
@@ -117,24 +124,40 @@ BENCHMARK(BM_TickLeyendoArchivo)->Unit(benchmark::kMicrosecond);
 
 // brivalon-cli precio --lote over varied calls: starts spread over two years, durations from
 // seconds to hours, every tariff, some crossing midnight, weekends and billing days.
+std::filesystem::path EscribirLote(size_t n) {
+    const std::filesystem::path lote = Carpeta().carpeta / ("lote-" + std::to_string(n) + ".txt");
+    static constexpr const char* kTarifas[] = {"",         "Metropolitana", "Provincial",
+                                               "Nacional", "10DIA",         "50NOCHE"};
+    std::mt19937 azar(20261218);
+    std::ofstream f(lote);
+    for (size_t i = 0; i < n; ++i) {
+        const FechaHora ini =
+            FechaHora::Serial(2025, 1, 1) + static_cast<int64_t>(azar() % (730 * 86400));
+        const int64_t largo = 1 + static_cast<int64_t>(azar() % (i % 10 == 0 ? 86400 : 7200));
+        f << ini.TextoIso() << ';' << (ini + largo).TextoIso();
+        if (const char* t = kTarifas[azar() % 6]; *t) f << ';' << t;
+        f << '\n';
+    }
+    return lote;
+}
+
+// The brivalon-cli measured: the one built beside this program, or the one BRIVALON_CLI names
+// (another build, for figures side by side).
+const char* Cli() {
+    const char* otro = std::getenv("BRIVALON_CLI");
+    return otro && *otro ? otro : BRIVALON_CLI;
+}
+
+// The command line of a batch over the file, with the two bonos every batch here uses.
+std::vector<std::string> ArgumentosLote(const std::filesystem::path& lote) {
+    return {Cli(),    "precio",     "--datos", Carpeta().carpeta.string(),
+            "--bono", "1:10:00:00", "--bono",  "3:02:00:00",
+            "--lote", lote.string()};
+}
+
 void BM_CliLote(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
-    const std::filesystem::path lote = Carpeta().carpeta / ("lote-" + std::to_string(n) + ".txt");
-    {
-        static constexpr const char* kTarifas[] = {"",         "Metropolitana", "Provincial",
-                                                   "Nacional", "10DIA",         "50NOCHE"};
-        std::mt19937 azar(20261218);
-        std::ofstream f(lote);
-        for (size_t i = 0; i < n; ++i) {
-            const FechaHora ini =
-                FechaHora::Serial(2025, 1, 1) + static_cast<int64_t>(azar() % (730 * 86400));
-            const int64_t largo = 1 + static_cast<int64_t>(azar() % (i % 10 == 0 ? 86400 : 7200));
-            f << ini.TextoIso() << ';' << (ini + largo).TextoIso();
-            if (const char* t = kTarifas[azar() % 6]; *t) f << ';' << t;
-            f << '\n';
-        }
-    }
-    const std::string carpeta = Carpeta().carpeta.string();
+    const std::filesystem::path lote = EscribirLote(n);
     // The environment as it is, or with TZ set to a zone with summer time (arg 1).
     std::vector<std::string> entorno;
     for (char** e = environ; *e; ++e)
@@ -149,14 +172,12 @@ void BM_CliLote(benchmark::State& state) {
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
         posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{BRIVALON_CLI, "precio",     "--datos", carpeta,
-                                      "--bono",     "1:10:00:00", "--bono",  "3:02:00:00",
-                                      "--lote",     lote.string()};
+        std::vector<std::string> args = ArgumentosLote(lote);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid;
-        if (posix_spawn(&pid, BRIVALON_CLI, &acciones, nullptr, argv.data(), envp.data()) != 0) {
+        if (posix_spawn(&pid, Cli(), &acciones, nullptr, argv.data(), envp.data()) != 0) {
             state.SkipWithError("no se puede ejecutar brivalon-cli");
             break;
         }
@@ -176,6 +197,63 @@ BENCHMARK(BM_CliLote)
     ->Args({200000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Instructions per priced call of brivalon-cli precio --lote under Europe/Madrid, counted by
+// valgrind's callgrind: a batch of 20 000 varied calls less an empty batch (process start, the
+// table and the options), divided by the calls. Counted, not timed: the figure does not move
+// with the machine's load.
+int64_t InstruccionesDe(const std::vector<std::string>& args, const std::string& salida) {
+    std::vector<std::string> v{"valgrind", "--tool=callgrind", "--callgrind-out-file=" + salida};
+    v.insert(v.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : v) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entorno;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 3) != "TZ=") entorno.push_back(*e);
+    entorno.push_back("TZ=Europe/Madrid");
+    std::vector<char*> envp;
+    for (auto& e : entorno) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int r = posix_spawnp(&pid, "valgrind", &acciones, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acciones);
+    if (r != 0) return -1;
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return -1;
+    std::ifstream f(salida);
+    for (std::string linea; std::getline(f, linea);)
+        if (linea.rfind("summary:", 0) == 0) return std::stoll(linea.substr(8));
+    return -1;
+}
+
+void BM_CliInstruccionesPorLlamada(benchmark::State& state) {
+    constexpr size_t kLlamadas = 20000;
+    const std::filesystem::path lote = EscribirLote(kLlamadas);
+    const std::filesystem::path vacio = Carpeta().carpeta / "lote-vacio.txt";
+    std::ofstream(vacio).put('\n');
+    const std::string salida = (Carpeta().carpeta / "callgrind.out").string();
+    double por_llamada = 0;
+    for (auto _ : state) {
+        const int64_t con = InstruccionesDe(ArgumentosLote(lote), salida);
+        const int64_t sin = InstruccionesDe(ArgumentosLote(vacio), salida);
+        if (con < 0 || sin < 0) {
+            state.SkipWithError("no se puede contar con valgrind --tool=callgrind");
+            return;
+        }
+        por_llamada = static_cast<double>(con - sin) / kLlamadas;
+    }
+    state.counters["instrucciones_por_llamada"] = por_llamada;
+    state.counters["objetivo"] = 6000;
+    state.SetLabel(por_llamada <= 6000 ? "Europe/Madrid, dentro del objetivo"
+                                       : "Europe/Madrid, POR ENCIMA del objetivo");
+}
+BENCHMARK(BM_CliInstruccionesPorLlamada)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

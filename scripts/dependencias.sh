@@ -25,6 +25,8 @@ brivalon_paquetes=(
   # The NetworkManager backend's tests and benchmarks run NetworkManager's and ModemManager's
   # stand-ins on a bus of their own.
   dbus-daemon python3-dbusmock
+  # The pricing benchmark counts instructions per priced call with callgrind.
+  valgrind
 )
 
 brivalon_instalar_dependencias() {

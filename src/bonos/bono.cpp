@@ -302,14 +302,19 @@ void cBono::Copiar(const cBono& origen) {
     bonos_.clear();
     dia_factura_ = origen.dia_factura_;
     perFactura(origen.perFactura());
-    bonos_.reserve(origen.bonos_.size());
-    for (const auto& o : origen.bonos_) {
-        DarAlta(o.tipo, o.alta);
-        Registro& r = bonos_.back();
-        if (o.baja) {
-            r.baja = o.baja;
-            r.baja_per = FinDePeriodo(*o.baja);
-        }
+    // Each bono as DarAlta makes one of its type and date, with the origin's cancellation
+    // (its period's end by the billing settings now copied) and remaining time.
+    bonos_.resize(origen.bonos_.size());
+    for (size_t i = 0; i < bonos_.size(); ++i) {
+        const Registro& o = origen.bonos_[i];
+        Registro& r = bonos_[i];
+        static constexpr std::string_view kNombresFijos[] = {"10DIA   ", "50DIA   ", "10NOCHE ",
+                                                             "50NOCHE "};
+        if (r.nombre != kNombresFijos[o.tipo]) FijarNombre(r, kNombres[o.tipo]);
+        r.alta = o.alta;
+        r.baja = o.baja;
+        r.baja_per.reset();
+        if (o.baja) r.baja_per = FinDePeriodo(*o.baja);
         r.tiempo = o.tiempo;
     }
 }

@@ -31,20 +31,23 @@ int ComandoFestivos(const std::vector<std::string>& args, std::FILE* salida) {
     const int anio = LeerAnio(a.posicionales.front());
 
     const Region* region = nullptr;
+    FiestasRegion fiestas;
     if (const std::string* nombre = a.Uno("region")) {
         const auto encontrada = BuscarRegion(*nombre);
         if (!encontrada)
             throw ErrorUso("Comunidad autónoma desconocida: «" + *nombre + "». Se conocen: " +
                            NombresDeRegiones() + " (o " + std::string(kSinRegion) + ").");
         region = *encontrada;
+        fiestas = FiestasDe(region);
     } else {
         const CargaRegion carga = LeerRegion(CarpetaDe(a) / kArchivoRegion);
         if (!carga.problema.empty())
             std::fprintf(stderr, "brivalon-cli: %s\n", carga.problema.c_str());
         region = carga.region;
+        fiestas = carga.fiestas; // the Easter days ticked on the "Festivos" page
     }
 
-    for (FechaHora f : FestivosNacionales(anio, region))
+    for (FechaHora f : FestivosNacionales(anio, region, fiestas))
         std::fprintf(salida, "%04d-%02d-%02d\n", f.Anio(), f.Mes(), f.Dia());
     return 0;
 }

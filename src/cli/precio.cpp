@@ -94,32 +94,41 @@ public:
     explicit Tasador(const OpcionesPrecio& o) : o_(o), llamada_(o.carpeta / "Tarifas.Dat") {
         llamada_.NombreTarifa("Metropolitana");
         llamada_.Festivos(o.festivos);
+        bono_.DiaFactura(o_.dia_factura);
+        bono_.perFactura(o_.per_factura);
+        for (const BonoDado& b : o_.bonos) {
+            bono_.DarAlta(b.tipo, FechaHora());
+            bono_.tiempo(bono_.Count() - 1, b.restante);
+        }
     }
 
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
     // that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
-        // The stamps are local civil time: an end that looks earlier may still come after the
-        // start when the clock went back in between (LapsoEntre reads them as pricing does).
-        if (!LapsoEntre(inicio, fin).coherente)
-            throw ErrorUso("El final de la llamada (" + fin.TextoIso() +
-                           ") es anterior a su inicio (" + inicio.TextoIso() + ").");
+        // Every call of the command is priced with the table as it was read for the first:
+        // the file is not looked at again for each call of a batch.
+        if (!cargada_) {
+            llamada_.Load();
+            llamada_.RecargaAlTasar(false);
+            cargada_ = true;
+        }
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);
         } else {
-            bono_ = cBono();
-            bono_.DiaFactura(o_.dia_factura);
-            bono_.perFactura(o_.per_factura);
-            for (const BonoDado& b : o_.bonos) {
-                bono_.DarAlta(b.tipo, inicio.Fecha());
-                bono_.tiempo(bono_.Count() - 1, b.restante);
-            }
+            // Every bono contracted on the call's date; the pricing charges its own copy.
+            for (int i = 0; i < bono_.Count(); ++i) bono_.Alta(i, inicio.Fecha());
             llamada_.Datos(inicio, fin, &bono_, tarifa);
         }
         // Pricing loaded the table; a tariff it does not hold left the results untouched.
         const std::string_view nombre = tarifa.empty() ? std::string_view("Metropolitana") : tarifa;
-        if (llamada_.Find(nombre) < 0) {
+        const bool sin_tarifa = llamada_.Find(nombre) < 0;
+        // The stamps are local civil time: an end that looks earlier may still come after the
+        // start when the clock went back in between (the pricing reads them so).
+        if (sin_tarifa ? !LapsoEntre(inicio, fin).coherente : llamada_.HorasSinSentido())
+            throw ErrorUso("El final de la llamada (" + fin.TextoIso() +
+                           ") es anterior a su inicio (" + inicio.TextoIso() + ").");
+        if (sin_tarifa) {
             if (llamada_.Count() == 0 && !ExisteArchivo(llamada_.Archivo()))
                 throw ErrorOperacion("No se encuentra el archivo de tarifas " +
                                      llamada_.Archivo().string() + ".");
@@ -133,7 +142,8 @@ public:
 private:
     const OpcionesPrecio& o_;
     cLlamada llamada_;
-    cBono bono_; // the ledger the options describe, built afresh for every call
+    cBono bono_; // the ledger the options describe, dated for each call
+    bool cargada_ = false;
 };
 
 void EscribirTexto(std::FILE* salida, const std::string& s) {
@@ -180,6 +190,8 @@ int PrecioLote(const OpcionesPrecio& o, const std::string& fichero, std::FILE* s
         datos = std::move(*leido);
     }
     Tasador tasador(o);
+    // One batch, one zone: TZ is looked at once, not at every call.
+    const ZonaFija zona;
     std::string s;
     s.reserve(1 << 16);
     int fallos = 0;

@@ -303,7 +303,7 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
                           : "No existe el registro del módem " + log.NombreLog().string() + ".";
         else if (paso.fallo == PasoLog::Fallo::LogVacio)
             por_que = "El registro del módem " + log.NombreLog().string() + " está vacío.";
-        else if (paso.fallo == PasoLog::Fallo::SeccionAbierta)
+        else if (paso.fallo == PasoLog::Fallo::SeccionAbierta && paso.problema.empty())
             por_que = spool
                           ? "Las llamadas de " + log.NombreLog().string() + " aún no han terminado."
                           : "La última sesión del registro del módem aún no ha terminado.";

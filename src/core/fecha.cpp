@@ -1,9 +1,12 @@
 #include "core/fecha.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace brivalon {
 namespace {
@@ -254,45 +257,206 @@ std::optional<FechaHora> FechaHora::LeerIso(std::string_view t) {
 }
 
 // ---- Real time and the system's time zone ---------------------------------------------------
+//
+// The offsets come from localtime_r, asked once per block of 2^25 seconds (about 388 days) of
+// real time: the offset just before the block, then one probe a day, and where two probes
+// differ the instant of the change found by halving the day. The few blocks in use are kept,
+// per thread, together with the TZ they were found under; a different TZ starts afresh.
 
-int32_t DesfaseLocal(int64_t instante) {
+namespace {
+
+constexpr int kBitsBloque = 25;
+constexpr int64_t kLargoBloque = int64_t{1} << kBitsBloque;
+constexpr size_t kMaxCambiosBloque = 16; // at most one a day is assumed; real zones have two
+
+int32_t DesfaseC(int64_t instante) {
     const auto t = static_cast<std::time_t>(instante);
     std::tm tm{};
     if (localtime_r(&t, &tm) == nullptr) return 0;
     return static_cast<int32_t>(tm.tm_gmtoff);
 }
 
-FechaHora CivilDe(int64_t instante) {
-    return FechaHora::DesdeSegundos(instante + DesfaseLocal(instante) + kSegundosHastaEpoca);
+struct Cambio {
+    int64_t instante; // the first second with the new offset
+    int32_t desfase;
+};
+
+struct Bloque {
+    int64_t numero = INT64_MIN; // instant >> kBitsBloque
+    int32_t inicial = 0;        // the offset of the second before the block
+    uint8_t n = 0;
+    std::array<Cambio, kMaxCambiosBloque> cambios{};
+
+    void Llenar(int64_t numero_bloque) {
+        numero = numero_bloque;
+        n = 0;
+        const int64_t ini = numero_bloque * kLargoBloque, ultimo = ini + kLargoBloque - 1;
+        int64_t lo = ini - 1;
+        int32_t desfase = inicial = DesfaseC(lo);
+        while (lo < ultimo) {
+            int64_t hi = std::min(lo + kSegundosDia, ultimo);
+            const int32_t d = DesfaseC(hi);
+            if (d != desfase) {
+                while (hi - lo > 1) {
+                    const int64_t medio = lo + (hi - lo) / 2;
+                    (DesfaseC(medio) == desfase ? lo : hi) = medio;
+                }
+                desfase = DesfaseC(hi);
+                if (n < kMaxCambiosBloque) cambios[n++] = {hi, desfase};
+            }
+            lo = hi;
+        }
+    }
+    int32_t Desfase(int64_t instante) const {
+        int32_t d = inicial;
+        for (uint8_t i = 0; i < n && cambios[i].instante <= instante; ++i) d = cambios[i].desfase;
+        return d;
+    }
+};
+
+} // namespace
+
+namespace detalle {
+
+class TablaZona {
+public:
+    // The table for the zone now in force.
+    static TablaZona& Actual() {
+        thread_local TablaZona tabla;
+        if (fija_ == 0) tabla.Comprobar();
+        return tabla;
+    }
+    static thread_local int fija_; // ZonaFija objects alive on this thread
+    const Bloque& De(int64_t instante) {
+        const int64_t numero = instante >> kBitsBloque;
+        Bloque& b = bloques_[static_cast<size_t>(numero) & (bloques_.size() - 1)];
+        if (b.numero != numero) b.Llenar(numero);
+        return b;
+    }
+    int32_t Desfase(int64_t instante) {
+        // Far outside any calendar the C library is asked directly.
+        if (instante < -kLimite || instante > kLimite) return DesfaseC(instante);
+        return De(instante).Desfase(instante);
+    }
+    // The first instant after `despues` and no later than `hasta` whose offset differs from
+    // the one before it; -1 when there is none.
+    int64_t SiguienteCambio(int64_t despues, int64_t hasta) {
+        if (despues < -kLimite || hasta > kLimite) return SiguienteCambioC(despues, hasta);
+        for (int64_t numero = despues >> kBitsBloque; numero <= (hasta >> kBitsBloque); ++numero) {
+            const Bloque& b = De(numero * kLargoBloque);
+            for (uint8_t i = 0; i < b.n; ++i) {
+                const int64_t c = b.cambios[i].instante;
+                if (c > despues) return c <= hasta ? c : -1;
+            }
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int64_t kLimite = int64_t{1} << 46; // about two million years
+    // The same found by probing a day at a time, for spans outside the blocks.
+    static int64_t SiguienteCambioC(int64_t despues, int64_t hasta) {
+        int64_t lo = despues;
+        const int32_t desfase = DesfaseC(lo);
+        while (lo < hasta) {
+            int64_t hi = std::min(lo + kSegundosDia, hasta);
+            if (DesfaseC(hi) == desfase) {
+                lo = hi;
+                continue;
+            }
+            while (hi - lo > 1) {
+                const int64_t medio = lo + (hi - lo) / 2;
+                (DesfaseC(medio) == desfase ? lo : hi) = medio;
+            }
+            return hi;
+        }
+        return -1;
+    }
+    void Comprobar() {
+        const char* tz = std::getenv("TZ");
+        const bool con = tz != nullptr;
+        if (con == con_tz_ && (!con || tz_ == tz)) return;
+        con_tz_ = con;
+        tz_ = con ? tz : "";
+        for (Bloque& b : bloques_) b.numero = INT64_MIN;
+    }
+
+    bool con_tz_ = false;
+    std::string tz_;
+    std::array<Bloque, 32> bloques_{};
+};
+
+thread_local int TablaZona::fija_ = 0;
+
+} // namespace detalle
+
+namespace {
+
+using detalle::TablaZona;
+
+FechaHora CivilEn(TablaZona& z, int64_t instante) {
+    return FechaHora::DesdeSegundos(instante + z.Desfase(instante) + kSegundosHastaEpoca);
 }
 
-Lecturas LecturasDe(FechaHora civil) {
+Lecturas LecturasEn(TablaZona& z, FechaHora civil) {
     // The civil time counted as if it were UTC; the real instant lies within a day of it, and
     // the offsets a day either side are the ones that can apply.
     const int64_t local = civil.Segundos() - kSegundosHastaEpoca;
-    const int32_t antes = DesfaseLocal(local - kSegundosDia);
-    const int32_t despues = DesfaseLocal(local + kSegundosDia);
+    const int32_t antes = z.Desfase(local - kSegundosDia);
+    const int32_t despues = z.Desfase(local + kSegundosDia);
     const int64_t con_antes = local - antes;
     if (antes == despues) return {con_antes, con_antes};
     const int64_t con_despues = local - despues;
-    const bool vale_antes = DesfaseLocal(con_antes) == antes;
-    const bool vale_despues = DesfaseLocal(con_despues) == despues;
+    const bool vale_antes = z.Desfase(con_antes) == antes;
+    const bool vale_despues = z.Desfase(con_despues) == despues;
     if (vale_antes && vale_despues)
         return {std::min(con_antes, con_despues), std::max(con_antes, con_despues)};
     if (vale_despues) return {con_despues, con_despues};
     if (vale_antes) return {con_antes, con_antes};
     // Skipped when the clock went forward: the instant of the change, the first whose offset
-    // is the new one, found by halving the span between the two readings.
-    int64_t lo = std::min(con_antes, con_despues), hi = std::max(con_antes, con_despues);
-    while (hi - lo > 1) {
-        const int64_t medio = lo + (hi - lo) / 2;
-        (DesfaseLocal(medio) == despues ? hi : lo) = medio;
-    }
-    return {hi, hi};
+    // is the new one.
+    const int64_t lo = std::min(con_antes, con_despues), hi = std::max(con_antes, con_despues);
+    const int64_t cambio = z.SiguienteCambio(lo, hi);
+    return cambio < 0 ? Lecturas{hi, hi} : Lecturas{cambio, cambio};
+}
+
+} // namespace
+
+ZonaFija::ZonaFija() : tabla_(&TablaZona::Actual()) {
+    ++TablaZona::fija_;
+}
+
+ZonaFija::~ZonaFija() {
+    --TablaZona::fija_;
+}
+
+FechaHora ZonaFija::Civil(int64_t instante) const {
+    return CivilEn(*tabla_, instante);
+}
+
+Lecturas ZonaFija::LecturasDe(FechaHora civil) const {
+    return LecturasEn(*tabla_, civil);
+}
+
+int32_t DesfaseLocal(int64_t instante) {
+    return TablaZona::Actual().Desfase(instante);
+}
+
+FechaHora CivilDe(int64_t instante) {
+    return CivilEn(TablaZona::Actual(), instante);
+}
+
+Lecturas LecturasDe(FechaHora civil) {
+    return LecturasEn(TablaZona::Actual(), civil);
 }
 
 LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {
-    const Lecturas a = LecturasDe(inicio), b = LecturasDe(fin);
+    return ZonaFija().Lapso(inicio, fin);
+}
+
+LapsoReal ZonaFija::Lapso(FechaHora inicio, FechaHora fin) const {
+    TablaZona& z = *tabla_;
+    const Lecturas a = LecturasEn(z, inicio), b = LecturasEn(z, fin);
     const int64_t desde[] = {a.primera, a.segunda}, hasta[] = {b.primera, b.segunda};
     LapsoReal mejor{a.primera, a.primera, false};
     // In order, so that of two equally short readings the earlier wins.
@@ -302,37 +466,40 @@ LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin) {
     return mejor;
 }
 
+std::optional<int64_t> ZonaFija::LecturaTras(FechaHora civil, int64_t despues) const {
+    const Lecturas l = LecturasEn(*tabla_, civil);
+    if (l.primera > despues) return l.primera;
+    if (l.segunda > despues) return l.segunda;
+    return std::nullopt;
+}
+
+int64_t ZonaFija::InstanteTras(FechaHora civil, int64_t despues) const {
+    if (const auto r = LecturaTras(civil, despues)) return *r;
+    // A civil time the clock has left behind: as far ahead as it lies on the clock now.
+    return despues + std::max<int64_t>(1, civil - Civil(despues));
+}
+
+std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) {
+    return ZonaFija().LecturaTras(civil, despues);
+}
+
+int64_t InstanteTras(FechaHora civil, int64_t despues) {
+    return ZonaFija().InstanteTras(civil, despues);
+}
+
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos) {
     tramos.clear();
     if (hasta <= desde) return;
-    const int64_t ultimo = hasta - 1; // the span's last second
+    TablaZona& z = TablaZona::Actual();
     int64_t ini = desde;
-    int32_t desfase = DesfaseLocal(ini);
-    for (;;) {
-        // The first second after ini with another offset, probing a day at a time and then
-        // halving the day in which it changed.
-        int64_t cambio = -1, lo = ini;
-        while (lo < ultimo) {
-            int64_t hi = std::min(lo + kSegundosDia, ultimo);
-            if (DesfaseLocal(hi) == desfase) {
-                lo = hi;
-                continue;
-            }
-            while (hi - lo > 1) {
-                const int64_t medio = lo + (hi - lo) / 2;
-                (DesfaseLocal(medio) == desfase ? lo : hi) = medio;
-            }
-            cambio = hi;
-            break;
-        }
-        if (cambio < 0) {
-            tramos.push_back({ini, hasta, desfase});
-            return;
-        }
+    int32_t desfase = z.Desfase(ini);
+    // A change at the span's end belongs to no second of it.
+    for (int64_t cambio; (cambio = z.SiguienteCambio(ini, hasta - 1)) >= 0;) {
         tramos.push_back({ini, cambio, desfase});
         ini = cambio;
-        desfase = DesfaseLocal(cambio);
+        desfase = z.Desfase(cambio);
     }
+    tramos.push_back({ini, hasta, desfase});
 }
 
 } // namespace brivalon

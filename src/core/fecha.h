@@ -106,8 +106,9 @@ private:
 // Stamps and stored texts are local civil time; the length of a call is real elapsed time. A
 // real instant counts seconds since 1970-01-01 00:00:00 UTC, as time_t does. Civil times and
 // real instants are converted by the C library's rules for the system's time zone (TZ, else
-// /etc/localtime) through localtime_r: the program keeps no table of changes of its own, and
-// assumes only that a zone's offset does not change twice within two days.
+// /etc/localtime) through localtime_r, asked once per year-sized block of real time and kept in
+// a small table of the instants at which the offset changes. It assumes only that a zone's
+// offset does not change twice within two days.
 
 // A FechaHora counts from 1899-12-30; a real instant from 1970-01-01.
 constexpr int64_t kSegundosHastaEpoca = int64_t{25569} * kSegundosDia;
@@ -137,6 +138,14 @@ struct LapsoReal {
 };
 LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin);
 
+// The first real instant after `despues` at which the clock reads the civil time: where the
+// clock reads it twice, the first reading after `despues`; a skipped civil time is reached at
+// the instant of the change. None when every reading is at or before `despues`.
+std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues);
+// The same for a civil time that lies ahead; one the clock has already left behind is taken as
+// far ahead of `despues` as it lies on the clock then (at least a second).
+int64_t InstanteTras(FechaHora civil, int64_t despues);
+
 // The pieces of the real span [desde, hasta) over which the local offset stays the same, in
 // order, each with its offset; their civil times are the instants plus that offset. An empty
 // span gives no piece.
@@ -151,5 +160,29 @@ struct TramoLocal {
     }
 };
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos);
+
+namespace detalle {
+class TablaZona;
+}
+
+// While one lives on a thread, the zone is taken as it was when the first began, without
+// looking at TZ again at every conversion: for work that converts many times in a row. Its
+// members convert as the functions of the same names above.
+class ZonaFija {
+public:
+    ZonaFija();
+    ~ZonaFija();
+    ZonaFija(const ZonaFija&) = delete;
+    ZonaFija& operator=(const ZonaFija&) = delete;
+
+    FechaHora Civil(int64_t instante) const;
+    Lecturas LecturasDe(FechaHora civil) const;
+    LapsoReal Lapso(FechaHora inicio, FechaHora fin) const;
+    std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) const;
+    int64_t InstanteTras(FechaHora civil, int64_t despues) const;
+
+private:
+    detalle::TablaZona* tabla_;
+};
 
 } // namespace brivalon

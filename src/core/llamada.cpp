@@ -170,9 +170,12 @@ cBono& cLlamada::Bono() {
 }
 
 int16_t cLlamada::TipoPeriodo(int p, FechaHora instante) const {
+    return TipoPeriodoDia(p, TipoDia(instante), static_cast<int32_t>(instante.SegundosDelDia()));
+}
+
+int16_t cLlamada::TipoPeriodoDia(int p, int d, int32_t h) const {
     const Tarifa& t = En(p);
-    const auto& dia = t.franjas[static_cast<size_t>(TipoDia(instante))];
-    const auto h = static_cast<int32_t>(instante.SegundosDelDia());
+    const auto& dia = t.franjas[static_cast<size_t>(d)];
     const auto& normal = dia[kNormal];
     if (normal.inicio_s <= h && h <= normal.fin_s && normal.inicio_s != normal.fin_s) return 0;
     return dia[kReducida].inicio_s == dia[kReducida].fin_s ? -1 : 1;
@@ -202,6 +205,11 @@ int32_t cLlamada::FinFranja(int p, int d, int32_t h) const {
     return normal.inicio_s + static_cast<int32_t>(kSegundosDia);
 }
 
+int16_t cLlamada::GrupoBonoDia(int d, int32_t h) const {
+    if (tabla_.size() < 2) return -1;
+    return TipoPeriodoDia(1, d, h) == 0 ? 0 : 1;
+}
+
 int cLlamada::PosicionBono(int grupo, FechaHora instante) const {
     if (grupo < 0 || !bono_) return -1;
     const int tipo = bono_->Cual(grupo, instante);
@@ -218,74 +226,89 @@ float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
     return t.cuota;
 }
 
-float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
-    const int grupo = GrupoBono(ini);
-    const int bono = PosicionBono(grupo, ini);
+int64_t cLlamada::ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin,
+                                   float& coste) {
+    const FechaHora civil = zona.Civil(ini);
+    const int d = TipoDia(civil);
+    const auto h = static_cast<int32_t>(civil.SegundosDelDia());
+    const int grupo = GrupoBonoDia(d, h);
+    const int bono = PosicionBono(grupo, civil);
     if (bono >= 0) p = bono;
     const Tarifa& t = En(p);
-    const int d = TipoDia(ini);
-    const int k = TipoPeriodo(p, ini) == 0 ? kNormal : kReducida;
+    const int k = TipoPeriodoDia(p, d, h) == 0 ? kNormal : kReducida;
     const auto& franja = t.franjas[static_cast<size_t>(d)][static_cast<size_t>(k)];
-    const auto h = static_cast<int32_t>(ini.SegundosDelDia());
-    int64_t largo = FinFranja(p, d, h) - h;
+    // The segment keeps the day kind and period of its start until the clock reaches that
+    // period's end, however the clock was changed meanwhile.
+    int64_t largo = zona.InstanteTras(civil.Fecha() + FinFranja(p, d, h), ini) - ini;
     if (bono >= 0) {
         // Up to the time the type has, and no further than it can be charged.
-        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, ini));
-        if (const auto deja = bono_->FinDeCuenta(bono - 1, ini))
-            largo = std::min(largo, *deja - ini);
+        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, civil));
+        if (const auto deja = bono_->FinDeCuenta(bono - 1, civil))
+            largo = std::min(largo, zona.InstanteTras(*deja, ini) - ini);
     }
-    const FechaHora antes = ini;
-    ini += largo;
-    if (ini > fin) {
-        largo = fin - antes;
-        ini = fin;
-    }
-    const auto coste =
+    largo = std::clamp<int64_t>(largo, 1, fin - ini);
+    coste =
         static_cast<float>(static_cast<double>(franja.precio) / 60.0 * static_cast<double>(largo));
-    if (bono >= 0) bono_->RestarSegundos(grupo, static_cast<int32_t>(largo), antes);
+    if (bono >= 0) bono_->RestarSegundos(grupo, static_cast<int32_t>(largo), civil);
+    ini += largo;
+    return largo;
+}
+
+float cLlamada::ImporteTramo(int p, FechaHora& ini, FechaHora fin) {
+    const ZonaFija zona;
+    int64_t desde = zona.LecturasDe(ini).primera;
+    const int64_t hasta = zona.InstanteTras(fin, desde - 1);
+    float coste = 0;
+    if (desde < hasta) ImporteTramoReal(zona, p, desde, hasta, coste);
+    ini = zona.Civil(desde);
     return coste;
 }
 
 void cLlamada::ImporteTramos(int p, FechaHora inicio, FechaHora fin) {
     if (!(inicio < fin)) return;
-    const Pieza pieza{inicio, fin};
-    ImporteTramos(p, std::span<const Pieza>(&pieza, 1));
+    const ZonaFija zona;
+    const LapsoReal lapso = zona.Lapso(inicio, fin);
+    ImporteTramos(zona, p, lapso.inicio, lapso.fin);
 }
 
-void cLlamada::ImporteTramos(int p, std::span<const Pieza> piezas) {
-    if (piezas.empty()) return;
-    FechaHora menor = piezas.front().desde, mayor = piezas.front().hasta;
-    for (const Pieza& x : piezas)
-        menor = std::min(menor, x.desde), mayor = std::max(mayor, x.hasta);
+void cLlamada::ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t hasta) {
+    if (desde >= hasta) return;
     // The billing periods over the civil times of the call; each new one starts with full
-    // bonos. A period that begins at or after the last civil time holds no second of the call.
-    cPeriodo periodo;
-    periodo.Datos(Bono().DiaFactura(), 2);
-    periodo.Periodos(menor, mayor);
-    periodo.Reset();
-    std::vector<FechaHora> comienzos;
-    for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
-        if (t.paso != cPeriodo::Paso::Periodo) continue;
-        if (!comienzos.empty() && (t.ini >= mayor || t.ini <= comienzos.back())) break;
-        comienzos.push_back(t.ini);
-    }
-    // The latest billing period priced so far: a piece that the clock sent back into an earlier
-    // one does not refill the bonos again.
-    size_t visto = 0;
-    bool empezado = false;
-    for (const Pieza& x : piezas) {
-        FechaHora ini = x.desde;
-        while (ini < x.hasta) {
-            const auto n = static_cast<size_t>(
-                std::upper_bound(comienzos.begin(), comienzos.end(), ini) - comienzos.begin());
-            const size_t periodo_de_ini = n == 0 ? 0 : n - 1;
-            if (empezado && periodo_de_ini > visto) Bono().Reset();
-            if (!empezado || periodo_de_ini > visto) visto = periodo_de_ini;
-            empezado = true;
-            const FechaHora hasta =
-                n < comienzos.size() ? std::min(x.hasta, comienzos[n]) : x.hasta;
-            while (ini < hasta) importe_ += ImporteTramo(p, ini, hasta);
+    // bonos. A day either side covers the civil times a clock change moves the call over.
+    const FechaHora menor = zona.Civil(desde), mayor = zona.Civil(hasta);
+    cortes_.clear();
+    // Billing periods begin at midnight: a call within one day, with no change of the clock,
+    // crosses none.
+    if (menor.Dias() != mayor.Dias() || mayor - menor != hasta - desde) {
+        cPeriodo periodo;
+        periodo.Datos(Bono().DiaFactura(), 2);
+        periodo.Periodos(menor.MasDias(-1), mayor.MasDias(1));
+        periodo.Reset();
+        bool primero = true;
+        for (auto t = periodo.Siguiente(); t.paso != cPeriodo::Paso::Fin; t = periodo.Siguiente()) {
+            if (t.paso != cPeriodo::Paso::Periodo) continue;
+            if (primero) { // the range's own start, not a period's
+                primero = false;
+                continue;
+            }
+            const auto corte = zona.LecturaTras(t.ini, desde);
+            if (!corte) continue; // before the call
+            if (*corte >= hasta) break;
+            if (cortes_.empty() || *corte > cortes_.back()) cortes_.push_back(*corte);
         }
+    }
+    size_t siguiente = 0;
+    int64_t ini = desde;
+    while (ini < hasta) {
+        if (siguiente < cortes_.size() && cortes_[siguiente] <= ini) {
+            Bono().Reset();
+            ++siguiente;
+            continue;
+        }
+        const int64_t tope = siguiente < cortes_.size() ? cortes_[siguiente] : hasta;
+        float coste;
+        ImporteTramoReal(zona, p, ini, tope, coste);
+        importe_ += coste;
     }
 }
 
@@ -302,24 +325,27 @@ void cLlamada::PrepararBono(const cBono* bono) {
     Bono() = sin_bonos;
 }
 
-void cLlamada::Tasar(int p, const LapsoReal& lapso) {
+void cLlamada::Tasar(const ZonaFija& zona, int p, const LapsoReal& lapso) {
     const int64_t segundos = lapso.Segundos();
     if (segundos > INT32_MAX) throw ErrorDesbordamiento();
     sin_sentido_ = !lapso.coherente;
     duracion_ = cTiempo::TextoDe(static_cast<int32_t>(segundos));
-    const FechaHora inicio = CivilDe(lapso.inicio);
-    tipo_ = TipoPeriodo(p, inicio);
-    bono_net_ = PosicionBono(GrupoBono(inicio), inicio) >= 0;
+    const FechaHora inicio = zona.Civil(lapso.inicio);
+    const int d = TipoDia(inicio);
+    const auto h = static_cast<int32_t>(inicio.SegundosDelDia());
+    tipo_ = TipoPeriodoDia(p, d, h);
+    bono_net_ = PosicionBono(GrupoBonoDia(d, h), inicio) >= 0;
     FechaHora movido = inicio;
     importe_ = CuotaConexion(p, movido);
-    // The included time is real time; so is every piece after it, each lived at one offset.
-    TramosLocales(lapso.inicio + (movido - inicio), lapso.fin, tramos_);
-    piezas_.clear();
-    for (const TramoLocal& t : tramos_) piezas_.push_back({t.CivilDesde(), t.CivilHasta()});
-    ImporteTramos(p, piezas_);
-    const FechaHora fin = tramos_.empty() ? CivilDe(lapso.fin) : tramos_.back().CivilHasta();
-    tipo_actual_ = TipoPeriodo(p, fin);
-    bono_net_actual_ = PosicionBono(GrupoBono(fin), fin) >= 0;
+    // The included time is real time; so is every segment after it.
+    ImporteTramos(zona, p, lapso.inicio + (movido - inicio), lapso.fin);
+    // The end as the clock read it at that instant: an end stamp the clock skipped stands for
+    // the moment of the change.
+    const FechaHora fin = zona.Civil(lapso.fin);
+    const int d_fin = TipoDia(fin);
+    const auto h_fin = static_cast<int32_t>(fin.SegundosDelDia());
+    tipo_actual_ = TipoPeriodoDia(p, d_fin, h_fin);
+    bono_net_actual_ = PosicionBono(GrupoBonoDia(d_fin, h_fin), fin) >= 0;
 }
 
 void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::string_view tarifa) {
@@ -327,7 +353,8 @@ void cLlamada::Datos(FechaHora inicio, FechaHora fin, const cBono* bono, std::st
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
     PrepararBono(bono);
-    Tasar(p, LapsoEntre(inicio, fin));
+    const ZonaFija zona;
+    Tasar(zona, p, zona.Lapso(inicio, fin));
 }
 
 void cLlamada::DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono,
@@ -336,8 +363,10 @@ void cLlamada::DatosDesde(FechaHora inicio, int64_t segundos, const cBono* bono,
     const int16_t p = Find(tarifa.empty() ? std::string_view(nombre_tarifa_) : tarifa);
     if (p < 0) return;
     PrepararBono(bono);
-    const int64_t desde = LecturasDe(inicio).primera;
-    Tasar(p, segundos < 0 ? LapsoReal{desde, desde, false} : LapsoReal{desde, desde + segundos});
+    const ZonaFija zona;
+    const int64_t desde = zona.LecturasDe(inicio).primera;
+    Tasar(zona, p,
+          segundos < 0 ? LapsoReal{desde, desde, false} : LapsoReal{desde, desde + segundos});
 }
 
 } // namespace brivalon

@@ -12,11 +12,12 @@
 // charges every piece by the second at the per-minute price of the period it starts in.
 //
 // The call's start and end are local civil stamps; its length is the real time between them,
-// by the system's time zone (core/fecha.h). Where the clock changes during the call, the call
-// is priced in the pieces of real time that have one offset, each by the wall-clock times its
-// seconds had: the hour skipped in spring is neither lived nor paid, the hour repeated in autumn
-// is paid twice when the call lives it twice. Bono time counts only while it can be charged:
-// a cancelled bono, once its billing period has ended, gives no time, whatever it has left.
+// by the system's time zone (core/fecha.h), and real time is what is billed: the hour skipped
+// in spring is neither lived nor paid, the hour repeated in autumn is paid twice when the call
+// lives it twice. A change of the clock is not a segment end: a segment keeps the day kind and
+// period of its start until the clock reaches that period's end. Bono time counts only while it can
+// be charged: a cancelled bono, once its billing period has ended, gives no time, whatever it has
+// left.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,7 @@ public:
     // one go (repricing the register, a pass over the modem log) loads it once instead, so
     // that every call of the batch is priced with the same table.
     void RecargaAlTasar(bool si) { recargar_ = si; }
+    bool RecargaAlTasar() const { return recargar_; }
     int16_t Count() const { return static_cast<int16_t>(tabla_.size()); }
     // Position of the first tariff whose trimmed name equals the text exactly; -1 when none.
     int16_t Find(std::string_view nombre) const;
@@ -124,14 +126,17 @@ public:
     float ImporteTramo(int p, FechaHora& ini, FechaHora fin);
 
 private:
-    struct Pieza {
-        FechaHora desde, hasta; // civil times
-    };
     // Prices the real span with the tariff at p into the results.
-    void Tasar(int p, const LapsoReal& lapso);
-    // Adds the cost of the civil pieces, in the order they were lived, cut at billing-period
-    // boundaries; the bonos are refilled each time a piece enters a later billing period.
-    void ImporteTramos(int p, std::span<const Pieza> piezas);
+    void Tasar(const ZonaFija& zona, int p, const LapsoReal& lapso);
+    // Adds the cost of the real span [desde, hasta), cut where billing periods begin; the bonos
+    // are refilled at each.
+    void ImporteTramos(const ZonaFija& zona, int p, int64_t desde, int64_t hasta);
+    // One segment from the real instant ini, no further than fin: its cost, and ini moved to
+    // its end. Returns its length in seconds.
+    int64_t ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, int64_t fin, float& coste);
+    // The period kind and bono group for a day kind d and a time of day h.
+    int16_t TipoPeriodoDia(int p, int d, int32_t h) const;
+    int16_t GrupoBonoDia(int d, int32_t h) const;
     // The working copy for a pricing: a copy of the given ledger, or no bonos at all.
     void PrepararBono(const cBono* bono);
     // The position of the tariff that bono time of group g is priced with at the instant, or
@@ -153,8 +158,7 @@ private:
     std::string duracion_;
     int16_t tipo_ = 0, tipo_actual_ = 0;
     bool bono_net_ = false, bono_net_actual_ = false, sin_sentido_ = false;
-    std::vector<TramoLocal> tramos_; // kept between pricings to spare allocations
-    std::vector<Pieza> piezas_;
+    std::vector<int64_t> cortes_; // kept between pricings to spare allocations
     std::optional<cBono> bono_;
 };
 

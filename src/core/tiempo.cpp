@@ -5,13 +5,30 @@
 
 namespace brivalon {
 
+namespace {
+
+// A component with at least two digits, "-" before a negative one, written at p.
+char* Anadir00(char* p, int n) {
+    if (n < 0) *p++ = '-', n = -n;
+    char d[8];
+    int i = 0;
+    do d[i++] = static_cast<char>('0' + n % 10), n /= 10;
+    while (n != 0);
+    if (i < 2) d[i++] = '0';
+    while (i > 0) *p++ = d[--i];
+    return p;
+}
+
+} // namespace
+
 std::string cTiempo::Valor() const {
-    std::string r = Formato00(h_);
-    r += ':';
-    r += Formato00(m_);
-    r += ':';
-    r += Formato00(s_);
-    return r;
+    char b[24];
+    char* p = Anadir00(b, h_);
+    *p++ = ':';
+    p = Anadir00(p, m_);
+    *p++ = ':';
+    p = Anadir00(p, s_);
+    return std::string(b, p);
 }
 
 void cTiempo::Valor(std::string_view t) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -38,6 +40,11 @@ constexpr size_t kEnlaceMaximo = 1 << 20;
 constexpr size_t kEntradaMaxima = 64;
 // How long before its end a call whose login failed may have been answered.
 constexpr std::time_t kFallidaMaxima = 3600;
+// The bounded wait on a file's lock: 20 tries, 50 ms apart.
+constexpr int kIntentosBloqueo = 20;
+constexpr useconds_t kPausaBloqueo = 50000;
+// How many times a file name is drawn again when someone has taken it.
+constexpr int kIntentosNombre = 8;
 
 class Descriptor {
 public:
@@ -65,6 +72,19 @@ bool SoloDigitos(std::string_view s, size_t maximo) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A login name as pppd gives it in PPPLOGNAME (the user who started it): 1 to 32 of
+// [A-Za-z0-9._-], not beginning with '-', holding none of the words an older reader of the
+// log looks for anywhere in a line. pppd gives "?" when it cannot tell.
+bool UsuarioValido(std::string_view u) {
+    for (const std::string_view clave : {Log::kConectando, Log::kConectado, Log::kDesconectado})
+        if (u.find(clave) != std::string_view::npos) return false;
+    return !u.empty() && u.size() <= 32 && u[0] != '-' &&
+           std::all_of(u.begin(), u.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '-';
+           });
+}
+
 // A name from the environment made safe for the log: a few plain characters, and none of the
 // words the log's reader looks for.
 std::string Limpio(std::string_view s, const char* si_vacio) {
@@ -82,22 +102,24 @@ std::string Limpio(std::string_view s, const char* si_vacio) {
     return r.empty() ? si_vacio : r;
 }
 
-FechaHora Local(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return FechaHora::Crear(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                            std::min(tm.tm_sec, 59));
-}
-
-// Lines stamped as a modem driver stamps them; hundredths count up within one second.
+// Lines stamped as a modem driver stamps them, with the hook's own UTC offset after the
+// hundredths ("MM-DD-AAAA HH:MM:SS.cc +HHMM - text"): the hook runs in the system's zone, the
+// meter that reads the file may run in another. Readers that know no offset skip it, as they
+// look for the text after " - ". Hundredths count up within one second.
 class Seccion {
 public:
-    void Linea(FechaHora t, std::string_view texto) {
+    void Linea(std::time_t instante, std::string_view texto) {
+        std::tm tm{};
+        localtime_r(&instante, &tm);
+        const FechaHora t = FechaHora::Crear(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                                             tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59));
         en_sello_ = t == sello_ ? std::min(en_sello_ + 1, 99) : 0;
         sello_ = t;
-        char s[40];
-        std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.%02d - ", t.Mes(), t.Dia(),
-                      t.Anio(), t.Horas(), t.Minutos(), t.Segs(), en_sello_);
+        const long desfase = tm.tm_gmtoff, minutos = (desfase < 0 ? -desfase : desfase) / 60;
+        char s[48];
+        std::snprintf(s, sizeof s, "%02d-%02d-%04d %02d:%02d:%02d.%02d %c%02ld%02ld - ", t.Mes(),
+                      t.Dia(), t.Anio(), t.Horas(), t.Minutos(), t.Segs(), en_sello_,
+                      desfase < 0 ? '-' : '+', minutos / 60 % 100, minutos % 60);
         texto_ += s;
         texto_ += texto;
         texto_ += "\r\n";
@@ -219,6 +241,46 @@ std::string LeerDescriptor(int fd) {
     return texto;
 }
 
+// The real user of a process, from its /proc entry; nullopt when unknown.
+std::optional<uid_t> UsuarioDeProceso(const fs::path& proc, long pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string status = LeerDelSistema(proc / std::to_string(pid) / "status");
+    const size_t u = status.find("\nUid:");
+    if (u == std::string::npos) return std::nullopt;
+    return static_cast<uid_t>(std::strtoul(status.c_str() + u + 5, nullptr, 10));
+}
+
+// When the line of the meter's own dial answered, as the meter noted it in the spool folder
+// (platform/pppd.h, kPrefijoContesto): pppd that leaves the front rewrites its pid file as the
+// link comes up, so the meter, which saw the first write, knows better. Trusted only from the
+// user who started this pppd (its real user), written in the last two minutes, for a moment
+// in them; the note is removed once read.
+std::optional<std::time_t> ContestoDelMedidor(int dir, const RaicesGancho& raices,
+                                              const std::string& interfaz, long pid,
+                                              std::time_t ahora) {
+    const auto usuario = UsuarioDeProceso(raices.proc, pid);
+    if (!usuario) return std::nullopt;
+    const std::string nombre = std::string(kPrefijoContesto) + interfaz;
+    struct stat st {};
+    if (::fstatat(dir, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != *usuario)
+        return std::nullopt;
+    std::string texto;
+    {
+        const Descriptor fd(
+            ::openat(dir, nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() >= 0 && st.st_size < 64) texto = LeerDescriptor(fd.get());
+    }
+    ::unlinkat(dir, nombre.c_str(), 0);
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
+    if (!SoloDigitos(texto, 19) || st.st_mtime > ahora + 1 ||
+        st.st_mtime < ahora - kNegociacionMaxima)
+        return std::nullopt;
+    const auto c = static_cast<std::time_t>(std::atoll(texto.c_str()));
+    if (c > ahora || c < ahora - kNegociacionMaxima) return std::nullopt;
+    return c;
+}
+
 // A link file of the hook's own: a regular file of its user with one name.
 bool Propio(int fd) {
     struct stat st {};
@@ -226,9 +288,168 @@ bool Propio(int fd) {
            st.st_nlink == 1;
 }
 
-void Bloquear(int fd) {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// Tries the file's exclusive lock for a bounded while. Anyone in the dial-up group may open the
+// hook's files and hold a lock on one: the hook never waits on them longer than this, and
+// writes all the same (a block is one write that ends with the line its readers wait for).
+bool IntentarBloqueo(int fd) {
+    for (int i = 0; i < kIntentosBloqueo; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        ::usleep(kPausaBloqueo);
     }
+    return false;
+}
+
+// 16 hex digits from the kernel's random source: the part of a file's name that no one can
+// foresee, so that no one can take the name before the hook.
+std::string MarcaAlAzar() {
+    unsigned char b[8] = {};
+    size_t n = 0;
+    while (n < sizeof b) {
+        const ssize_t k = ::getrandom(b + n, sizeof b - n, 0);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        n += static_cast<size_t>(k);
+    }
+    if (n < sizeof b) {
+        // No random source: the clock's nanoseconds and the process, still different each run.
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        uint64_t v = static_cast<uint64_t>(t.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<uint64_t>(::getpid()) << 32 ^ static_cast<uint64_t>(t.tv_sec);
+        std::memcpy(b, &v, sizeof b);
+    }
+    char h[17];
+    for (size_t i = 0; i < sizeof b; ++i) std::snprintf(h + 2 * i, 3, "%02x", b[i]);
+    return h;
+}
+
+// The hook's own record of the links it has open, in a folder that only root can enter
+// (<run>/brivalon-ppp): for each link, the name and inode of its file and the block its coming
+// up wrote. The spool folder is the dial-up group's to write, so a file there can be renamed
+// or removed by any member: with this record the end of the call still reaches its file (or a
+// new one). Hook runs take turns on the folder's lock file, which no user can open.
+class Estado {
+public:
+    struct Registro {
+        std::string archivo;
+        uint64_t nodo = 0;
+        std::string apertura;
+    };
+
+    // The record of the links whose files are in the spool folder `spool` (an open folder).
+    Estado(const fs::path& run, int spool) {
+        struct stat sp {};
+        if (::fstat(spool, &sp) != 0) return;
+        carpeta_ = std::to_string(sp.st_dev) + "." + std::to_string(sp.st_ino) + "-";
+        const fs::path carpeta = run / "brivalon-ppp";
+        if (!AntepasadoInseguro(carpeta).empty()) return;
+        if (::mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST) return;
+        const int d = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (d < 0) return;
+        if (::fstat(d, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077)) {
+            ::close(d);
+            return;
+        }
+        const int c = ::openat(d, "cerrojo", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (c < 0) {
+            ::close(d);
+            return;
+        }
+        while (::flock(c, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        dir_ = d;
+        cerrojo_ = c;
+    }
+    ~Estado() {
+        if (cerrojo_ >= 0) ::close(cerrojo_);
+        if (dir_ >= 0) ::close(dir_);
+    }
+    Estado(const Estado&) = delete;
+    Estado& operator=(const Estado&) = delete;
+    bool Valido() const { return dir_ >= 0; }
+
+    std::optional<Registro> Leer(const LlamadaPppd& l) const {
+        if (!Valido()) return std::nullopt;
+        const Descriptor fd(
+            ::openat(dir_, Nombre(l).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0) return std::nullopt;
+        const std::string texto = LeerDescriptor(fd.get());
+        const size_t a = texto.find('\n'), b = a == std::string::npos ? a : texto.find('\n', a + 1);
+        if (b == std::string::npos || a == 0) return std::nullopt;
+        Registro r{texto.substr(0, a), std::strtoull(texto.c_str() + a + 1, nullptr, 10),
+                   texto.substr(b + 1)};
+        return r;
+    }
+    void Escribir(const LlamadaPppd& l, const Registro& r) {
+        if (!Valido()) return;
+        const std::string nombre = Nombre(l), temporal = nombre + ".nuevo";
+        const Descriptor fd(::openat(dir_, temporal.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0 ||
+            !EscribirTodo(fd.get(), r.archivo + '\n' + std::to_string(r.nodo) + '\n' + r.apertura) ||
+            ::renameat(dir_, temporal.c_str(), dir_, nombre.c_str()) != 0)
+            ::unlinkat(dir_, temporal.c_str(), 0);
+    }
+    void Quitar(const LlamadaPppd& l) {
+        if (Valido()) ::unlinkat(dir_, Nombre(l).c_str(), 0);
+    }
+
+private:
+    std::string Nombre(const LlamadaPppd& l) const {
+        return carpeta_ + l.interfaz + "-" + std::to_string(l.pid);
+    }
+    std::string carpeta_; // the spool folder's device and inode
+    int dir_ = -1, cerrojo_ = -1;
+};
+
+// Temporary files of hook runs that were killed before giving them their names, an hour old.
+void QuitarTemporalesViejos(int dir, std::time_t ahora) {
+    const int otro = ::dup(dir);
+    DIR* d = otro < 0 ? nullptr : ::fdopendir(otro);
+    if (!d) {
+        if (otro >= 0) ::close(otro);
+        return;
+    }
+    ::rewinddir(d);
+    std::vector<std::string> viejos;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (std::strncmp(e->d_name, ".nuevo-", 7) == 0 &&
+            ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_mtime < ahora - 3600)
+            viejos.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& n : viejos) ::unlinkat(dir, n.c_str(), 0);
+}
+
+// The link's file: under its own name while it still is that file, else wherever it was
+// renamed to within the folder (the same inode, a regular file of the hook's own); empty when
+// it is gone.
+std::string Localizar(int dir, const Estado::Registro& r) {
+    const auto propio = [&](const char* nombre) {
+        struct stat st {};
+        return ::fstatat(dir, nombre, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+               st.st_uid == ::geteuid() && st.st_ino == r.nodo;
+    };
+    if (propio(r.archivo.c_str())) return r.archivo;
+    const int otro = ::dup(dir);
+    DIR* d = otro < 0 ? nullptr : ::fdopendir(otro);
+    if (!d) {
+        if (otro >= 0) ::close(otro);
+        return {};
+    }
+    ::rewinddir(d);
+    std::string r2;
+    while (const dirent* e = ::readdir(d))
+        if (e->d_ino == r.nodo && propio(e->d_name)) {
+            r2 = e->d_name;
+            break;
+        }
+    ::closedir(d);
+    return r2;
 }
 
 // The newest file of the link with no "closed" line; empty when there is none.
@@ -340,10 +561,16 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         pid = std::stol(p);
     const std::string dispositivo = Limpio(Variable(entorno, "PPP_TTY", "DEVICE"), "modem");
     const LlamadaPppd llamada{interfaz, pid};
-    const std::string abierto = ArchivoAbierto(dir.get(), carpeta, llamada);
+    Estado estado(raices.run, dir.get());
+    const std::optional<Estado::Registro> registro =
+        fase == FaseGancho::Fallida ? std::nullopt : estado.Leer(llamada);
+    // The file this link's coming up opened: the one the record names, wherever it is now; a
+    // hook without its record looks for it by name.
+    std::string abierto = registro ? Localizar(dir.get(), *registro)
+                                   : ArchivoAbierto(dir.get(), carpeta, llamada);
 
     // The blocks of a link file: its opening (the line answered) and its end.
-    const auto abrir = [&](Seccion& s, FechaHora t) {
+    const auto abrir = [&](Seccion& s, std::time_t t) {
         const std::string velocidad = Variable(entorno, "PPP_SPEED", "SPEED");
         std::string entrada;
         for (const char* v : {"LINKNAME", "PPP_IPPARAM", "CALL_FILE", "CONNECTION_ID"})
@@ -351,10 +578,12 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         if (entrada.empty()) entrada = EntradaLimpia(PeerDeLinea(raices.proc, pid));
         s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " in use.");
         if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
+        if (const std::string u = Variable(entorno, "PPPLOGNAME"); UsuarioValido(u))
+            s.Linea(t, std::string(Log::kUsuario) + u);
         s.Linea(t, "Recv: <cr><lf>CONNECT" +
                        (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
     };
-    const auto cerrar = [&](Seccion& s, FechaHora t) {
+    const auto cerrar = [&](Seccion& s, std::time_t t) {
         const auto bytes = [&](const char* nombre, const char* contador) {
             const std::string v = Variable(entorno, nombre);
             if (SoloDigitos(v, 19)) return v;
@@ -366,25 +595,52 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         s.Linea(t, "               Writes: " + bytes("BYTES_SENT", "tx_bytes") + " bytes");
         s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " closed.");
     };
-    // A new link file holding the text, written whole (or not at all) under its lock.
-    const auto crear = [&](FechaHora t, const std::string& texto) {
-        const std::string archivo = NombreArchivoEnlace({t, llamada});
-        const Descriptor fd(::openat(
-            dir.get(), archivo.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0640));
-        if (fd.get() < 0) {
-            r.problema = "no se puede crear " + archivo + ": " + std::strerror(errno);
-            return;
+    // A new link file holding the text, whole or not at all: written under a temporary name
+    // that no reader takes, then given its own name, which must be free (the names carry a
+    // part drawn at random, drawn again when someone has taken one). Its name and inode, or
+    // nullopt.
+    const auto crear = [&](std::time_t t, const std::string& texto,
+                           const std::string& preferido) -> std::optional<Estado::Registro> {
+        std::string archivo = preferido;
+        for (int intento = 0; intento < kIntentosNombre; ++intento) {
+            const std::string marca = MarcaAlAzar();
+            if (archivo.empty()) archivo = NombreArchivoEnlace(t, llamada, marca);
+            const std::string temporal = ".nuevo-" + marca;
+            const Descriptor fd(::openat(dir.get(), temporal.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
+                                             O_NOCTTY | O_NONBLOCK,
+                                         0640));
+            if (fd.get() < 0) {
+                if (errno == EEXIST) continue;
+                r.problema = "no se puede crear " + temporal + ": " + std::strerror(errno);
+                return std::nullopt;
+            }
+            struct stat st {};
+            // On the disk before it has its name: a power cut never leaves a named file empty.
+            if (!EscribirTodo(fd.get(), texto) || ::fdatasync(fd.get()) != 0 ||
+                ::fstat(fd.get(), &st) != 0) {
+                // A file cut short would hold a call without its lines: it goes.
+                r.problema = "no se puede escribir en " + temporal + ": " + std::strerror(errno);
+                ::unlinkat(dir.get(), temporal.c_str(), 0);
+                return std::nullopt;
+            }
+            if (::renameat2(dir.get(), temporal.c_str(), dir.get(), archivo.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+                r.escrito = true;
+                r.archivo = carpeta / archivo;
+                return Estado::Registro{archivo, st.st_ino, {}};
+            }
+            const int e = errno;
+            ::unlinkat(dir.get(), temporal.c_str(), 0);
+            // The temporary file renamed or removed by someone else, or the name taken: again.
+            if (e != EEXIST && e != ENOENT) {
+                r.problema = "no se puede crear " + archivo + ": " + std::strerror(e);
+                return std::nullopt;
+            }
+            archivo.clear();
         }
-        Bloquear(fd.get());
-        if (!EscribirTodo(fd.get(), texto)) {
-            // A file cut short would hold a call without its lines: it goes.
-            r.problema = "no se puede escribir en " + archivo + ": " + std::strerror(errno);
-            ::unlinkat(dir.get(), archivo.c_str(), 0);
-            return;
-        }
-        r.escrito = true;
-        r.archivo = carpeta / archivo;
+        r.problema = "no se puede crear el archivo de la llamada: sus nombres están ocupados";
+        return std::nullopt;
     };
 
     Seccion s;
@@ -392,10 +648,26 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         // One file per link-up: a second run for the same link-up adds nothing. Without a pppd
         // there is nothing to tell a new link-up from an old one whose end was never seen, so
         // each run is a new link-up.
-        if (pid > 0 && !abierto.empty()) return r;
-        const FechaHora t = Local(MomentoConexion(raices, interfaz, pid, ahora));
+        if (pid > 0 && !abierto.empty()) {
+            const Descriptor fd(::openat(dir.get(), abierto.c_str(),
+                                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            const auto inicio = ArranqueProceso(raices.proc, pid);
+            const auto archivo = LeerNombreArchivoEnlace(registro ? registro->archivo : abierto);
+            // A link that came up before this pppd started is an earlier pppd's with the same
+            // number, whose end was never seen: not this link-up.
+            const bool anterior =
+                inicio && archivo && LecturasDe(archivo->inicio).segunda + 1 < *inicio;
+            if (fd.get() >= 0 && !anterior && !EnlaceCerrado(LeerDescriptor(fd.get()))) return r;
+        }
+        QuitarTemporalesViejos(dir.get(), ahora);
+        std::time_t t = MomentoConexion(raices, interfaz, pid, ahora);
+        if (const auto c = ContestoDelMedidor(dir.get(), raices, interfaz, pid, ahora))
+            t = std::min(t, *c);
         abrir(s, t);
-        crear(t, s.Texto());
+        if (auto nuevo = crear(t, s.Texto(), {})) {
+            nuevo->apertura = s.Texto();
+            estado.Escribir(llamada, *nuevo);
+        }
         return r;
     }
     if (fase == FaseGancho::Fallida) {
@@ -407,16 +679,31 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
             const long long c = std::atoll(v.c_str());
             if (c <= ahora && c >= ahora - kFallidaMaxima) contesto = static_cast<std::time_t>(c);
         }
-        const FechaHora t = Local(contesto);
-        abrir(s, t);
-        cerrar(s, Local(ahora));
-        crear(t, s.Texto());
+        abrir(s, contesto);
+        cerrar(s, ahora);
+        crear(contesto, s.Texto(), {});
         return r;
     }
 
+    if (registro && abierto.empty() && pid > 0) {
+        // Its file was taken out of the folder while its pppd ran (so no meter took it: a
+        // meter takes a file only once its call has ended): the whole call is written again
+        // from the record, under the file's own name when that is free.
+        estado.Quitar(llamada);
+        struct stat libre {};
+        const bool ocupado =
+            ::fstatat(dir.get(), registro->archivo.c_str(), &libre, AT_SYMLINK_NOFOLLOW) == 0;
+        cerrar(s, ahora);
+        crear(ahora, registro->apertura + s.Texto(), ocupado ? std::string() : registro->archivo);
+        return r;
+    }
     // The file this link's coming up opened; without one (logging was off, or the file has
     // been read already) there is nothing to close.
     if (abierto.empty()) return r;
+    if (registro && abierto != registro->archivo &&
+        ::renameat2(dir.get(), abierto.c_str(), dir.get(), registro->archivo.c_str(),
+                    RENAME_NOREPLACE) == 0)
+        abierto = registro->archivo; // renamed by someone else: back under its own name
     const Descriptor fd(
         ::openat(dir.get(), abierto.c_str(),
                  O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -424,9 +711,12 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         r.problema = "el archivo " + abierto + " no es de confianza";
         return r;
     }
-    Bloquear(fd.get());
-    if (EnlaceCerrado(LeerDescriptor(fd.get()))) return r; // closed meanwhile
-    cerrar(s, Local(ahora));
+    IntentarBloqueo(fd.get());
+    if (EnlaceCerrado(LeerDescriptor(fd.get()))) {
+        estado.Quitar(llamada);
+        return r; // closed meanwhile
+    }
+    cerrar(s, ahora);
     // A block cut short (a full disk) would leave the file neither open nor closed: undone.
     struct stat antes {};
     const bool medido = ::fstat(fd.get(), &antes) == 0;
@@ -438,6 +728,8 @@ ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
         }
         return r;
     }
+    ::fdatasync(fd.get());
+    estado.Quitar(llamada);
     r.escrito = true;
     r.archivo = carpeta / abierto;
     return r;

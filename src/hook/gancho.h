@@ -1,12 +1,14 @@
 #pragma once
 // The modem-log hook: what pppd runs from /etc/ppp/ip-up.d and /etc/ppp/ip-down.d (and
 // NetworkManager's dispatcher for its links), as root, for every call whoever started it. Each
-// link-up gets a file of its own in the spool folder, "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
-// (see platform/pppd.h), in the line shapes of a modem driver's log
-// ("MM-DD-AAAA HH:MM:SS.cc - text"):
+// link-up gets a file of its own in the spool folder,
+// "enlace-AAAAMMDDHHMMSSZ-<iface>-<pid>-<mark>.log" (see platform/pppd.h), in the line shapes
+// of a modem driver's log, each stamp followed by the hook's UTC offset
+// ("MM-DD-AAAA HH:MM:SS.cc +HHMM - text"):
 //
 //   when the link comes up   "<device> on <iface> (pppd <pid>) in use."
 //                            "Entrada: <entry>"          (when the entry is known)
+//                            "Usuario: <login name>"     (who started pppd: PPPLOGNAME)
 //                            "Recv: <cr><lf>CONNECT <speed><cr><lf>"
 //   when it goes down        "Hanging up the modem."
 //                            "Session Statistics:"
@@ -14,12 +16,20 @@
 //                            "               Writes: <BYTES_SENT> bytes"
 //                            "<device> on <iface> (pppd <pid>) closed."
 //
-// Each block is one write under an exclusive lock on the file. Stamps are the wall clock's
-// local time (pppd's CONNECT_TIME is not used). The "in use" line carries the moment the line
-// answered, as pppd shows it: the time it wrote the interface's pid file (/run/<iface>.pid)
-// once the connect script had ended, before the PPP negotiation; the moment the hook runs when
-// that file is missing, implausible, or was written when pppd started (a demand link makes its
-// interface before any call).
+// A new file is written whole under a temporary name and then given its own, which must be
+// free; the end is one write, ended by the line its readers wait for, after a bounded try at
+// the file's lock (anyone in the dial-up group may hold it: the hook never waits on them).
+// Stamps are the wall clock's local time (pppd's CONNECT_TIME is not used). The "in use" line
+// carries the moment the line answered, as pppd shows it: the time it wrote the interface's
+// pid file (/run/<iface>.pid) once the connect script had ended, before the PPP negotiation,
+// or the earlier moment the meter noted for its own dial (see kPrefijoContesto); the moment
+// the hook runs when that file is missing, implausible, or was written when pppd started (a
+// demand link makes its interface before any call).
+//
+// The hook keeps a record of the links it has open in a folder only root can enter
+// (<run>/brivalon-ppp): the name and inode of each one's file and its opening block, so that a
+// file someone renamed still gets its end (and its name back), and one moved away is written
+// again whole.
 //
 // The entry is pppd's LINKNAME, else PPP_IPPARAM, else CALL_FILE or the `call` argument of
 // pppd's command line (NetworkManager: CONNECTION_ID): UTF-8 kept, control characters
@@ -58,8 +68,8 @@ struct ResultadoGancho {
 
 // The variables pppd and the ip-up / ip-down scripts give the hook: PPP_IFACE, PPP_TTY,
 // PPP_SPEED, PPP_LOCAL, PPP_REMOTE, PPP_IPPARAM, LINKNAME, CALL_FILE, CONNECTION_ID,
-// BYTES_SENT, BYTES_RCVD, PPPD_PID, BRIVALON_CONTESTO (and pppd's own IFNAME, DEVICE, SPEED
-// when the former are missing).
+// BYTES_SENT, BYTES_RCVD, PPPD_PID, PPPLOGNAME, BRIVALON_CONTESTO (and pppd's own IFNAME,
+// DEVICE, SPEED when the former are missing).
 using EntornoGancho = std::map<std::string, std::string>;
 
 struct RaicesGancho {

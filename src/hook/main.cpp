@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     for (const char* nombre :
          {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL", "PPP_REMOTE", "PPP_IPPARAM", "LINKNAME",
           "CALL_FILE", "CONNECTION_ID", "BYTES_SENT", "BYTES_RCVD", "PPPD_PID", "BRIVALON_CONTESTO",
-          "IFNAME", "DEVICE", "SPEED"})
+          "IFNAME", "DEVICE", "SPEED", "PPPLOGNAME"})
         if (const char* v = std::getenv(nombre)) entorno[nombre] = v;
     std::filesystem::path carpeta = kCarpetaSpoolPppd;
     RaicesGancho raices;
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         if (const char* v = std::getenv(nombre)) destino = v;
     };
     raiz("BRIVALON_PRUEBA_SPOOL", carpeta);
+    raices.run = carpeta.parent_path() / "run"; // never the system's, even when not given
     raiz("BRIVALON_PRUEBA_RUN", raices.run);
     raiz("BRIVALON_PRUEBA_PROC", raices.proc);
     raiz("BRIVALON_PRUEBA_SYS", raices.sys);

@@ -101,7 +101,12 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
     llamada.NombreTarifa(kTarifaPorDefecto);
     const bool con_bono = asignacion.descuento == kDescuentoBono;
     // The pricing charges its own working copy of the ledger: the given one stays as it is.
+    // The table is the one the meter loaded when it was switched on (or last activated): a
+    // tick does not look at the file.
+    const bool recargar = llamada.RecargaAlTasar();
+    llamada.RecargaAlTasar(false);
     llamada.Datos(inicio, ahora, con_bono ? &bono : nullptr, asignacion.tarifa);
+    llamada.RecargaAlTasar(recargar);
 
     t.duracion.Valor(llamada.Duracion());
     if (opciones.aviso_tiempo && rearmes.tiempo &&
@@ -211,6 +216,8 @@ PasosFinLlamada::Resultado PasosFinLlamada::Evaluar(PasoLog paso, FechaHora ahor
         if (esperado < kEsperaMaxima) return Resultado::Repetir;
         problema_ = ultimo_.fallo == PasoLog::Fallo::LogVacio
                         ? "El registro del módem sigue vacío; la llamada se leerá más adelante."
+                    : !ultimo_.problema.empty()
+                        ? ultimo_.problema
                         : "La llamada aún no ha terminado en el registro del módem; se leerá "
                           "más adelante.";
         return Resultado::Abandonar;

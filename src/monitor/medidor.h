@@ -100,7 +100,9 @@ struct TickMedidor {
 // `grupo_bono` is the bono group shown (the selected tab of tabBono minus 1); `bono_queda_actual`
 // is the text lBonoQueda shows now (the bono alert compares it when the discount is not
 // "BonoNet"). A tariff the table does not hold leaves the pricing's figures of the previous
-// tick.
+// tick. The tick prices with the table the pricing object holds and never reads the tariff
+// file: the meter loads it (cLlamada::Load) when it is switched on at a call's start and when
+// its window is activated after the table changed.
 TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inicio, FechaHora ahora,
                            const Asignacion& asignacion, int grupo_bono,
                            const std::string& bono_queda_actual, const OpcionesMedidor& opciones,

@@ -19,6 +19,7 @@
 #include <tuple>
 #include <unistd.h>
 
+#include "core/carpeta.h"
 #include "core/reloj.h"
 #include "register/log.h"
 
@@ -114,6 +115,12 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
 // file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
 // can write is not).
 std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
+    // Anyone of the dial-up group can fill the folder: what is not the hook's is told by its
+    // entry alone, without opening it.
+    struct stat previo {};
+    if (::lstat(archivo.c_str(), &previo) != 0 || !S_ISREG(previo.st_mode) ||
+        static_cast<long>(previo.st_uid) != dueno)
+        return std::nullopt;
     const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -200,6 +207,7 @@ bool InterfazValida(std::string_view n) {
 }
 
 std::string NombreArchivoEnlace(const ArchivoEnlace& a) {
+    if (!a.marca.empty()) return NombreArchivoEnlace(LecturasDe(a.inicio).primera, a.llamada, a.marca);
     const FechaHora& t = a.inicio;
     char sello[32];
     std::snprintf(sello, sizeof sello, "%04d%02d%02d%02d%02d%02d", t.Anio(), t.Mes(), t.Dia(),
@@ -208,27 +216,52 @@ std::string NombreArchivoEnlace(const ArchivoEnlace& a) {
            std::to_string(a.llamada.pid) + ".log";
 }
 
+std::string NombreArchivoEnlace(int64_t instante, const LlamadaPppd& llamada,
+                                std::string_view marca) {
+    const FechaHora t = FechaHora::DesdeSegundos(instante + kSegundosHastaEpoca);
+    char sello[32];
+    std::snprintf(sello, sizeof sello, "%04d%02d%02d%02d%02d%02dZ", t.Anio(), t.Mes(), t.Dia(),
+                  t.Horas(), t.Minutos(), t.Segs());
+    return std::string(kPrefijoArchivoEnlace) + sello + "-" + llamada.interfaz + "-" +
+           std::to_string(llamada.pid) + "-" + std::string(marca) + ".log";
+}
+
 std::optional<ArchivoEnlace> LeerNombreArchivoEnlace(std::string_view n) {
     if (n.substr(0, kPrefijoArchivoEnlace.size()) != kPrefijoArchivoEnlace) return std::nullopt;
     n.remove_prefix(kPrefijoArchivoEnlace.size());
     if (n.size() < 4 || n.substr(n.size() - 4) != ".log") return std::nullopt;
     n.remove_suffix(4);
-    if (n.size() < 15 || n[14] != '-' ||
+    if (n.size() < 15 ||
         !std::all_of(n.begin(), n.begin() + 14, [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
+    const bool utc = n[14] == 'Z';
+    if (n[utc ? 15 : 14] != '-') return std::nullopt;
     const auto num = [&](size_t i, size_t k) { return std::stoi(std::string(n.substr(i, k))); };
     const int anio = num(0, 4), mes = num(4, 2), dia = num(6, 2);
     const int h = num(8, 2), m = num(10, 2), s = num(12, 2);
     if (mes < 1 || mes > 12 || dia < 1 || dia > 31 || h > 23 || m > 59 || s > 59)
         return std::nullopt;
-    std::string_view resto = n.substr(15);
+    std::string_view resto = n.substr(utc ? 16 : 15);
+    ArchivoEnlace a;
+    if (utc) {
+        // The random part: 16 hex digits after the last '-'.
+        const size_t guion = resto.rfind('-');
+        if (guion == resto.npos) return std::nullopt;
+        const std::string_view marca = resto.substr(guion + 1);
+        if (marca.size() != 16 || !std::all_of(marca.begin(), marca.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+            }))
+            return std::nullopt;
+        a.marca = std::string(marca);
+        resto = resto.substr(0, guion);
+    }
     const size_t guion = resto.rfind('-');
     if (guion == resto.npos) return std::nullopt;
     const std::string_view interfaz = resto.substr(0, guion), pid = resto.substr(guion + 1);
     if (!InterfazValida(interfaz) || !SoloDigitos(pid) || pid.size() > 9) return std::nullopt;
-    ArchivoEnlace a;
-    a.inicio = FechaHora::Crear(anio, mes, dia, h, m, s);
-    if (a.inicio.Dia() != dia) return std::nullopt; // 31 February
+    const FechaHora civil = FechaHora::Crear(anio, mes, dia, h, m, s);
+    if (civil.Dia() != dia) return std::nullopt; // 31 February
+    a.inicio = utc ? CivilDe(civil.Segundos() - kSegundosHastaEpoca) : civil;
     a.llamada = {std::string(interfaz), std::stol(std::string(pid))};
     return a;
 }
@@ -418,6 +451,9 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;
+    const bool todas = o_.todas_las_llamadas
+                           ? *o_.todas_las_llamadas
+                           : ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
     for (const Visto& v : vistos) {
         // A pppd's child that has not yet become its script is not a call of its own.
         if (de_pppd.count(v.padre)) continue;
@@ -436,6 +472,9 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         p.demanda = Demanda(v.args, call);
         const long yo = o_.usuario ? *o_.usuario : static_cast<long>(::getuid());
         p.de_root = v.uid == 0 && yo != 0;
+        // Another user's dial is that user's call, recorded by their meter, unless this
+        // register takes every user's calls.
+        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !todas) continue;
         r.push_back(std::move(p));
     }
     std::sort(r.begin(), r.end(), [](const Proceso& a, const Proceso& b) { return a.pid < b.pid; });
@@ -484,6 +523,18 @@ std::vector<ConexionActiva> Pppd::Lista() {
         std::lock_guard<std::mutex> gm(marcado_->mutex);
         marcando = marcado_->pid;
         entrada_marcada = marcado_->entrada;
+    }
+    if (marcando != 0 && contesto_de_ != marcando && GanchoEscribe()) AnotarContesto(marcando);
+    if (!nota_contesto_.empty()) {
+        // A note no hook took (the login failed, the link never came up) goes once the hook
+        // would no longer take it.
+        struct stat st {};
+        if (::lstat(nota_contesto_.c_str(), &st) != 0) {
+            nota_contesto_.clear();
+        } else if (st.st_mtime < std::time(nullptr) - 150) {
+            ::unlink(nota_contesto_.c_str());
+            nota_contesto_.clear();
+        }
     }
     if (procesos.empty()) {
         // No pppd: no call, and nothing of the spool or the interfaces to read twice a second.
@@ -588,6 +639,34 @@ std::vector<ConexionActiva> Pppd::Lista() {
             r.begin(),
             {kTextoMarcando, entrada_marcada, kIntStateMarcando, {}, std::nullopt, std::nullopt});
     return r;
+}
+
+void Pppd::AnotarContesto(long pid) {
+    // pppd writes its interface's pid file once the line has answered (the connect script
+    // has ended), and writes it again as it leaves the front (updetach), just before ip-up:
+    // the hook then sees only the second. The first, seen here while the dial is the front
+    // pppd's, is left for it in the spool folder as "contesto-<iface>".
+    std::error_code ec;
+    for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.size() <= 4 || n.substr(n.size() - 4) != ".pid") continue;
+        const std::string interfaz = n.substr(0, n.size() - 4);
+        if (!InterfazValida(interfaz)) continue;
+        struct stat st {};
+        const auto texto = Leer(it->path());
+        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid ||
+            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        contesto_de_ = pid;
+        try {
+            const fs::path nota = o_.raices.spool / (std::string(kPrefijoContesto) + interfaz);
+            EscribirAtomico(nota, std::to_string(static_cast<long long>(st.st_mtime)) + "\n");
+            nota_contesto_ = nota;
+        } catch (const ErrorArchivo&) {
+            // Without it the call is recorded from the link coming up.
+        }
+        return;
+    }
 }
 
 std::optional<std::string> Pppd::FalloMarcado() {

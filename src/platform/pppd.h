@@ -46,11 +46,17 @@ inline constexpr const char* kGrupoMarcadoPppd = "dip";
 // ---- The hook's files ----------------------------------------------------------------------
 
 // The hook writes one file per link-up into the spool folder, named
-// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log": the local civil time the line answered, the
-// interface and pppd's process id (0 when no pppd runs the link, as with NetworkManager's
-// dispatcher). Its "in use" and "closed" lines carry the same link: "on ppp0 (pppd 1234)".
-// The line after "in use" may name the dial-up entry: "Entrada: <name>".
+// "enlace-AAAAMMDDHHMMSSZ-<iface>-<pid>-<mark>.log": the UTC time the line answered, the
+// interface, pppd's process id (0 when no pppd runs the link, as with NetworkManager's
+// dispatcher) and 16 hex digits drawn at random, so that no one can take a name before the
+// hook. Older hooks wrote "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log", with the hook's local
+// civil time; both are read. Its "in use" and "closed" lines carry the same link: "on ppp0
+// (pppd 1234)". The line after "in use" may name the dial-up entry: "Entrada: <name>".
 inline constexpr std::string_view kPrefijoArchivoEnlace = "enlace-";
+// The meter's note of when the line of its own dial answered: "contesto-<iface>", holding the
+// instant in seconds since 1970 UTC. The hook takes it (and removes it) for a link that comes
+// up on that interface within two minutes, when the note belongs to the user who started pppd.
+inline constexpr std::string_view kPrefijoContesto = "contesto-";
 inline constexpr std::string_view kPrefijoEntrada = "Entrada: ";
 
 struct LlamadaPppd {
@@ -64,8 +70,9 @@ std::string EtiquetaLlamadaPppd(const LlamadaPppd& llamada);
 std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
 
 struct ArchivoEnlace {
-    FechaHora inicio; // when the line answered
+    FechaHora inicio; // when the line answered, in this process's local time
     LlamadaPppd llamada;
+    std::string marca; // the random part; empty in an older hook's name
     bool operator==(const ArchivoEnlace&) const = default;
 };
 // A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
@@ -73,6 +80,9 @@ std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
 // An interface name as the hook writes it into a file name: 1 to 15 of [A-Za-z0-9_.+-].
 bool InterfazValida(std::string_view interfaz);
 std::string NombreArchivoEnlace(const ArchivoEnlace& archivo);
+// The name of the file of a link that came up at the real instant (seconds since 1970 UTC).
+std::string NombreArchivoEnlace(int64_t instante, const LlamadaPppd& llamada,
+                                std::string_view marca);
 // nullopt for any other name.
 std::optional<ArchivoEnlace> LeerNombreArchivoEnlace(std::string_view nombre);
 // Whether a link file's text holds its "closed" line.
@@ -110,6 +120,10 @@ struct OpcionesPppd {
     // The real user the meter runs as; a pppd another user (root) started cannot be stopped.
     // Unset: getuid().
     std::optional<long> usuario;
+    // Whether the calls of pppd processes other users started are this meter's too (a
+    // household that shares one register). Unset: whether the data folder holds the file that
+    // says so (Log::kArchivoCompartido).
+    std::optional<bool> todas_las_llamadas;
     // Whether this user may dial. Empty: root, or a member of the dial-up group.
     std::function<bool()> puede_marcar;
     // Who the hook's files belong to (root); files of anyone else are not the hook's.
@@ -197,6 +211,9 @@ private:
     std::string InterfazDePid(long pid) const;
     bool Demanda(const std::vector<std::string>& args, const std::string& entrada) const;
     FechaHora Ahora() const;
+    // While the dial started here is pppd's front process (pid): notes in the spool folder
+    // when its line answered, once.
+    void AnotarContesto(long pid);
 
     // What the dials started here share with the threads that wait for them.
     struct Marcado {
@@ -215,6 +232,8 @@ private:
     // pppd processes whose interface is up with no link file of the hook (yet), with the
     // moment that was first seen.
     std::map<long, FechaHora> arriba_desde_;
+    long contesto_de_ = 0;                // the dial whose answer was noted
+    std::filesystem::path nota_contesto_; // that note, until the hook took it or it is stale
 };
 
 // Whether pppd is installed on this system.

@@ -43,7 +43,16 @@ std::optional<FechaHora> SelloDeLinea(std::string_view l) {
     if (mes < 1 || mes > 12 || dia < 1 || anio < 100 || dia > DiasDelMes(anio, mes) || h < 0 ||
         h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         return std::nullopt;
-    return FechaHora::Crear(anio, mes, dia, h, m, s);
+    const FechaHora civil = FechaHora::Crear(anio, mes, dia, h, m, s);
+    // The pppd hook writes its UTC offset after the hundredths ("HH:MM:SS.cc +HHMM - "): its
+    // stamps are read in this process's zone, whatever zone the hook ran in.
+    const int dh = Digitos(l, 24, 2), dm = Digitos(l, 26, 2);
+    if (l.size() >= 28 && l[19] == '.' && l[22] == ' ' && (l[23] == '+' || l[23] == '-') &&
+        dh >= 0 && dh <= 14 && dm >= 0 && dm < 60 && (l.size() == 28 || l[28] == ' ')) {
+        const int64_t desfase = (l[23] == '-' ? -1 : 1) * (int64_t{dh} * 3600 + dm * 60);
+        return CivilDe(civil.Segundos() - kSegundosHastaEpoca - desfase);
+    }
+    return civil;
 }
 
 int32_t Kilobytes(double bytes) {
@@ -82,6 +91,11 @@ LecturaLog LeerSecciones(std::string_view texto) {
             if (tras.substr(0, Log::kEntrada.size()) == Log::kEntrada) {
                 if (s && !s->cerrada && s->entrada.empty())
                     s->entrada = std::string(tras.substr(Log::kEntrada.size()));
+                continue;
+            }
+            if (tras.substr(0, Log::kUsuario.size()) == Log::kUsuario) {
+                if (s && !s->cerrada && s->usuario.empty())
+                    s->usuario = std::string(tras.substr(Log::kUsuario.size()));
                 continue;
             }
         }
@@ -234,14 +248,17 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
     }
     const Log::Registro r = Log::Componer(
         inicio.Fecha(), inicio.HoraDelDia(), duracion, importe,
-        static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, "", bono_net ? -1 : 0,
-        Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
+        static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, DescuentoGuardado(descuento),
+        bono_net ? -1 : 0, Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
     // A call the register already holds (a pass cut short after saving it) is not charged again.
     if (t.registro.Registrada(r)) {
         bono = antes;
         return;
     }
     if (con_bono && llamada.Find(usada) >= 0) bono.Copiar(llamada.Bono());
+    bool redondeada = false;
+    DuracionGuardada(duracion, redondeada);
+    if (redondeada) ++t.redondeadas;
     t.registros.push_back(r);
     if (incompleta) ++t.incompletas;
 }

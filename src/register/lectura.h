@@ -26,6 +26,7 @@ struct SeccionLog {
     std::optional<FechaHora> en_uso;   // that line's stamp, when readable
     std::string linea_en_uso;          // that line's text after the stamp
     std::string entrada;               // the "Entrada: " line's name, when there is one
+    std::string usuario;               // the "Usuario: " line's name, when there is one
     bool con_conexion = false;         // a CONNECT line was read
     std::optional<FechaHora> conexion; // its stamp, when readable
     std::optional<double> leidos, escritos;
@@ -59,6 +60,7 @@ struct Tasacion {
     int incompletas = 0;
     int danadas = 0;
     int sin_tarifa = 0; // calls recorded at cost 0: the table had no tariff for them
+    int redondeadas = 0; // calls of 100 hours or more recorded rounded to the minute
 };
 
 // Prices the section's call (when it has one) with the ledger, appending its record; a section

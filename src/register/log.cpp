@@ -386,7 +386,8 @@ Log::Registro Log::Componer(FechaHora dia, FechaHora hora, std::string_view dura
     Registro r = Vacio();
     Escribir(r, kDia, dia.Ole());
     Escribir(r, kHora, hora.Ole());
-    EscribirTexto(r, kDuracion, kAnchoDuracion, duracion);
+    bool redondeada = false;
+    EscribirTexto(r, kDuracion, kAnchoDuracion, DuracionGuardada(duracion, redondeada));
     EscribirTexto(r, kImporte, kAnchoImporte, importe);
     r[kTipo] = tipo;
     EscribirTexto(r, kTarifa, kAnchoTarifa, tarifa);
@@ -407,6 +408,45 @@ void Log::BorrarItem(int i) {
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
     Cambiado();
+}
+
+std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {
+    redondeada = false;
+    if (duracion.size() <= kAnchoDuracion) return std::string(duracion);
+    int32_t segundos;
+    try {
+        segundos = cTiempo::SegundosDe(duracion);
+    } catch (const std::exception&) {
+        return std::string(duracion); // not a duration: cut as any text
+    }
+    const bool negativa = segundos < 0;
+    const int64_t total = negativa ? -int64_t{segundos} : segundos;
+    // Rounded up no further than a duration text can hold (32767:59).
+    const auto minutos = std::min<int64_t>(
+        static_cast<int64_t>(RedondeoPar(static_cast<double>(total) / 60.0)), 32767 * 60 + 59);
+    redondeada = minutos * 60 != total;
+    const int64_t m = minutos % 60;
+    std::string r = negativa ? "-" : "";
+    r += std::to_string(minutos / 60);
+    r += m < 10 ? ":0" : ":";
+    r += std::to_string(m);
+    return r;
+}
+
+std::string AvisoRedondeadas(int n) {
+    return (n == 1 ? std::string("1 llamada de 100 horas o más se ha guardado")
+                   : std::to_string(n) + " llamadas de 100 horas o más se han guardado") +
+           " con la duración redondeada al minuto más próximo: el registro no guarda los "
+           "segundos de llamadas tan largas.";
+}
+
+std::string_view DescuentoGuardado(std::string_view descuento) {
+    if (descuento.empty()) return {};
+    return descuento == kDescuentoBono ? kDescuentoBono : kSinDescuento;
+}
+
+bool SinDescuentoGuardado(std::string_view reservada) {
+    return Recortar(reservada) == kSinDescuento;
 }
 
 Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
@@ -454,8 +494,11 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         const int16_t p = posiciones[static_cast<size_t>(i)];
         const std::string& nombre = llamada.En(p).nombre_texto;
         // The stored duration is real time: across a clock change the civil start plus it is
-        // not the civil end.
-        llamada.DatosDesde(inicio, segundos, &bono, nombre);
+        // not the civil end. A call recorded without a discount is repriced without the ledger
+        // and charges nothing to it; one recorded with it, or by an earlier version that did
+        // not keep the discount, with the ledger as it stands.
+        const bool con_bono = !SinDescuentoGuardado(Texto(reg, kReservada, kAnchoReservada));
+        llamada.DatosDesde(inicio, segundos, con_bono ? &bono : nullptr, nombre);
         EscribirTexto(reg, kImporte, kAnchoImporte, TextoImporteCampo(llamada.importe()));
         reg[kTipo] = static_cast<uint8_t>(llamada.Tipo() == -1 ? 1 : llamada.Tipo());
         Escribir<int16_t>(reg, kBono, llamada.BonoNet() ? -1 : 0);
@@ -464,7 +507,7 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
             EscribirTexto(reg, kTarifa, kAnchoTarifa, nombre);
             ++r.con_defecto;
         }
-        bono.Copiar(llamada.Bono());
+        if (con_bono) bono.Copiar(llamada.Bono());
         ++r.recalculadas;
     }
     return r;

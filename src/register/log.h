@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,6 +85,9 @@ struct OpcionesSpool {
     unsigned dueno = 0; // the only owner whose files are imported: root, the hook's user
     std::filesystem::path proc = "/proc";
     std::filesystem::path red = "/sys/class/net";
+    // Whose calls are taken: those whose file names this user (or no user, or root); unset:
+    // the user this process runs as.
+    std::optional<std::string> usuario;
 };
 
 // Saves the settings with the ledger and the journal given; throws on failure.
@@ -112,6 +116,11 @@ public:
     static constexpr std::string_view kEscritos = "Writes:";
     // The spool line that names the dial-up entry, recognised by this prefix after the stamp.
     static constexpr std::string_view kEntrada = "Entrada: ";
+    // The one that names the user who started pppd.
+    static constexpr std::string_view kUsuario = "Usuario: ";
+    // In the data folder: while this file is there, the register takes the calls of every user
+    // of the dial-up group (a household that shares one register); else only its user's.
+    static constexpr const char* kArchivoCompartido = "Llamadas.compartidas";
     // Files of the pass in the register's folder: its journal (what a pass took and the state
     // it leads to), the lock that keeps passes apart, the spool files that could not be
     // removed, and when each link still up was last seen.
@@ -211,8 +220,9 @@ public:
     // Removes one call; a position outside the calls does nothing.
     void BorrarItem(int i);
     void BorrarLog();
-    // Reprices every call with its own stored tariff, from a full refill of the ledger, leaving
-    // the ledger as the whole register used it. A call without a tariff name, or whose tariff
+    // Reprices every call with its own stored tariff and discount, from a full refill of the
+    // ledger, leaving the ledger as the whole register used it: a call recorded with "Ninguno"
+    // is priced without bonos and charges none. A call without a tariff name, or whose tariff
     // the table no longer holds, is priced with "Metropolitana", and then says so in its
     // `Tarifa`. Throws ErrorRegistro, changing nothing, when some call would be left with no
     // tariff at all.
@@ -226,8 +236,9 @@ public:
     // The assignments that price a call with no journal item by the entry its spool file names.
     void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
     void Spool(OpcionesSpool o) { spool_ = std::move(o); }
-    // While links are up: notes, at most once a minute, that the spool's open links were seen
-    // up now, so that a call whose pppd dies is closed at the last moment it was seen.
+    // While links are up, each tick: notes that the spool's open links were seen up now, with
+    // their interfaces' byte counts, so that a call whose pppd dies is closed at the last
+    // moment it was seen. Kept in memory each tick, written to the data folder once a minute.
     void EnlacesArriba(FechaHora ahora);
     // Whether NombreLog is a spool folder of per-link files.
     bool EsSpool() const;
@@ -309,6 +320,8 @@ private:
     OpcionesSpool spool_;
     std::set<std::string> avisados_; // what the user was told about the spool already
     std::optional<FechaHora> vistos_en_;
+    // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
+    std::map<std::string, std::string> vistos_;
 };
 
 // The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
@@ -324,6 +337,24 @@ public:
 private:
     std::string clave_;
 };
+
+// A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours
+// or more, whose text does not fit, in whole hours and minutes ("123:46" for 123:45:30,
+// rounded to the nearest minute, halves to even, and never past 32767:59, the most a duration
+// text holds), which reads back as that rounder value.
+// `redondeada` says whether seconds were lost.
+std::string DuracionGuardada(std::string_view duracion, bool& redondeada);
+// What the user is told when calls of 100 hours or more were recorded rounded to the minute.
+std::string AvisoRedondeadas(int n);
+
+// The discount of a call (of its journal item or its entry's assignment) as its record keeps it
+// in the reserved field: "BonoNet", "Ninguno" for any other named discount, blank for a call
+// that had none (no item and no entry). Records of earlier versions leave the field blank.
+std::string_view DescuentoGuardado(std::string_view descuento);
+// Whether a record's reserved field says the call was priced without the ledger: only
+// "Ninguno" does; "BonoNet", a blank field (a call with no discount, or an earlier version's
+// record) and anything else are priced with it, as earlier versions repriced every call.
+bool SinDescuentoGuardado(std::string_view reservada);
 
 // Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by
 // hundredths or thousandths; no value when it is not a valid date and time.

@@ -422,6 +422,7 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     paso.incompletas = tc.incompletas;
     paso.sin_tarifa = tc.sin_tarifa;
     if (tc.incompletas > 0) paso.avisos.push_back(AvisoIncompletas(tc.incompletas));
+    if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
             paso.copia = CopiaFechadaDe(texto, nombre_log_, ArchivoRegistro().parent_path());

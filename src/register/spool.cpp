@@ -1,11 +1,14 @@
 // The spool folder of per-link files that the root hook writes for pppd: one file a link-up,
-// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log" (and an older version's single "modemlog.txt").
-// Anyone in the dial-up group can put files there, so nothing is trusted that the hook did not
-// write: a file is read only when, opened without following a symlink and without blocking, it
-// is a regular file of the hook's user (root) with one name and at most 1 MiB; anything else is
-// left in place, unread, and the user told once. A file the hook is writing is left for a later
-// pass. A file whose link is gone without its closing lines (pppd died) is closed at the last
-// moment the meter saw the link up.
+// "enlace-AAAAMMDDHHMMSSZ-<iface>-<pid>-<mark>.log" (an older hook's
+// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log", and an older version's single "modemlog.txt").
+// Anyone in the dial-up group can put files there, rename them and lock them, so nothing is
+// trusted that the hook did not write: a file is read only when, opened without following a
+// symlink and without blocking, it is a regular file of the hook's user (root) with one name
+// and at most 1 MiB; anything else is left in place, unread, and the user told once (in one
+// message however many). A lock tells nothing: a file is read while someone holds it. A file's
+// link is the one its "in use" line names, whatever the file is called now. A file whose link
+// is gone without its closing lines (pppd died) is closed at the last moment the meter saw the
+// link up. Each pass reads at most a bounded number of the hook's files.
 
 #include <algorithm>
 #include <cerrno>
@@ -17,12 +20,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/archivo.h"
+#include "core/carpeta.h"
 #include "core/errores.h"
+#include "core/reloj.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -34,6 +40,8 @@ namespace {
 
 constexpr std::string_view kPrefijoEnlace = "enlace-", kSufijoEnlace = ".log";
 constexpr const char* kLogAntiguo = "modemlog.txt";
+// The most files of the hook one pass reads; the rest wait for the next pass.
+constexpr int kArchivosPorPasada = 256;
 
 // The link a file belongs to.
 struct IdEnlace {
@@ -59,8 +67,16 @@ std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
             v[k] = v[k] * 10 + (n[en] - '0');
         }
     }
-    if (n[en] != '-') return std::nullopt;
-    const std::string_view resto = n.substr(en + 1);
+    // The hook's names carry the UTC time and end in a random part: "...SSZ-<iface>-<pid>-<mark>"
+    const bool utc = n[en] == 'Z';
+    if (utc) ++en;
+    if (en >= n.size() || n[en] != '-') return std::nullopt;
+    std::string_view resto = n.substr(en + 1);
+    if (utc) {
+        const size_t marca = resto.rfind('-');
+        if (marca == std::string_view::npos || resto.size() - marca != 17) return std::nullopt;
+        resto = resto.substr(0, marca);
+    }
     const size_t guion = resto.rfind('-');
     if (guion == 0 || guion == std::string_view::npos || guion + 1 == resto.size())
         return std::nullopt;
@@ -72,8 +88,10 @@ std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
         id.pid = id.pid * 10 + (c - '0');
     }
     if (v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= DiasDelMes(v[0], v[1]) && v[3] < 24 &&
-        v[4] < 60 && v[5] < 60)
+        v[4] < 60 && v[5] < 60) {
         id.desde = FechaHora::Crear(v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (utc) id.desde = CivilDe(id.desde->Segundos() - kSegundosHastaEpoca);
+    }
     return id;
 }
 
@@ -89,6 +107,17 @@ IdEnlace EnlaceDeLinea(std::string_view linea) {
         pid = pid * 10 + (linea[i] - '0');
     }
     id.pid = pid;
+    return id;
+}
+
+// The link of a file that has not ended: what its "in use" line says (the hook's own words,
+// in a file of its own) before what its name says (which anyone in the dial-up group can
+// change by renaming it), and the stamp of that line, read in this process's zone.
+IdEnlace EnlaceDeArchivo(std::string_view nombre, const LecturaLog& l) {
+    IdEnlace id;
+    if (!l.secciones.empty()) id = EnlaceDeLinea(l.secciones.back().linea_en_uso);
+    if (id.pid < 0) id = EnlaceDeNombre(nombre).value_or(IdEnlace{});
+    if (!l.secciones.empty() && l.secciones.back().en_uso) id.desde = l.secciones.back().en_uso;
     return id;
 }
 
@@ -175,6 +204,7 @@ struct ArchivoSpool {
     std::string texto;
 };
 
+// Ocupado: read, while someone held a lock on it.
 enum class Apertura { Leido, Ignorado, Ocupado, Ausente };
 
 // Reads one file of the spool, or says why not.
@@ -182,6 +212,22 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
                       ArchivoSpool& a, std::string& motivo) {
     a.nombre = nombre;
     a.ruta = carpeta / nombre;
+    // What is plainly not the hook's is told by its name's entry alone, without opening it:
+    // the folder may hold any number of such files.
+    struct stat previo {};
+    if (::lstat(a.ruta.c_str(), &previo) != 0) {
+        if (errno == ENOENT) return Apertura::Ausente;
+    } else if (S_ISLNK(previo.st_mode)) {
+        motivo = "es un enlace simbólico";
+        return Apertura::Ignorado;
+    } else if (!S_ISREG(previo.st_mode)) {
+        motivo = "no es un archivo normal";
+        return Apertura::Ignorado;
+    } else if (previo.st_uid != dueno) {
+        motivo = dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
+                            : "no es del usuario del gancho de pppd";
+        return Apertura::Ignorado;
+    }
     const int fd = ::open(a.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return Apertura::Ausente;
@@ -208,9 +254,12 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
         motivo = "es demasiado grande (más de 1 MiB) para ser el registro de una llamada";
         r = Apertura::Ignorado;
     } else if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        r = Apertura::Ocupado; // the hook is writing it
+        // Someone holds a lock on it: an older hook writing, or anyone of the dial-up group.
+        // Read all the same: the hook writes each block at once and ends it with the line its
+        // readers wait for, so what is read is whole up to its last ended block.
+        r = Apertura::Ocupado;
     }
-    if (r == Apertura::Leido) {
+    if (r == Apertura::Leido || r == Apertura::Ocupado) {
         a.dispositivo = st.st_dev;
         a.nodo = st.st_ino;
         a.texto.resize(static_cast<size_t>(st.st_size));
@@ -274,6 +323,38 @@ std::string Identidad(uint64_t nodo, int64_t largo) {
     return std::to_string(nodo) + ' ' + std::to_string(largo);
 }
 
+// The login name of the user this process runs as; empty when the system has none.
+std::string UsuarioPropio() {
+    std::vector<char> b(4096);
+    passwd pw{};
+    passwd* r = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, b.data(), b.size(), &r) != 0 || !r || !r->pw_name) return {};
+    return r->pw_name;
+}
+
+// Whether a file's calls are someone else's: its sections name another user who started pppd.
+// Calls that name no user (NetworkManager's, an older hook's) or root (a pppd started from no
+// login session) are anyone's.
+bool DeOtroUsuario(const LecturaLog& l, const std::string& yo) {
+    for (const SeccionLog& s : l.secciones)
+        if (!s.usuario.empty() && s.usuario != "root") return s.usuario != yo;
+    return false;
+}
+
+// The name a dated copy of a spool file is made from: its own, cut short enough to leave room
+// for the date the copy adds (anyone of the dial-up group can give a file a name as long as
+// the system allows).
+fs::path NombreParaCopia(const fs::path& ruta) {
+    constexpr size_t kMaximo = 96;
+    const std::string n = ruta.filename().string();
+    if (n.size() <= kMaximo) return ruta;
+    std::string ext = ruta.extension().string();
+    if (ext.size() > 8) ext.clear();
+    size_t corte = kMaximo - ext.size();
+    while (corte > 0 && (static_cast<unsigned char>(n[corte]) & 0xC0) == 0x80) --corte;
+    return ruta.parent_path() / (n.substr(0, corte) + ext);
+}
+
 std::string TextoFecha(FechaHora t) {
     char s[32];
     std::snprintf(s, sizeof s, "%02d/%02d/%04d %02d:%02d:%02d", t.Dia(), t.Mes(), t.Anio(),
@@ -327,7 +408,13 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         return;
     }
     const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
-    const auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    // What this meter saw since it last wrote them is newer.
+    for (const auto& [nombre, valor] : vistos_)
+        if (const auto it = vistos.find(nombre);
+            it == vistos.end() || std::strtoll(it->second.c_str(), nullptr, 10) <=
+                                      std::strtoll(valor.c_str(), nullptr, 10))
+            vistos[nombre] = valor;
 
     Tasador tasador(festivos);
     Tasacion tc(*this, diario, asignaciones_);
@@ -336,6 +423,13 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     bool pendientes = false;
     int cerradas_aqui = 0; // calls of links that died, told apart
     DiarioPasada& d = t.diario;
+    const FechaHora ahora = Ahora();
+    // Whose calls this register takes: its user's, or every user's.
+    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / kArchivoCompartido);
+    int leidos = 0;             // the hook's files read in this pass
+    std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
+    std::string retenido;            // why a finished call is held back by another process
     for (const std::string& nombre : *nombres) {
         struct stat st {};
         const fs::path ruta = nombre_log_ / nombre;
@@ -343,79 +437,126 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             const auto it = tomados.find(nombre);
             if (it != tomados.end() && it->second == Identidad(st.st_ino, st.st_size)) continue;
         }
+        if (leidos >= kArchivosPorPasada) {
+            // The rest wait for the next pass: a pass's work is bounded whatever the folder
+            // holds.
+            pendientes = true;
+            break;
+        }
         ArchivoSpool a;
         std::string motivo;
         const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
-        if (ap == Apertura::Ignorado)
-            Avisar(paso, nombre + '\n' + motivo,
-                   "Se ha dejado sin leer " + ruta.string() + ": " + motivo +
-                       ". Solo se leen los registros que escribe el gancho de pppd; no se ha "
-                       "borrado.");
-        if (ap == Apertura::Ocupado) pendientes = true;
-        if (ap != Apertura::Leido) continue;
+        if (ap == Apertura::Ignorado) ajenos.push_back(ruta.string() + ": " + motivo);
+        if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
+        ++leidos;
 
         const LecturaLog l = LeerSecciones(a.texto);
+        if (!de_todos && DeOtroUsuario(l, yo)) continue; // left for its user's meter
         std::optional<FechaHora> cierre; // for a link that died with its section open
+        SeccionLog ultima;               // its last section, with the bytes last seen
+        std::string aviso_muerta;
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
-            IdEnlace id;
-            if (const auto por_nombre = EnlaceDeNombre(nombre))
-                id = *por_nombre;
-            else if (!l.secciones.empty())
-                id = EnlaceDeLinea(l.secciones.back().linea_en_uso);
-            if (!id.desde && !l.secciones.empty()) id.desde = l.secciones.back().en_uso;
+            const IdEnlace id = EnlaceDeArchivo(nombre, l);
             if (EnlaceVivo(spool_, id)) {
                 pendientes = true;
                 for (const SeccionLog& s : l.secciones)
                     if (s.en_uso) abiertas.push_back(s.en_uso->Segundos());
                 continue;
             }
+            if (ap == Apertura::Ocupado) {
+                // Its link is gone but someone holds the file: its end may be on its way.
+                pendientes = true;
+                retenido = "Se ha dejado para más tarde " + ruta.string() +
+                           ": otro proceso lo tiene bloqueado. Se tomará cuando lo suelte.";
+                Avisar(paso, nombre + "\nbloqueado", retenido);
+                continue;
+            }
             muerta = !l.secciones.empty();
             if (muerta) {
                 const SeccionLog& u = l.secciones.back();
+                ultima = u;
                 cierre = u.ultimo;
                 if (const auto v = vistos.find(nombre); v != vistos.end()) {
-                    const auto s = std::strtoll(v->second.c_str(), nullptr, 10);
-                    cierre = std::max(cierre.value_or(FechaHora()), FechaHora::DesdeSegundos(s));
+                    // "<seconds> <received> <sent>". A moment later than now was never seen:
+                    // a damaged record, kept to now.
+                    char* resto = nullptr;
+                    const auto s = std::strtoll(v->second.c_str(), &resto, 10);
+                    const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
+                    cierre = std::max(cierre.value_or(FechaHora()), visto);
+                    char* fin = nullptr;
+                    const double rx = std::strtod(resto, &fin);
+                    if (fin != resto && rx >= 0 && !ultima.leidos) ultima.leidos = rx;
+                    const double tx = std::strtod(fin, &resto);
+                    if (resto != fin && tx >= 0 && !ultima.escritos) ultima.escritos = tx;
                 }
                 if (u.conexion && cierre)
-                    paso.avisos.push_back(
+                    aviso_muerta =
                         "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
                         " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
                         TextoFecha(*cierre) +
-                        ", la última vez que se vio la conexión activa, con 0 KB donde faltaban "
-                        "los bytes.");
+                        ", la última vez que se vio la conexión activa, con los bytes que "
+                        "llevaba entonces (0 KB donde no se vieron).";
             }
         }
-        const int antes = static_cast<int>(tc.registros.size()), incompletas = tc.incompletas;
-        for (size_t k = 0; k < l.secciones.size(); ++k)
-            tasador.Tasar(l.secciones[k], despues, tc,
-                          k + 1 == l.secciones.size() ? cierre : std::nullopt);
+        // What this file adds, undone when its dated copy cannot be made.
+        const size_t antes = tc.registros.size();
+        const int incompletas = tc.incompletas, danadas_tc = tc.danadas, sin_tarifa = tc.sin_tarifa;
+        const int mes = tc.mes_recarga;
+        const cBono bono_antes = despues;
+        for (size_t k = 0; k < l.secciones.size(); ++k) {
+            const bool cerrar = muerta && k + 1 == l.secciones.size();
+            tasador.Tasar(cerrar ? ultima : l.secciones[k], despues, tc,
+                          cerrar ? cierre : std::nullopt);
+        }
         const int danadas = l.danadas + l.sin_cierre;
-        paso.danadas += danadas;
-        if (muerta && static_cast<int>(tc.registros.size()) > antes) {
-            // Closed here: incomplete although its parts were all there.
-            if (tc.incompletas == incompletas) ++tc.incompletas;
-            ++cerradas_aqui;
-        }
-        if (danadas > 0 || tc.incompletas > incompletas) {
+        const bool cerrada_aqui = muerta && tc.registros.size() > antes;
+        if (cerrada_aqui && tc.incompletas == incompletas)
+            ++tc.incompletas; // closed here: incomplete although its parts were all there
+        // Whenever anything of the file is not used as it stands, it is kept as a dated copy.
+        if (danadas > 0 || tc.incompletas > incompletas || tc.danadas > danadas_tc) {
             try {
-                paso.copia = CopiaFechadaDe(a.texto, a.ruta, datos);
+                paso.copia = CopiaFechadaDe(a.texto, NombreParaCopia(a.ruta), datos);
             } catch (const ErrorArchivo& e) {
-                paso.fallo = PasoLog::Fallo::Archivo;
-                paso.problema = e.what();
-                return;
+                // Without its copy the file is not taken; the others are.
+                tc.registros.resize(antes);
+                tc.incompletas = incompletas;
+                tc.danadas = danadas_tc;
+                tc.sin_tarifa = sin_tarifa;
+                tc.mes_recarga = mes;
+                despues = bono_antes;
+                Avisar(paso, nombre + "\ncopia",
+                       "Se ha dejado para más tarde " + ruta.string() +
+                           ": no se puede guardar su copia (" + e.what() + ").");
+                continue;
             }
         }
+        paso.danadas += danadas;
+        if (cerrada_aqui) ++cerradas_aqui;
+        if (!aviso_muerta.empty()) paso.avisos.push_back(std::move(aviso_muerta));
         d.archivos.push_back({a.ruta, a.dispositivo, a.nodo, static_cast<int64_t>(a.texto.size())});
     }
+    // Files that are not the hook's: told once, in one message however many there are.
+    if (ajenos.size() == 1)
+        Avisar(paso, ajenos[0],
+               "Se ha dejado sin leer " + ajenos[0] +
+                   ". Solo se leen los registros que escribe el gancho de pppd; no se ha borrado.");
+    else if (ajenos.size() > 1)
+        Avisar(paso, "ajenos\n" + std::to_string(ajenos.size()),
+               "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
+                   nombre_log_.string() + " que no ha escrito el gancho de pppd (el primero, " +
+                   ajenos[0] +
+                   "). Solo se leen los registros que escribe el gancho; no se ha borrado "
+                   "ninguno.");
     paso.danadas += tc.danadas;
     paso.incompletas = tc.incompletas;
     paso.sin_tarifa = tc.sin_tarifa;
     if (tc.incompletas > cerradas_aqui)
         paso.avisos.push_back(AvisoIncompletas(tc.incompletas - cerradas_aqui));
+    if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (d.archivos.empty()) {
         paso.fallo = pendientes ? PasoLog::Fallo::SeccionAbierta : PasoLog::Fallo::SinLog;
+        paso.problema = retenido; // a call held back by another process, not one still up
         return;
     }
     if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
@@ -435,39 +576,80 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
 std::optional<FechaHora> Log::DateConexionSpool() const {
     const auto nombres = Candidatos(nombre_log_);
     if (!nombres) return std::nullopt;
+    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
+    const bool de_todos =
+        yo.empty() || ExisteArchivo((nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log"
+                                                              : nombre_save_log_)
+                                            .parent_path() /
+                                        kArchivoCompartido);
     std::optional<FechaHora> r;
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
-        for (const SeccionLog& s : LeerSecciones(a.texto).secciones)
+        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+            ap != Apertura::Leido && ap != Apertura::Ocupado)
+            continue;
+        const LecturaLog l = LeerSecciones(a.texto);
+        if (!de_todos && DeOtroUsuario(l, yo)) continue;
+        for (const SeccionLog& s : l.secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
     }
     return r;
 }
 
 void Log::EnlacesArriba(FechaHora ahora) {
-    if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) return;
-    vistos_en_ = ahora;
     if (!EsSpool()) return;
-    const auto nombres = Candidatos(nombre_log_);
-    if (!nombres) return;
-    std::map<std::string, std::string> vistos;
-    for (const std::string& nombre : *nombres) {
+    const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
+        std::string valor = std::to_string(ahora.Segundos());
+        if (InterfazValida(id.interfaz)) {
+            const fs::path cuentas = spool_.red / id.interfaz / "statistics";
+            const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
+                              tx = LeerPequeno(cuentas / "tx_bytes");
+            if (!rx.empty() && !tx.empty())
+                valor += ' ' + std::to_string(std::max(0LL, std::strtoll(rx.c_str(), nullptr, 10))) +
+                         ' ' + std::to_string(std::max(0LL, std::strtoll(tx.c_str(), nullptr, 10)));
+        }
+        vistos_[nombre] = std::move(valor);
+    };
+    int leidos = 0; // the hook's files read
+    const auto abierto = [&](const std::string& nombre, IdEnlace& id) {
         ArchivoSpool a;
         std::string motivo;
-        if (LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo) != Apertura::Leido) continue;
+        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+            ap != Apertura::Leido && ap != Apertura::Ocupado)
+            return false;
+        ++leidos;
         const LecturaLog l = LeerSecciones(a.texto);
-        if (!l.abierta) continue;
-        IdEnlace id =
-            EnlaceDeNombre(nombre).value_or(EnlaceDeLinea(l.secciones.back().linea_en_uso));
-        if (!id.desde) id.desde = l.secciones.back().en_uso;
-        if (EnlaceVivo(spool_, id)) vistos[nombre] = std::to_string(ahora.Segundos());
+        if (!l.abierta) return false;
+        id = EnlaceDeArchivo(nombre, l);
+        return EnlaceVivo(spool_, id);
+    };
+    if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) {
+        // Between looks at the whole folder: only the links found up, each a small file.
+        for (auto it = vistos_.begin(); it != vistos_.end();) {
+            IdEnlace id;
+            if (abierto(it->first, id)) {
+                notar(it->first, id);
+                ++it;
+            } else {
+                it = vistos_.erase(it);
+            }
+        }
+        return;
+    }
+    vistos_en_ = ahora;
+    const auto nombres = Candidatos(nombre_log_);
+    if (!nombres) return;
+    vistos_.clear();
+    for (const std::string& nombre : *nombres) {
+        if (leidos >= kArchivosPorPasada) break;
+        IdEnlace id;
+        if (abierto(nombre, id)) notar(nombre, id);
     }
     const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
-    if (vistos == LeerRegistroSpool(ruta)) return;
+    if (vistos_ == LeerRegistroSpool(ruta)) return;
     try {
-        EscribirRegistroSpool(ruta, vistos);
+        EscribirRegistroSpool(ruta, vistos_);
     } catch (const ErrorArchivo&) {
         // Without the record a call whose pppd dies is closed at its file's last stamp.
     }

@@ -532,7 +532,7 @@ void fMain::DetectarModems(bool& seguir) {
     const auto modems = plataforma_.modems ? plataforma_.modems->Modems() : std::nullopt;
     if (!modems || modems->empty()) {
         Mensaje(QMessageBox::Critical, "Atencion",
-                "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+                "No tiene ningun modem instalado. Instale uno y vuelva a ejecutar el programa.");
         seguir = false;
         return;
     }
@@ -736,6 +736,7 @@ void fMain::Activar() {
     // The tariff editor (or anything else) changed the table: the views show it, and the
     // register may be repriced. Opening the editor and leaving changes nothing.
     if (TarifasCambiadas()) {
+        llamada_.Load(); // a call in progress goes on with the new table
         pendiente_refresco_ = true;
         if (Razon() == kRazonNada)
             Razon() = kRazonTarifas;
@@ -902,6 +903,7 @@ void fMain::InicioDeLlamada(const CaminoLlamada::Paso& paso) {
     // From the moment the line answered, as the register will record it.
     inicio_llamada_ = paso.inicio;
     llamada_.Festivos(ajustes_.festivos.ConHueco());
+    llamada_.Load(); // the table the live meter prices with until the call ends
     medidor_activo_ = true;
     if (opciones_.temporizadores) tmActual->start();
     const FechaHora sello = paso.sello ? *paso.sello : log_.DateConexion();

@@ -1,10 +1,17 @@
 #pragma once
 // The "Festivos" page: the holiday calendar `FestivosCal`, on which a click marks or unmarks a
 // day, with `cmdCopiarAño` (this year's holidays copied to the next year) and `cmdBorrarTodos`
-// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos".
+// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos";
+// a Monday offered and not yet marked carries the style "sugerido".
 // `cmdNacionales` marks the national holidays of the year shown, with the Easter day of the
 // region chosen in `cmbRegion`; the region is kept in its own file, saved when it changes.
 // Sundays are days off by themselves: a click on one that is not in the list adds nothing.
+// Beside the region, `chkJuevesSanto` and `chkLunesPascua` say which Easter days the region
+// keeps (offered as it keeps them in most recent years, kept with the region when ticked);
+// `lLunesSugeridos` offers the Mondays after the year's Sunday national holidays where the
+// region moves them, which `cmdLunesSugeridos` marks once the user confirms them; and
+// `lNotaRegiones` says that regions change their choice some years. The page keeps, with the
+// region, which days the user marked by hand, so that copying to the next year keeps their date.
 //
 // Every change sets the pending-refresh flag, so that the next change of page offers to reprice
 // the register, and saves the settings at once.
@@ -21,7 +28,10 @@
 #include "ventanas/estado.h"
 
 class QCalendarWidget;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace brivalon {
@@ -30,6 +40,9 @@ namespace brivalon {
 // from its format.
 QTextCharFormat EstiloFestivos();
 bool EsEstiloFestivos(const QTextCharFormat& formato);
+// The day style "sugerido" of a Monday offered and not yet marked: outlined, not a holiday.
+QTextCharFormat EstiloSugerido();
+bool EsEstiloSugerido(const QTextCharFormat& formato);
 
 FechaHora FechaDeDia(QDate dia);
 QDate DiaDeFecha(FechaHora fecha);
@@ -52,12 +65,22 @@ public:
     // The national holidays of the year the calendar shows, and the region's Easter day,
     // appended and shown where the list does not hold them yet; returns those appended.
     std::vector<FechaHora> AnadirNacionales();
-    // The region chosen in `cmbRegion`, saved to the region file at once.
+    // The region chosen in `cmbRegion`, saved to the region file at once, with the Easter days
+    // it keeps in most recent years ticked.
     void RegionElegida();
     const Region* RegionActual() const { return region_; }
+    // The Easter days ticked, kept with the region at once.
+    void FiestasElegidas();
+    FiestasRegion Fiestas() const { return fiestas_; }
+    // The Mondays offered for the year the calendar shows, and those of them the user confirms
+    // (`cmdLunesSugeridos`): marked where the list lacks them; returns those marked.
+    std::vector<FechaHora> LunesSugeridosDelAnio() const;
+    std::vector<FechaHora> ConfirmarLunes();
+    // The days marked by hand, kept with the region.
+    const std::vector<FechaHora>& MarcadosAMano() const { return a_mano_; }
     // For each holiday of the current year present when called, its date in the next year is
-    // appended and shown: the same feast for Holy Thursday, Good Friday and Easter Monday, else
-    // the same month and day (29 February becomes 1 March).
+    // appended and shown (ListaFestivos::CopiarAlAnioSiguiente with the Easter days ticked, or
+    // both without a region, and the days marked by hand).
     void CopiarAnio();
     // Every holiday removed, and its day's style cleared.
     void BorrarTodos();
@@ -68,12 +91,24 @@ private:
     void Cambiado();
 
     void MostrarAnadidas(const std::vector<FechaHora>& fechas);
+    // The page's own controls, set in the region row of the page.
+    void CrearControles();
+    void MostrarFiestas();
+    void MostrarSugeridos();
+    void GuardarRegion();
 
     EstadoPrincipal& estado_;
     std::filesystem::path archivo_region_;
     const Region* region_ = nullptr;
+    FiestasRegion fiestas_;
+    std::vector<FechaHora> a_mano_;
     QCalendarWidget* FestivosCal_ = nullptr;
     QComboBox* cmbRegion_ = nullptr;
+    QCheckBox* chkJuevesSanto_ = nullptr;
+    QCheckBox* chkLunesPascua_ = nullptr;
+    QLabel* lLunesSugeridos_ = nullptr;
+    std::vector<FechaHora> sugeridos_mostrados_; // days that carry the style "sugerido"
+    QPushButton* cmdLunesSugeridos_ = nullptr;
 };
 
 } // namespace brivalon

@@ -199,6 +199,49 @@ TEST(CliPrecio, RealTimeAcrossClockChanges) {
     EXPECT_NE(r.errores.find("anterior a su inicio"), std::string::npos) << r.errores;
 }
 
+// A Saturday-night call over a change of the clock keeps Saturday's reduced price, single or in
+// a batch: Saturday reduced at 7.5 a minute, Sunday at 6.12345, fee 10 with 1 min included, so
+// n real minutes cost 10 + (n - 1) x 7.5 (210 min: 1577.5; 360 min: 2702.5; 270 min: 2027.5).
+TEST(CliPrecio, UnSabadoNocheSigueSiendoSabadoTrasElCambioDeHora) {
+    CarpetaTemporal tmp;
+    prueba::EscribirTabla(tmp / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo()
+                               .Franja(prueba::kSabR, "7.5", prueba::H(14, 0), prueba::H(7, 59, 59))
+                               .Franja(prueba::kFesR, "6.12345", prueba::H(0, 0),
+                                       prueba::H(23, 59, 59))});
+    const struct {
+        const char* zona;
+        const char *inicio, *fin;
+        const char* linea; // the batch's line
+    } casos[] = {
+        {prueba::kMadrid, "2026-03-28 23:00:00", "2026-03-29 03:30:00",
+         "1577.5;03:30:00;1;1;FALSE;FALSE"},
+        {prueba::kMadrid, "2026-10-24 23:00:00", "2026-10-25 04:00:00",
+         "2702.5;06:00:00;1;1;FALSE;FALSE"},
+        {prueba::kNuevaYork, "2026-03-07 23:00:00", "2026-03-08 03:30:00",
+         "1577.5;03:30:00;1;1;FALSE;FALSE"},
+        {prueba::kSidney, "2026-04-04 23:00:00", "2026-04-05 04:00:00",
+         "2702.5;06:00:00;1;1;FALSE;FALSE"},
+        {prueba::kUtc, "2026-03-28 23:00:00", "2026-03-29 03:30:00",
+         "2027.5;04:30:00;1;1;FALSE;FALSE"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.inicio);
+        const std::string carpeta = tmp.Ruta().string();
+        const auto una = EjecutarCli({"precio", "--datos", carpeta, c.inicio, c.fin}, {},
+                                     {std::string("TZ=") + c.zona});
+        ASSERT_EQ(una.codigo, 0) << una.errores;
+        const std::string linea(c.linea);
+        EXPECT_EQ(una.salida.substr(0, una.salida.find('\n')),
+                  "importe=" + linea.substr(0, linea.find(';')));
+        const auto lote =
+            EjecutarCli({"precio", "--datos", carpeta, "--lote", "-"},
+                        std::string(c.inicio) + ";" + c.fin + "\n", {std::string("TZ=") + c.zona});
+        EXPECT_EQ(lote.codigo, 0) << lote.errores;
+        EXPECT_EQ(lote.salida, linea + "\n");
+    }
+}
+
 TEST(CliTarifas, ExampleTableIsWrittenOnceAndListedFieldByField) {
     CarpetaTemporal tmp;
     const std::string carpeta = (tmp / "demo").string();

@@ -28,9 +28,14 @@ protected:
 constexpr const char* kNacionales2025 = "2025-01-01\n2025-01-06\n2025-04-18\n2025-05-01\n"
                                         "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n"
                                         "2025-12-08\n2025-12-25\n";
+// The same with Holy Thursday (17 April) and Easter Monday (21 April).
+constexpr const char* kConLasDosPascuas2025 =
+    "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-04-21\n2025-05-01\n"
+    "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n";
 
-// One date a line in date order; the region's Easter day in its place; without --region the
-// region saved in the data folder, which "--region Ninguna" sets aside.
+// One date a line in date order; the region's Easter days in their place (both Holy Thursday
+// and Easter Monday where the region keeps both); without --region the region saved in the data
+// folder with the Easter days ticked for it, which "--region Ninguna" sets aside.
 TEST_F(CliFestivos, PrintsTheDatesOfTheYear) {
     const struct {
         std::vector<std::string> args;
@@ -41,7 +46,10 @@ TEST_F(CliFestivos, PrintsTheDatesOfTheYear) {
         {{"--region", "Madrid", "2025"},
          "2025-01-01\n2025-01-06\n2025-04-17\n2025-04-18\n2025-05-01\n2025-08-15\n"
          "2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
-        {{"2025", "--region=pais-vasco"},
+        {{"2025", "--region=pais-vasco"}, kConLasDosPascuas2025},
+        {{"2025", "--region", "Navarra"}, kConLasDosPascuas2025},
+        {{"2025", "--region", "Baleares"}, kConLasDosPascuas2025},
+        {{"2025", "--region", "Cataluña"},
          "2025-01-01\n2025-01-06\n2025-04-18\n2025-04-21\n2025-05-01\n2025-08-15\n"
          "2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n2025-12-25\n"},
         // Easter on 22 March: Holy Thursday on 19 March.
@@ -66,6 +74,16 @@ TEST_F(CliFestivos, PrintsTheDatesOfTheYear) {
     EXPECT_NE(r.salida.find("2025-04-17\n2025-04-18\n"), std::string::npos) << r.salida;
     r = EjecutarCli(Orden({"2025", "--region", "ninguna"}));
     EXPECT_EQ(r.salida, kNacionales2025);
+    // The days ticked for the saved region: Easter Monday added, Holy Thursday left out.
+    GuardarRegion(datos_ / kArchivoRegion, *BuscarRegion("Castilla y León"),
+                  FiestasRegion{false, true}, {});
+    r = EjecutarCli(Orden({"2025"}));
+    EXPECT_EQ(r.salida, "2025-01-01\n2025-01-06\n2025-04-18\n2025-04-21\n2025-05-01\n"
+                        "2025-08-15\n2025-10-12\n2025-11-01\n2025-12-06\n2025-12-08\n"
+                        "2025-12-25\n");
+    // --region gives the region's usual days, whatever is ticked for the saved one.
+    r = EjecutarCli(Orden({"2025", "--region", "Castilla y León"}));
+    EXPECT_NE(r.salida.find("2025-04-17\n2025-04-18\n2025-05-01\n"), std::string::npos);
 }
 
 // A year the calendar cannot show, a name that is no region and other bad arguments end with

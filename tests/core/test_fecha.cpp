@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -375,6 +376,56 @@ TEST(HoraLocal, TramosConUnDesfase) {
     EXPECT_EQ(tramos[0].CivilHasta(), L(10, 25, 3, 0));
     EXPECT_EQ(tramos[1].CivilDesde(), L(10, 25, 2, 0));
     EXPECT_EQ(tramos[1].CivilHasta(), L(10, 25, 2, 10));
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+using namespace prueba;
+
+// The offsets come from a table of the zone's change instants, found once per year-sized block
+// of real time: at every instant they are what the C library says, on both sides of each change
+// and of the blocks' edges, in every zone; and a change of TZ is seen at once.
+TEST(HoraLocal, LaTablaDeCambiosDaLoQueDiceLaBibliotecaDeC) {
+    const auto biblioteca = [](int64_t t) {
+        const auto tt = static_cast<std::time_t>(t);
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        return static_cast<int32_t>(tm.tm_gmtoff);
+    };
+    for (const char* z : {kMadrid, kNuevaYork, kSidney, kUtc}) {
+        SCOPED_TRACE(z);
+        const Zona zona(z);
+        std::vector<int64_t> instantes;
+        // Every 7 h 13 min over four years, and each second around the changes found so.
+        for (int64_t t = Utc(2024, 1, 1); t < Utc(2028, 1, 1); t += 7 * 3600 + 13 * 60)
+            instantes.push_back(t);
+        for (size_t i = 1, n = instantes.size(); i < n; ++i)
+            if (biblioteca(instantes[i]) != biblioteca(instantes[i - 1]))
+                for (int64_t t = instantes[i - 1]; t <= instantes[i]; t += 61)
+                    for (int d = -1; d <= 1; ++d) instantes.push_back(t + d);
+        // The edges of the blocks of 2^25 seconds.
+        for (int64_t b = Utc(2024, 1, 1) >> 25; b <= Utc(2028, 1, 1) >> 25; ++b)
+            for (int d = -1; d <= 1; ++d) instantes.push_back((b << 25) + d);
+        int distintos = 0;
+        for (const int64_t t : instantes)
+            if (DesfaseLocal(t) != biblioteca(t)) ++distintos;
+        EXPECT_EQ(distintos, 0);
+    }
+    // The same instant in two zones, one after the other: 1 July 2026 12:00 UTC is 14:00 in
+    // Madrid (summer time, +2 h) and 08:00 in New York (-4 h).
+    const int64_t julio = Utc(2026, 7, 1, 12);
+    {
+        const Zona zona(kMadrid);
+        EXPECT_EQ(CivilDe(julio), FechaHora::Crear(2026, 7, 1, 14, 0, 0));
+    }
+    {
+        const Zona zona(kNuevaYork);
+        EXPECT_EQ(CivilDe(julio), FechaHora::Crear(2026, 7, 1, 8, 0, 0));
+    }
 }
 
 } // namespace

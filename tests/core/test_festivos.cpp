@@ -216,19 +216,88 @@ TEST(FestivosNacionales, DelAnioYDeLaRegion) {
     EXPECT_EQ(a2285[3], D(2285, 3, 20));
 }
 
-// Easter Monday in the six regions that keep it in place of Holy Thursday; Holy Thursday in
-// every other one.
-TEST(Regiones, LaFiestaDeCadaUna) {
-    const std::set<std::string> lunes{"Baleares", "Cataluña", "Comunidad Valenciana",
-                                      "La Rioja", "Navarra",  "País Vasco"};
+// The Easter days each region keeps in most recent years, as the BOE's yearly lists of fiestas
+// laborales give them (2022 to 2026): both in Baleares, La Rioja, Navarra and País Vasco,
+// Easter Monday alone in Cataluña and the Comunidad Valenciana, Holy Thursday alone elsewhere;
+// and the five that moved every Sunday national holiday to the Monday after.
+TEST(Regiones, LasFiestasDeCadaUna) {
+    const std::set<std::string> ambas{"Baleares", "La Rioja", "Navarra", "País Vasco"};
+    const std::set<std::string> solo_lunes{"Cataluña", "Comunidad Valenciana"};
+    const std::set<std::string> trasladan{"Andalucía", "Aragón", "Asturias", "Castilla y León",
+                                          "Extremadura"};
     EXPECT_EQ(Regiones().size(), 19u); // seventeen communities, Ceuta and Melilla
     for (const Region& r : Regiones()) {
-        const bool es_lunes = lunes.count(std::string(r.nombre)) != 0;
-        EXPECT_EQ(r.fiesta, es_lunes ? FiestaMovil::LunesDePascua : FiestaMovil::JuevesSanto)
-            << r.nombre;
-        EXPECT_EQ(BuscarRegion(r.nombre), &r) << r.nombre;
-        EXPECT_NE(NombresDeRegiones().find(r.nombre), std::string::npos) << r.nombre;
+        SCOPED_TRACE(r.nombre);
+        const std::string nombre(r.nombre);
+        const bool lunes = ambas.count(nombre) || solo_lunes.count(nombre);
+        const bool jueves = !solo_lunes.count(nombre);
+        EXPECT_EQ(r.fiestas, (FiestasRegion{jueves, lunes}));
+        EXPECT_EQ(FiestasDe(&r), r.fiestas);
+        EXPECT_EQ(r.lunes_tras_domingo, trasladan.count(nombre) != 0);
+        EXPECT_EQ(BuscarRegion(r.nombre), &r);
+        EXPECT_NE(NombresDeRegiones().find(r.nombre), std::string::npos);
     }
+    EXPECT_EQ(FiestasDe(nullptr), FiestasRegion{});
+}
+
+// Both Easter days where the region keeps both, the one it keeps elsewhere, and what the user
+// ticked when given. 2025: Holy Thursday 17 April, Easter Monday 21 April.
+TEST(FestivosNacionales, LosDiasDePascuaDeLaRegion) {
+    const struct {
+        const char* region;
+        std::optional<FiestasRegion> elegidas;
+        std::vector<FechaHora> pascua;
+    } casos[] = {
+        {"País Vasco", std::nullopt, {D(2025, 4, 17), D(2025, 4, 21)}},
+        {"Navarra", std::nullopt, {D(2025, 4, 17), D(2025, 4, 21)}},
+        {"Baleares", std::nullopt, {D(2025, 4, 17), D(2025, 4, 21)}},
+        {"Cataluña", std::nullopt, {D(2025, 4, 21)}},
+        {"Galicia", std::nullopt, {D(2025, 4, 17)}},
+        {"Cantabria", FiestasRegion{true, true}, {D(2025, 4, 17), D(2025, 4, 21)}},
+        {"País Vasco", FiestasRegion{false, true}, {D(2025, 4, 21)}},
+        {"País Vasco", FiestasRegion{false, false}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.region);
+        const Region* r = &R(c.region);
+        const auto dias =
+            c.elegidas ? FestivosNacionales(2025, r, *c.elegidas) : FestivosNacionales(2025, r);
+        EXPECT_EQ(dias, Anio2025(c.pascua));
+    }
+    // Without a region the regions' days are not given, whatever is ticked.
+    EXPECT_EQ(FestivosNacionales(2025, nullptr, kAmbasFiestas), Anio2025({}));
+}
+
+// The Monday after each national holiday that falls on a Sunday, for a region that moves its
+// rest there; none for the others.
+TEST(FestivosNacionales, LunesTrasUnFestivoEnDomingo) {
+    const struct {
+        const char* region;
+        int anio;
+        std::vector<std::pair<FechaHora, FechaHora>> sugeridos;
+    } casos[] = {
+        {"Andalucía", 2025, {{D(2025, 10, 12), D(2025, 10, 13)}}},
+        {"Castilla y León",
+         2026,
+         {{D(2026, 11, 1), D(2026, 11, 2)}, {D(2026, 12, 6), D(2026, 12, 7)}}},
+        {"Aragón", 2022, {{D(2022, 5, 1), D(2022, 5, 2)}, {D(2022, 12, 25), D(2022, 12, 26)}}},
+        {"Asturias", 2023, {{D(2023, 1, 1), D(2023, 1, 2)}}},
+        {"Extremadura", 2024, {{D(2024, 12, 8), D(2024, 12, 9)}}},
+        {"Madrid", 2026, {}},
+        {"Cataluña", 2025, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.region) + " " + std::to_string(c.anio));
+        std::vector<std::pair<FechaHora, FechaHora>> dados;
+        for (const LunesSugerido& l : LunesSugeridos(c.anio, &R(c.region)))
+            dados.emplace_back(l.domingo, l.lunes);
+        EXPECT_EQ(dados, c.sugeridos);
+    }
+    EXPECT_TRUE(LunesSugeridos(2026, nullptr).empty());
+    EXPECT_EQ(DomingoNacionalAntes(D(2026, 11, 2)), D(2026, 11, 1));
+    EXPECT_EQ(DomingoNacionalAntes(D(2025, 10, 13)), D(2025, 10, 12));
+    EXPECT_EQ(DomingoNacionalAntes(D(2027, 11, 2)), std::nullopt); // 1 November 2027 a Monday
+    EXPECT_EQ(DomingoNacionalAntes(D(2026, 11, 3)), std::nullopt);
 }
 
 TEST(Regiones, BuscarPorNombre) {
@@ -327,6 +396,72 @@ TEST(Festivos, CopiarMueveLasFiestasDePascua) {
     }
 }
 
+// Copying to the next year with the region's choice and the dates marked by hand: a Monday that
+// took a Sunday holiday's rest moves with that holiday (next year it is no Sunday, so nothing
+// is added), a feast the region keeps moves with its feast, one it does not keep is a date of
+// its own, a hand-marked date keeps its date, and one that was both keeps both.
+TEST(Festivos, CopiarConLaEleccionYLasMarcasAMano) {
+    const struct {
+        const char* que;
+        int anio;
+        std::vector<FechaHora> antes, a_mano;
+        FiestasRegion fiestas;
+        std::vector<FechaHora> anadidas, a_mano_despues;
+    } casos[] = {
+        {"a moved Monday",
+         2026,
+         {D(2026, 11, 1), D(2026, 11, 2)},
+         {},
+         {true, false},
+         {D(2027, 11, 1)},
+         {}},
+        {"two moved Mondays",
+         2026,
+         {D(2026, 12, 6), D(2026, 12, 7), D(2026, 12, 8)},
+         {},
+         {true, false},
+         {D(2027, 12, 6), D(2027, 12, 8)},
+         {}},
+        // Saint George by hand on a Good Friday: Good Friday 2039 (8 April) and 23 April 2039.
+        {"a hand-marked date on a feast",
+         2038,
+         {D(2038, 4, 23)},
+         {D(2038, 4, 23)},
+         {true, false},
+         {D(2039, 4, 8), D(2039, 4, 23)},
+         {D(2039, 4, 23)}},
+        {"a feast alone", 2038, {D(2038, 4, 23)}, {}, {true, false}, {D(2039, 4, 8)}, {}},
+        // Holy Thursday 2025 (17 April) kept: Holy Thursday 2026 (2 April); not kept: a date.
+        {"Holy Thursday kept", 2025, {D(2025, 4, 17)}, {}, {true, false}, {D(2026, 4, 2)}, {}},
+        {"Holy Thursday not kept", 2025, {D(2025, 4, 17)}, {}, {false, true}, {D(2026, 4, 17)}, {}},
+        // Sant Esteve marked by hand on the Monday after Christmas 2022: kept, nothing moved.
+        {"by hand, a Monday",
+         2022,
+         {D(2022, 12, 26)},
+         {D(2022, 12, 26)},
+         {false, true},
+         {D(2023, 12, 26)},
+         {D(2023, 12, 26)}},
+        {"by hand",
+         2026,
+         {D(2026, 3, 19)},
+         {D(2026, 3, 19)},
+         {true, false},
+         {D(2027, 3, 19)},
+         {D(2027, 3, 19)}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        ListaFestivos l(c.antes);
+        std::vector<FechaHora> a_mano = c.a_mano;
+        EXPECT_EQ(l.CopiarAlAnioSiguiente(c.anio, c.fiestas, &a_mano), c.anadidas);
+        std::vector<FechaHora> esperado = c.a_mano;
+        esperado.insert(esperado.end(), c.a_mano_despues.begin(), c.a_mano_despues.end());
+        EXPECT_EQ(a_mano, esperado);
+        for (FechaHora f : c.anadidas) EXPECT_TRUE(l.Contiene(f)) << f.TextoFecha();
+    }
+}
+
 // ---- The region file ----------------------------------------------------------------------------
 
 TEST(ArchivoRegion, GuardarYLeer) {
@@ -348,6 +483,36 @@ TEST(ArchivoRegion, GuardarYLeer) {
     GuardarRegion(archivo, nullptr);
     EXPECT_EQ(LeerArchivo(archivo), std::string("\"Ninguna\"\r\n"));
     EXPECT_EQ(LeerRegion(archivo).region, nullptr);
+}
+
+// The Easter days the user ticked and the dates marked by hand are kept with the region; a file
+// of one line (earlier versions) gives the region's usual days.
+TEST(ArchivoRegion, LaEleccionYLasMarcasAManoSeGuardanConLaRegion) {
+    prueba::CarpetaTemporal carpeta;
+    const auto archivo = carpeta / kArchivoRegion;
+    const std::vector<FechaHora> a_mano{D(2026, 3, 19), D(2026, 4, 23)};
+    GuardarRegion(archivo, &R("Aragón"), FiestasRegion{true, true}, a_mano);
+    EXPECT_EQ(LeerArchivo(archivo),
+              std::string("\"Arag\xF3n\"\r\n#TRUE#\r\n#TRUE#\r\n#2026-03-19#\r\n#2026-04-23#\r\n"));
+    CargaRegion c = LeerRegion(archivo);
+    EXPECT_EQ(c.region, &R("Aragón"));
+    EXPECT_EQ(c.fiestas, (FiestasRegion{true, true}));
+    EXPECT_EQ(c.a_mano, a_mano);
+    EXPECT_EQ(c.problema, "");
+
+    GuardarRegion(archivo, &R("País Vasco"), FiestasRegion{false, false}, {});
+    c = LeerRegion(archivo);
+    EXPECT_EQ(c.fiestas, (FiestasRegion{false, false}));
+    EXPECT_TRUE(c.a_mano.empty());
+
+    // One line: the usual days; lines that do not read are left out.
+    EscribirAtomico(archivo, "\"Navarra\"\r\n");
+    EXPECT_EQ(LeerRegion(archivo).fiestas, (FiestasRegion{true, true}));
+    EscribirAtomico(
+        archivo, "\"Galicia\"\r\nsi\r\n#TRUE#\r\n#2026-02-30#\r\n2026-05-17\r\n#2026-05-17#\r\n");
+    c = LeerRegion(archivo);
+    EXPECT_EQ(c.fiestas, (FiestasRegion{true, true})); // Galicia's Holy Thursday, Monday ticked
+    EXPECT_EQ(c.a_mano, std::vector<FechaHora>{D(2026, 5, 17)});
 }
 
 // Hand-written files are read as well as can be; one naming no region gives none, says why, and

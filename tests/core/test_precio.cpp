@@ -528,9 +528,10 @@ TEST_F(Precio, ElBonoDejaDeContarEnMitadDeLaLlamada) {
 
 // --- Clock changes ----------------------------------------------------------------------------
 
-// A call lasts the real time between its stamps, and each of its seconds is priced by the
-// wall-clock time it had. The tariff used: every day normal from 02:30:00 to 23:59:59 at 60 a
-// minute (1 a second), reduced before at 6 (0.1 a second), no fee.
+// A call lasts the real time between its stamps. A segment keeps the day kind and period of its
+// start until the clock reaches that period's end; a change of the clock does not end it. The
+// tariff used: every day normal from 02:30:00 to 23:59:59 at 60 a minute (1 a second), reduced
+// before at 6 (0.1 a second), no fee.
 TEST_F(Precio, CambiosDeHora) {
     TarifaPrueba madrugada = TarifaSinCuota();
     for (int d = 0; d < 3; ++d) {
@@ -550,36 +551,50 @@ TEST_F(Precio, CambiosDeHora) {
         // 01:30-02:00 at 0.1 and 03:00-03:30 at 1.
         {kMadrid, "spring forward", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30), "01:00:00",
          180 + 1800, 1, 0},
-        // 02:50-03:00 summer time at 1, 02:00-02:10 winter time at 0.1.
-        {kMadrid, "autumn back", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10), "00:20:00",
-         600 + 60, 0, 1},
+        // From 02:50 summer time, normal until midnight: all 20 minutes at 1, although the
+        // clock reads reduced time (02:10) at the end.
+        {kMadrid, "autumn back", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10), "00:20:00", 1200,
+         0, 1},
         // The shortest reading: from 02:10 winter time, 02:10-02:30 at 0.1 and 02:30-03:10 at 1.
         {kMadrid, "a start in the repeated hour", F(2026, 10, 25, 2, 10), F(2026, 10, 25, 3, 10),
          "01:00:00", 120 + 2400, 1, 0},
-        // The repeated hour lived twice, and paid twice.
+        // The repeated hour lived twice, and paid twice: 01:50-02:30 summer time at 0.1 (40
+        // min), then normal until midnight: 02:30-03:00 summer time and 02:00-03:10 winter
+        // time, 100 min at 1.
         {kMadrid, "across the repeated hour", F(2026, 10, 25, 1, 50), F(2026, 10, 25, 3, 10),
-         "02:20:00", 240 + 1800 + 180 + 2400, 1, 0},
+         "02:20:00", 240 + 6000, 1, 0},
         // Saturday 23:30-24:00 at 1; Sunday 00:00-02:00 at 0.1; 03:00-03:30 at 1.
         {kMadrid, "across midnight into spring forward", F(2026, 3, 28, 23, 30),
          F(2026, 3, 29, 3, 30), "03:00:00", 1800 + 720 + 1800, 0, 0},
-        // Saturday 23:30-24:00 at 1; 00:00-02:30 at 0.1; 02:30-03:00 at 1; again 02:00-02:30
-        // at 0.1 and 02:30-03:30 at 1.
+        // Saturday 23:30-24:00 at 1; 00:00-02:30 at 0.1 (150 min); then normal until midnight:
+        // 02:30-03:00 summer time and 02:00-03:30 winter time, 120 min at 1.
         {kMadrid, "across midnight into autumn back", F(2026, 10, 24, 23, 30),
-         F(2026, 10, 25, 3, 30), "05:00:00", 1800 + 900 + 1800 + 180 + 3600, 0, 0},
+         F(2026, 10, 25, 3, 30), "05:00:00", 1800 + 900 + 7200, 0, 0},
+        // An end the clock skipped is the moment of the change: 01:30-02:00 at 0.1, and the
+        // end reads as 03:00 summer time, normal time.
+        {kMadrid, "an end in the skipped hour", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 2, 45),
+         "00:30:00", 180, 1, 0},
         {kMadrid, "a clock set back during the call", F(2026, 12, 14, 10, 0),
          F(2026, 12, 14, 9, 52), "00:00:00", 0, 0, 0, true},
         {kNuevaYork, "spring forward", F(2026, 3, 8, 1, 30), F(2026, 3, 8, 3, 30), "01:00:00",
          180 + 1800, 1, 0},
+        {kNuevaYork, "an end in the skipped hour", F(2026, 3, 8, 1, 30), F(2026, 3, 8, 2, 45),
+         "00:30:00", 180, 1, 0},
         // The shortest reading starts at 01:50 winter time: 01:50-02:30 at 0.1, 02:30-02:40 at 1.
         {kNuevaYork, "autumn back", F(2026, 11, 1, 1, 50), F(2026, 11, 1, 2, 40), "00:50:00",
          240 + 600, 1, 0},
-        {kSidney, "autumn back", F(2026, 4, 5, 2, 50), F(2026, 4, 5, 2, 10), "00:20:00", 600 + 60,
-         0, 1},
+        {kSidney, "autumn back", F(2026, 4, 5, 2, 50), F(2026, 4, 5, 2, 10), "00:20:00", 1200, 0,
+         1},
         {kSidney, "spring forward", F(2026, 10, 4, 1, 30), F(2026, 10, 4, 3, 30), "01:00:00",
          180 + 1800, 1, 0},
+        {kSidney, "an end in the skipped hour", F(2026, 10, 4, 1, 30), F(2026, 10, 4, 2, 45),
+         "00:30:00", 180, 1, 0},
         // Without changes the civil difference: 01:30-02:30 at 0.1, 02:30-03:30 at 1.
         {kUtc, "no change", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 3, 30), "02:00:00", 360 + 3600, 1,
          0},
+        // 01:30-02:30 at 0.1, 02:30-02:45 at 1.
+        {kUtc, "no change, an end at 02:45", F(2026, 3, 29, 1, 30), F(2026, 3, 29, 2, 45),
+         "01:15:00", 360 + 900, 1, 0},
         {kUtc, "no change, the end first", F(2026, 10, 25, 2, 50), F(2026, 10, 25, 2, 10),
          "00:00:00", 0, 0, 0, true},
     };
@@ -592,6 +607,47 @@ TEST_F(Precio, CambiosDeHora) {
         EXPECT_EQ(t.Tipo(), c.tipo);
         EXPECT_EQ(t.TipoActual(), c.tipo_actual);
         EXPECT_EQ(t.HorasSinSentido(), c.sin_sentido);
+    }
+}
+
+// A Saturday-night call over a change of the clock stays at Saturday's reduced price until
+// Saturday's reduced period ends (08:00 on Sunday), for the real time it lasted, whether it is
+// priced from its stamps (the meter, a pass over the modem log) or from its stored start and
+// length (repricing). Saturday reduced at 7.5 a minute, Sunday at 6.12345; fee 10 with 1 min
+// included, so a call of n real minutes costs 10 + (n - 1) x 7.5.
+TEST_F(Precio, UnSabadoNocheSeCobraComoSabadoPasadoElCambioDeHora) {
+    cLlamada t = Tabla({TarifaEjemplo()
+                            .Franja(kSabR, "7.5", H(14, 0), H(7, 59, 59))
+                            .Franja(kFesR, "6.12345", H(0, 0), H(23, 59, 59))});
+    struct Caso {
+        const char* zona;
+        FechaHora inicio, fin;
+        const char* duracion;
+        float importe;
+    } casos[] = {
+        // 23:00 to 03:30 on a clock that skips an hour: 210 min; 10 + 209 x 7.5.
+        {kMadrid, F(2026, 3, 28, 23, 0), F(2026, 3, 29, 3, 30), "03:30:00", 1577.5f},
+        // 23:00 to 04:00 on a clock that repeats an hour: 360 min; 10 + 359 x 7.5.
+        {kMadrid, F(2026, 10, 24, 23, 0), F(2026, 10, 25, 4, 0), "06:00:00", 2702.5f},
+        {kNuevaYork, F(2026, 3, 7, 23, 0), F(2026, 3, 8, 3, 30), "03:30:00", 1577.5f},
+        {kNuevaYork, F(2026, 10, 31, 23, 0), F(2026, 11, 1, 4, 0), "06:00:00", 2702.5f},
+        {kSidney, F(2026, 10, 3, 23, 0), F(2026, 10, 4, 3, 30), "03:30:00", 1577.5f},
+        {kSidney, F(2026, 4, 4, 23, 0), F(2026, 4, 5, 4, 0), "06:00:00", 2702.5f},
+        // No change: 270 and 300 min; 10 + 269 x 7.5 and 10 + 299 x 7.5.
+        {kUtc, F(2026, 3, 28, 23, 0), F(2026, 3, 29, 3, 30), "04:30:00", 2027.5f},
+        {kUtc, F(2026, 10, 24, 23, 0), F(2026, 10, 25, 4, 0), "05:00:00", 2252.5f},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.inicio.TextoIso());
+        const Zona zona(c.zona);
+        t.Datos(c.inicio, c.fin);
+        EXPECT_EQ(t.Duracion(), c.duracion);
+        EXPECT_FLOAT_EQ(t.importe(), c.importe);
+        EXPECT_EQ(t.Tipo(), 1);
+        EXPECT_EQ(t.TipoActual(), 1);
+        t.DatosDesde(c.inicio, cTiempo::SegundosDe(c.duracion));
+        EXPECT_EQ(t.Duracion(), c.duracion);
+        EXPECT_FLOAT_EQ(t.importe(), c.importe);
     }
 }
 

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@
 #include "platform/pppd.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/miembro_dip.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -87,12 +91,28 @@ protected:
     ResultadoGancho Bajar(std::time_t t, const EntornoGancho& e) {
         return EjecutarGancho(FaseGancho::Bajada, spool_, e, t, raices_);
     }
+    // The spool's link files by what their names say, in that order: the local time the line
+    // answered, the interface and pppd, written as an older hook named its files (the random
+    // part of the name left out).
     std::vector<std::string> Archivos() const {
         std::vector<std::string> r;
         for (const auto& e : fs::directory_iterator(spool_))
-            if (e.path().filename() != kArchivoSinLogPppd) r.push_back(e.path().filename());
+            if (e.path().filename() != kArchivoSinLogPppd) r.push_back(Clave(e.path()));
         std::sort(r.begin(), r.end());
         return r;
+    }
+    static std::string Clave(const fs::path& archivo) {
+        auto a = LeerNombreArchivoEnlace(archivo.filename().string());
+        if (!a) return archivo.filename().string();
+        a->marca.clear();
+        return NombreArchivoEnlace(*a);
+    }
+    // The file whose name says that.
+    fs::path Ruta(const std::string& clave) const {
+        for (const auto& e : fs::directory_iterator(spool_))
+            if (Clave(e.path()) == clave) return e.path();
+        ADD_FAILURE() << "no file for " << clave;
+        return spool_ / clave;
     }
     // One link file read into the register as a modem log, with the journal item the meter
     // notes at the call's first connected tick (under the "in use" stamp).
@@ -100,7 +120,7 @@ protected:
         const auto a = LeerNombreArchivoEnlace(archivo);
         EXPECT_TRUE(a) << archivo;
         if (a) diario_.Add(a->inicio, "Otra", "Ninguno", entrada);
-        log_.NombreLog(spool_ / archivo);
+        log_.NombreLog(Ruta(archivo));
         return log_.LeerLog(bono_, festivos_, diario_);
     }
     // A process in the fake /proc that started at `inicio`, and the boot time it counts from.
@@ -124,27 +144,32 @@ protected:
 };
 
 TEST_F(Gancho, CadaSubidaTieneSuArchivoConSuHoraSuEntradaYSusBytes) {
+    const Zona zona(kMadrid); // the stamps carry its offset in December, +0100
     const ResultadoGancho r = Subir(Local(10, 0, 0));
     ASSERT_TRUE(r.escrito) << r.problema;
     const std::string nombre = "enlace-20261214100000-ppp0-4321.log";
     EXPECT_EQ(Archivos(), std::vector<std::string>{nombre});
+    // Named by the UTC time, with a random part no one can foresee.
+    const std::string real = r.archivo.filename().string();
+    EXPECT_EQ(real.substr(0, 33), "enlace-20261214090000Z-ppp0-4321-") << real;
+    EXPECT_EQ(real.size(), 33u + 16 + 4) << real;
     struct stat st {};
-    ASSERT_EQ(::lstat((spool_ / nombre).c_str(), &st), 0);
+    ASSERT_EQ(::lstat(r.archivo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(Leer(nombre, "casa").fallo, PasoLog::Fallo::SeccionAbierta);
 
     // pppd's CONNECT_TIME is not what the stamps take: the wall clock is.
     ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(Entorno(), "9999", "2560", "1536")).escrito);
-    EXPECT_EQ(Contenido(spool_ / nombre),
-              "12-14-2026 10:00:00.00 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n"
-              "12-14-2026 10:00:00.01 - Entrada: casa\r\n"
-              "12-14-2026 10:00:00.02 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n"
-              "12-14-2026 10:05:00.00 - Hanging up the modem.\r\n"
-              "12-14-2026 10:05:00.01 - Session Statistics:\r\n"
-              "12-14-2026 10:05:00.02 -                Reads : 1536 bytes\r\n"
-              "12-14-2026 10:05:00.03 -                Writes: 2560 bytes\r\n"
-              "12-14-2026 10:05:00.04 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n");
+    EXPECT_EQ(Contenido(Ruta(nombre)),
+              "12-14-2026 10:00:00.00 +0100 - /dev/ttyS0 on ppp0 (pppd 4321) in use.\r\n"
+              "12-14-2026 10:00:00.01 +0100 - Entrada: casa\r\n"
+              "12-14-2026 10:00:00.02 +0100 - Recv: <cr><lf>CONNECT 115200<cr><lf>\r\n"
+              "12-14-2026 10:05:00.00 +0100 - Hanging up the modem.\r\n"
+              "12-14-2026 10:05:00.01 +0100 - Session Statistics:\r\n"
+              "12-14-2026 10:05:00.02 +0100 -                Reads : 1536 bytes\r\n"
+              "12-14-2026 10:05:00.03 +0100 -                Writes: 2560 bytes\r\n"
+              "12-14-2026 10:05:00.04 +0100 - /dev/ttyS0 on ppp0 (pppd 4321) closed.\r\n");
     const PasoLog paso = Leer(nombre, "casa");
     ASSERT_TRUE(paso.exito) << paso.problema;
     ASSERT_EQ(log_.Count(), 1);
@@ -180,7 +205,7 @@ TEST_F(Gancho, DosEnlacesALaVezNoSeMezclan) {
         {"trabajo", FechaHora::Crear(2026, 12, 14, 10, 1, 0), "00:10:00", 4}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(archivos[i]);
-        const std::string texto = Contenido(spool_ / archivos[i]);
+        const std::string texto = Contenido(Ruta(archivos[i]));
         EXPECT_EQ(EntradaDeEnlace(texto), esperados[i].entrada);
         // Nothing of the other link in this one.
         EXPECT_EQ(texto.find(i == 0 ? "ppp1" : "ppp0"), std::string::npos) << texto;
@@ -208,8 +233,8 @@ TEST_F(Gancho, CadaSubidaDelMismoPppdEsOtraLlamadaPeroUnaSubidaSeApuntaUnaVez) {
     ASSERT_EQ(archivos, (std::vector<std::string>{"enlace-20261214100000-ppp0-4321.log",
                                                   "enlace-20261214100600-ppp0-4321.log"}));
     for (const std::string& a : archivos) {
-        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / a))) << a;
-        EXPECT_EQ(EntradaDeEnlace(Contenido(spool_ / a)), "casa") << a;
+        EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(a)))) << a;
+        EXPECT_EQ(EntradaDeEnlace(Contenido(Ruta(a))), "casa") << a;
     }
 }
 
@@ -315,13 +340,13 @@ TEST_F(Gancho, LaEntradaDeCadaFuenteLimpiaYAcotada) {
             else
                 e[k] = v;
         ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
-        const std::string texto = Contenido(spool_ / Archivos().at(0));
+        const std::string texto = Contenido(Ruta(Archivos().at(0)));
         EXPECT_EQ(EntradaDeEnlace(texto), c.entrada.value_or(""));
         EXPECT_EQ(texto.find("Entrada: ") != std::string::npos, c.entrada.has_value()) << texto;
         // Whatever the entry is called, the file is open until its link goes down.
         EXPECT_FALSE(EnlaceCerrado(texto)) << texto;
         ASSERT_TRUE(Bajar(Local(10, 1, 0), AlBajar(e, "60", "0", "0")).escrito);
-        EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
+        EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(Archivos().at(0)))));
     }
 }
 
@@ -334,7 +359,7 @@ TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
     Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "rx_bytes", "5120\n");
     Escribir(raices_.sys / "class" / "net" / "ppp0" / "statistics" / "tx_bytes", "1024\n");
     ASSERT_TRUE(Bajar(Local(10, 5, 0), e).escrito);
-    const std::string texto = Contenido(spool_ / "enlace-20261214100000-ppp0-0.log");
+    const std::string texto = Contenido(Ruta("enlace-20261214100000-ppp0-0.log"));
     EXPECT_NE(texto.find("modem on ppp0 (pppd 0) in use."), std::string::npos) << texto;
     EXPECT_NE(texto.find("Reads : 5120 bytes"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Writes: 1024 bytes"), std::string::npos) << texto;
@@ -346,7 +371,7 @@ TEST_F(Gancho, SinPppdYSinBytesLeeLosContadoresDeLaInterfaz) {
     ASSERT_TRUE(Subir(Local(11, 0, 0), e).escrito);
     fs::remove_all(raices_.sys);
     ASSERT_TRUE(Bajar(Local(11, 5, 0), e).escrito);
-    EXPECT_NE(Contenido(spool_ / "enlace-20261214110000-ppp0-0.log").find("Reads : 0 bytes"),
+    EXPECT_NE(Contenido(Ruta("enlace-20261214110000-ppp0-0.log")).find("Reads : 0 bytes"),
               std::string::npos);
     e["PPP_IFACE"] = "../../etc";
     const ResultadoGancho r = Subir(Local(12, 0, 0), e);
@@ -380,7 +405,7 @@ TEST_F(Gancho, UnaLlamadaCuyoLoginFallaSeApuntaEnteraDesdeQueContesto) {
         ASSERT_TRUE(
             EjecutarGancho(FaseGancho::Fallida, spool_, e, Local(10, 0, 40), raices_).escrito);
         ASSERT_EQ(Archivos(), std::vector<std::string>{c.nombre});
-        const std::string texto = Contenido(spool_ / c.nombre);
+        const std::string texto = Contenido(Ruta(c.nombre));
         EXPECT_TRUE(EnlaceCerrado(texto)) << texto;
         EXPECT_EQ(EntradaDeEnlace(texto), "casa");
         ASSERT_TRUE(Leer(c.nombre, "casa").exito);
@@ -403,7 +428,7 @@ TEST_F(Gancho, SinRegistroNoAbreNadaPeroCierraLoAbierto) {
     ASSERT_TRUE(Subir(Local(11, 0, 0)).escrito);
     std::ofstream(spool_ / kArchivoSinLogPppd).close();
     ASSERT_TRUE(Bajar(Local(11, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito);
-    EXPECT_TRUE(EnlaceCerrado(Contenido(spool_ / Archivos().at(0))));
+    EXPECT_TRUE(EnlaceCerrado(Contenido(Ruta(Archivos().at(0)))));
 }
 
 TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
@@ -412,7 +437,7 @@ TEST_F(Gancho, NombresDelEntornoNoMetenPalabrasDelRegistro) {
     e["PPP_TTY"] = "/dev/closed\r\n01-01-2000 00:00:00.00 - CONNECT";
     ASSERT_TRUE(Subir(Local(10, 0, 0), e).escrito);
     const std::string nombre = Archivos().at(0);
-    EXPECT_FALSE(EnlaceCerrado(Contenido(spool_ / nombre)));
+    EXPECT_FALSE(EnlaceCerrado(Contenido(Ruta(nombre))));
     ASSERT_TRUE(Bajar(Local(10, 5, 0), AlBajar(e, "300", "0", "0")).escrito);
     ASSERT_TRUE(Leer(nombre, "casa").exito);
     EXPECT_EQ(log_.Count(), 1);
@@ -428,10 +453,12 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
         const char* que;
         std::function<void(const fs::path& carpeta)> preparar;
         FaseGancho fase;
+        bool escribe = false; // a file of its own, under another name
     };
     const Caso casos[] = {
-        {"a symlink where the new file goes",
-         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Subida},
+        {"a symlink where an older hook's new file went",
+         [&](const fs::path& c) { fs::create_symlink(victima, c / nombre); }, FaseGancho::Subida,
+         true},
         {"an open file that is a hard link",
          [&](const fs::path& c) {
              std::ofstream(victima) << "10-00 - modem on ppp0 (pppd 4321) in use.\r\n";
@@ -455,6 +482,7 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         std::ofstream(victima) << "intacto";
+        fs::remove_all(raices_.run); // the hook's record of open links: none
         CarpetaTemporal otra;
         fs::permissions(otra.Ruta(), fs::perms(0755));
         const fs::path carpeta = otra / "arriba" / "spool";
@@ -464,10 +492,247 @@ TEST_F(Gancho, RechazaArchivosEnlazadosYCarpetasDeLasQueNoSeFia) {
         const std::string antes = Contenido(victima);
         const ResultadoGancho r = EjecutarGancho(c.fase, carpeta, AlBajar(Entorno(), "1", "1", "1"),
                                                  Local(10, 0, 0), raices_);
-        EXPECT_FALSE(r.escrito);
+        EXPECT_EQ(r.escrito, c.escribe) << r.problema;
         EXPECT_EQ(Contenido(victima), antes);
-        if (c.fase == FaseGancho::Subida) EXPECT_FALSE(r.problema.empty());
+        if (c.fase == FaseGancho::Subida && !c.escribe) EXPECT_FALSE(r.problema.empty());
     }
+}
+
+// The hook runs under pppd's cleared environment, in the system's zone; the meter that reads
+// its files may run in another. A call of 27 s that began at 09:00:00 UTC is read with its
+// own date, time and length whatever either zone: finished, and cut short by a pppd that died
+// (closed at the meter's last sight of it, noted in the meter's zone).
+TEST_F(Gancho, LosSellosLlevanSuZonaYElMedidorLosLeeEnLaSuya) {
+    struct Caso {
+        const char* gancho;
+        const char* medidor;
+        bool termina; // false: pppd died after the meter last saw the link up
+    };
+    const Caso casos[] = {
+        {kUtc, kMadrid, true},    {kMadrid, kUtc, true},     {kNuevaYork, kSidney, true},
+        {kUtc, kMadrid, false},   {kMadrid, kUtc, false},    {kSidney, kNuevaYork, false},
+    };
+    const std::time_t inicio = static_cast<std::time_t>(Utc(2026, 12, 14, 9, 0, 0));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.gancho) + " -> " + c.medidor + (c.termina ? "" : ", died"));
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove(datos_ / Log::kArchivoVistos);
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, inicio - 20);
+        fs::path archivo;
+        {
+            const Zona zona(c.gancho);
+            const ResultadoGancho r = Subir(inicio);
+            ASSERT_TRUE(r.escrito) << r.problema;
+            archivo = r.archivo;
+            if (c.termina)
+                ASSERT_TRUE(Bajar(inicio + 27, AlBajar(Entorno(), "27", "0", "0")).escrito);
+        }
+        const Zona zona(c.medidor);
+        const FechaHora esperado = CivilDe(inicio);
+        // What the live meter shows the call from.
+        EXPECT_EQ(LeerNombreArchivoEnlace(archivo.filename().string())->inicio, esperado);
+        Log log;
+        log.NombreLog(spool_);
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        log.Spool({static_cast<unsigned>(::geteuid()), raices_.proc, raices_.sys / "class" / "net"});
+        if (!c.termina) {
+            log.EnlacesArriba(CivilDe(inicio + 27));
+            fs::remove_all(raices_.proc / "4321");
+        }
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Inicio(0), esperado);
+        EXPECT_EQ(log.Duracion(0), "00:00:27");
+        if (!paso.copia.empty()) fs::remove(paso.copia);
+    }
+}
+
+// Another member of the dial-up group can open, lock, rename and create files in the spool
+// folder. Whatever of that they do around a call, root's hook never waits on them, the meter
+// never closes the call early, and the call is recorded once with its own start and end.
+TEST_F(Gancho, OtroMiembroDeDipNoDetieneElGanchoNiPierdeLaLlamada) {
+    const MiembroDip otro;
+    if (!otro.Falta().empty()) GTEST_SKIP() << "Se omite: " << otro.Falta();
+    otro.Compartir(spool_, datos_.Ruta());
+    const fs::path suya = datos_ / "suya";
+    fs::create_directories(suya);
+    ASSERT_EQ(::chown(suya.c_str(), otro.Uid(), otro.Dip()), 0);
+    using Sosten = MiembroDip::Sosten;
+    const auto bloquear = [&](int modo) {
+        return [&, modo](const fs::path& archivo) {
+            return std::make_unique<Sosten>(otro, [archivo, modo] {
+                const int fd = ::open(archivo.c_str(), O_RDONLY);
+                return fd >= 0 && ::flock(fd, modo) == 0; // held until the process ends
+            });
+        };
+    };
+    const auto renombrar = [&](const fs::path& a_donde) {
+        return [&, a_donde](const fs::path& archivo) {
+            EXPECT_EQ(otro.Hacer([&] { return ::rename(archivo.c_str(), a_donde.c_str()) == 0; }),
+                      0);
+            return std::unique_ptr<Sosten>();
+        };
+    };
+    struct Caso {
+        const char* que;
+        std::function<std::unique_ptr<Sosten>(const fs::path& archivo)> durante;
+        std::function<void()> antes = [] {};
+    };
+    const Caso casos[] = {
+        {"holds a shared lock on the file", bloquear(LOCK_SH)},
+        {"holds an exclusive lock on the file", bloquear(LOCK_EX)},
+        {"renames it to a name the meter does not read", renombrar(spool_ / "x.txt")},
+        {"renames it as another pppd's file",
+         renombrar(spool_ / "enlace-20261214100000-ppp0-99.log")},
+        {"moves it out of the folder", renombrar(suya / "robado.log")},
+        {"takes the file names an older hook would have used",
+         [](const fs::path&) { return std::unique_ptr<Sosten>(); },
+         [&] {
+             EXPECT_EQ(otro.Hacer([&] {
+                 for (const char* n : {"enlace-20261214100000-ppp0-4321.log",
+                                       "enlace-20261214100000-ppp0-4321.log.tmp"})
+                     std::ofstream(spool_ / n) << "x";
+                 return fs::exists(spool_ / "enlace-20261214100000-ppp0-4321.log");
+             }),
+                       0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(suya)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, Local(9, 59, 30));
+        c.antes();
+        const ResultadoGancho r = Subir(Local(10, 0, 0));
+        ASSERT_TRUE(r.escrito) << r.problema;
+        Log log;
+        log.NombreLog(spool_);
+        log.NombreSaveLog(datos_ / "RegDat.log");
+        log.Spool({static_cast<unsigned>(::geteuid()), raices_.proc, raices_.sys / "class" / "net"});
+        const auto sosten = c.durante(r.archivo);
+        if (sosten) ASSERT_TRUE(sosten->Listo());
+        // While its pppd runs the call is left for later, whatever its file is called now.
+        EXPECT_FALSE(log.AnadirLog(bono_, festivos_, diario_).exito);
+        EXPECT_EQ(log.Count(), 0);
+        // The hook goes on (a run that waited would be stopped, and fail, after a minute).
+        EXPECT_EQ(EnHijo([&] {
+                      return Bajar(Local(10, 5, 0), AlBajar(Entorno(), "300", "0", "0")).escrito
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+        fs::remove_all(raices_.proc / "4321");
+        // Taken whole, even while someone still holds it.
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Inicio(0), FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+        EXPECT_EQ(log.Duracion(0), "00:05:00");
+        EXPECT_FALSE(log.AnadirLog(bono_, festivos_, diario_).exito); // and only once
+        EXPECT_EQ(log.Count(), 1);
+    }
+}
+
+// The user who started pppd (its PPPLOGNAME) is written after the entry when it is a plain login
+// name; pppd's "?" (it could not tell) and anything else are not.
+TEST_F(Gancho, ElUsuarioQueArrancoPppdSeApuntaConLaLlamada) {
+    const struct {
+        const char* dado;
+        const char* apuntado; // "": no line
+    } casos[] = {
+        {"ana", "ana"}, {"root", "root"}, {"j.perez-2", "j.perez-2"}, {"?", ""},
+        {"a b", ""},    {"-x", ""},       {"ana\r\nclosed", ""},      {"", ""},
+        {"closed", ""}, {"CONNECT", ""},  {"Dialing", ""}, // words an older reader looks for
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dado);
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        EntornoGancho e = Entorno();
+        e["PPPLOGNAME"] = c.dado;
+        const ResultadoGancho r = Subir(Local(10, 0, 0), e);
+        ASSERT_TRUE(r.escrito) << r.problema;
+        const std::string texto = Contenido(r.archivo);
+        const size_t en = texto.find(" - Usuario: ");
+        if (*c.apuntado == '\0') {
+            EXPECT_EQ(en, std::string::npos) << texto;
+        } else {
+            ASSERT_NE(en, std::string::npos) << texto;
+            EXPECT_EQ(texto.substr(en + 12, texto.find('\r', en) - en - 12), c.apuntado);
+        }
+        EXPECT_FALSE(EnlaceCerrado(texto));
+    }
+}
+
+// The meter's note of when its own dial's line answered moves the call's start back, when it
+// is the word of the user who started pppd, recent, and for a moment in the last two minutes.
+TEST_F(Gancho, LaNotaDelMedidorDeCuandoContestoSoloSiEsDeQuienArrancoPppd) {
+    const std::time_t subida = Local(10, 0, 30);
+    struct Caso {
+        const char* que;
+        std::time_t contesto;
+        std::time_t escrita; // the note's mtime
+        bool de_otro;
+        std::time_t inicio;
+    };
+    const Caso casos[] = {
+        {"the pppd user's, 30 s before", Local(10, 0, 0), subida, false, Local(10, 0, 0)},
+        {"another user's", Local(10, 0, 0), subida, true, subida},
+        {"for a moment 10 minutes before", Local(9, 50, 30), subida, false, subida},
+        {"for a moment after", Local(10, 1, 0), subida, false, subida},
+        {"written 10 minutes before", Local(10, 0, 0), Local(9, 50, 30), false, subida},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.de_otro && ::geteuid() != 0) {
+            std::printf("Se omite «%s»: un archivo de otro usuario necesita root.\n", c.que);
+            continue;
+        }
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove_all(raices_.proc);
+        ProcesoDesde(4321, Local(9, 59, 0));
+        Escribir(raices_.proc / "4321" / "status",
+                 "Name:\tpppd\nUid:\t" + std::to_string(::geteuid()) + "\t0\t0\t0\n");
+        const fs::path nota = spool_ / (std::string(kPrefijoContesto) + "ppp0");
+        Escribir(nota, std::to_string(static_cast<long long>(c.contesto)) + "\n");
+        if (c.de_otro) ASSERT_EQ(::chown(nota.c_str(), 65534, 65534), 0);
+        const timespec veces[2] = {{c.escrita, 0}, {c.escrita, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, nota.c_str(), veces, 0), 0);
+        const ResultadoGancho r = Subir(subida);
+        ASSERT_TRUE(r.escrito) << r.problema;
+        EXPECT_EQ(LeerNombreArchivoEnlace(r.archivo.filename().string())->inicio,
+                  CivilDe(c.inicio));
+        EXPECT_EQ(fs::exists(nota), c.de_otro); // read once; another's is not the hook's to remove
+        Bajar(subida + 60, AlBajar(Entorno(), "60", "0", "0"));
+    }
+}
+
+// What earlier runs left: the open file of a pppd that died without its ip-down does not stop
+// a later pppd with the same number from recording its link-up; a temporary file of a hook run
+// killed before naming it goes once it is an hour old.
+TEST_F(Gancho, LoQueDejaronEjecucionesAnterioresNoEstorba) {
+    ProcesoDesde(4321, Local(9, 0, 0));
+    ASSERT_TRUE(Subir(Local(9, 0, 10)).escrito);
+    // That pppd was killed; hours later another gets its number.
+    ProcesoDesde(4321, Local(10, 0, 0));
+    const fs::path viejo = spool_ / ".nuevo-0123456789abcdef", reciente = spool_ / ".nuevo-fedc";
+    for (const auto& [p, t] : {std::pair{viejo, Local(8, 0, 0)}, {reciente, Local(9, 59, 0)}}) {
+        Escribir(p, "x");
+        const timespec veces[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), veces, 0), 0);
+    }
+    const ResultadoGancho r = Subir(Local(10, 0, 5));
+    ASSERT_TRUE(r.escrito) << r.problema;
+    EXPECT_EQ(Archivos(), (std::vector<std::string>{".nuevo-fedc",
+                                                    "enlace-20261214090010-ppp0-4321.log",
+                                                    "enlace-20261214100005-ppp0-4321.log"}));
+    ASSERT_TRUE(Bajar(Local(10, 5, 5), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    EXPECT_TRUE(EnlaceCerrado(Contenido(r.archivo)));
+    EXPECT_FALSE(EnlaceCerrado(Contenido(Ruta("enlace-20261214090010-ppp0-4321.log"))));
 }
 
 } // namespace

@@ -210,6 +210,7 @@ TEST_F(FinLlamada, ElMedidorMuestraLoQueSeRegistra) {
         ASSERT_EQ(log.Count(), 1);
 
         cLlamada medidor(dir_ / "Tarifas.Dat");
+        medidor.Load(); // as the meter does when it is switched on
         OpcionesMedidor opciones;
         Rearmes rearmes;
         const TickMedidor t =

@@ -40,6 +40,7 @@ protected:
         EscribirTabla(dir_ / "Tarifas.Dat",
                       {TarifaEjemplo(), Gratis("10DIA"), Gratis("50DIA"), Gratis("10NOCHE"),
                        Gratis("50NOCHE"), TarifaPlana("Plana", "6")});
+        llamada_.Load(); // as the meter does when it is switched on
     }
     TickMedidor Tick(FechaHora inicio, FechaHora ahora, const Asignacion& a,
                      const std::string& queda_actual = "") {
@@ -251,6 +252,56 @@ TEST_F(Medidor, CuentaTiempoRealAlCambiarLaHora) {
             EXPECT_FLOAT_EQ(llamada_.importe(), s * 0.1f);
         }
     }
+}
+
+// The meter charges a Saturday-night call over the change of the clock at Saturday's reduced
+// price until Saturday's reduced period ends, for the real time it has lasted, tick by tick,
+// as the register will record it. "Sabado": Saturday reduced at 7.5 a minute, Sunday at
+// 6.12345, fee 10 with 1 min included: n real minutes cost 10 + (n - 1) x 7.5.
+TEST_F(Medidor, UnSabadoNocheSigueSiendoSabadoTrasElCambioDeHora) {
+    EscribirTabla(dir_ / "Tarifas.Dat",
+                  {TarifaEjemplo(), TarifaEjemplo("Sabado")
+                                        .Franja(kSabR, "7.5", H(14, 0), H(7, 59, 59))
+                                        .Franja(kFesR, "6.12345", H(0, 0), H(23, 59, 59))});
+    llamada_.Load();
+    const Asignacion sabado{"MiProveedor", "Sabado", "Ninguno"};
+    struct Caso {
+        const char* zona;
+        FechaHora inicio;
+        int minutos; // real minutes since the start at which the meter ticks
+        const char* coste;
+    } casos[] = {
+        // 03:30 summer time: 210 min, 10 + 209 x 7.5 = 1577.5.
+        {kMadrid, F(2026, 3, 28, 23, 0), 210, "1577,50"},
+        // 04:00 winter time: 360 min, 10 + 359 x 7.5 = 2702.5.
+        {kMadrid, F(2026, 10, 24, 23, 0), 360, "2702,50"},
+        // An hour after the repeated one (03:00 winter time): 300 min, 10 + 299 x 7.5 = 2252.5.
+        {kMadrid, F(2026, 10, 24, 23, 0), 300, "2252,50"},
+        {kNuevaYork, F(2026, 10, 31, 23, 0), 360, "2702,50"},
+        {kSidney, F(2026, 10, 3, 23, 0), 210, "1577,50"},
+        // No change: 270 min, 10 + 269 x 7.5 = 2027.5.
+        {kUtc, F(2026, 3, 28, 23, 0), 270, "2027,50"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.inicio.TextoIso() + " +" +
+                     std::to_string(c.minutos) + " min");
+        const Zona zona(c.zona);
+        const FechaHora ahora = CivilDe(LecturasDe(c.inicio).primera + c.minutos * 60);
+        const TickMedidor t = Tick(c.inicio, ahora, sabado);
+        EXPECT_EQ(t.duracion.ConvSegundos(), c.minutos * 60);
+        EXPECT_EQ(t.coste_texto, c.coste);
+        EXPECT_EQ(t.tarifa_texto, "Reducida");
+    }
+}
+
+// A tick prices with the table the meter loaded and does not look at the file: a table saved
+// meanwhile is used from the next load (the next call, or the window's activation).
+TEST_F(Medidor, ElTickNoReleeLaTabla) {
+    EXPECT_EQ(Tick(600, kPlana).coste_texto, "60,00"); // 10 min at 6
+    EscribirTabla(dir_ / "Tarifas.Dat", {TarifaEjemplo(), TarifaPlana("Plana", "12")});
+    EXPECT_EQ(Tick(600, kPlana).coste_texto, "60,00");
+    llamada_.Load();
+    EXPECT_EQ(Tick(600, kPlana).coste_texto, "120,00"); // 10 min at 12
 }
 
 // Without "BonoNet" the bono alert reads what lBonoQueda shows now, and the ledger is not given

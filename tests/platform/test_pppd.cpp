@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/archivo.h"
@@ -491,6 +494,80 @@ TEST_F(PppdFalso, UnPppdDeRootNoSePuedeColgarYSeDiceConSuEntrada) {
     Proceso(500, "pppd", {"pppd", "call", "arranque"}, 1, 'S', 0);
     o.usuario = 0;
     EXPECT_EQ(Pppd(o).ColgarTodas(), "");
+}
+
+// Another user's dial is that user's call, on that user's meter: not shown here, unless this
+// register takes every user's calls. Root's pppd (started from no session) is anyone's, and
+// root's meter sees every call.
+TEST_F(PppdFalso, LaLlamadaDeOtroUsuarioSeVeSoloSiElRegistroEsDeTodos) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"pppd", "call", "mia"}, 1, 'S', 1000);
+    Proceso(500, "pppd", {"pppd", "call", "suya"}, 1, 'S', 1001);
+    Proceso(600, "pppd", {"pppd", "call", "arranque"}, 1, 'S', 0);
+    const struct {
+        long usuario;
+        std::optional<bool> todas;
+        const char* visto;
+    } casos[] = {
+        {1000, false, "mia:3 arranque:3 "},
+        {1001, false, "suya:3 arranque:3 "},
+        {1000, true, "mia:3 suya:3 arranque:3 "},
+        {0, false, "mia:3 suya:3 arranque:3 "},
+    };
+    for (const auto& c : casos) {
+        OpcionesPppd o = Opciones();
+        o.usuario = c.usuario;
+        o.todas_las_llamadas = c.todas;
+        Pppd p(o);
+        EXPECT_EQ(Texto(Ver(p)), c.visto) << c.usuario << (c.todas.value_or(false) ? " todas" : "");
+    }
+}
+
+// While its own dial is pppd's front process, the meter notes for the hook when the line
+// answered: the first write of the interface's pid file with that process's number. Not while
+// the hook's logging is off (nothing would take it); a note no hook took goes once stale.
+TEST_F(PppdFalso, ElMarcadoPropioAnotaCuandoContestoLaLinea) {
+    InstalarGancho();
+    Escribir(raices_.etc / "peers" / "casa", "");
+    const fs::path nota = raices_.spool / (std::string(kPrefijoContesto) + "ppp0");
+    const std::time_t contesto = std::time(nullptr) - 20;
+    const auto pid_escrito = [&](long pid, std::time_t t) {
+        Escribir(raices_.run / "ppp0.pid", std::to_string(pid) + "\n");
+        const timespec veces[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (raices_.run / "ppp0.pid").c_str(), veces, 0), 0);
+    };
+    for (const bool registro : {true, false}) {
+        SCOPED_TRACE(registro ? "logging on" : "logging off");
+        fs::remove(nota);
+        fs::remove(raices_.run / "ppp0.pid");
+        fs::remove(raices_.spool / kArchivoSinLogPppd);
+        if (!registro) Escribir(raices_.spool / kArchivoSinLogPppd, "");
+        Pppd p(Opciones());
+        ASSERT_TRUE(p.Marcar("casa").iniciado);
+        const long pid = 9000 + static_cast<long>(ejecutados_.size());
+        Proceso(pid, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+        p.Lista();
+        EXPECT_FALSE(fs::exists(nota)); // the line has not answered
+        pid_escrito(999, contesto);     // another pppd's
+        p.Lista();
+        EXPECT_FALSE(fs::exists(nota));
+        pid_escrito(pid, contesto);
+        p.Lista();
+        ASSERT_EQ(fs::exists(nota), registro);
+        if (!registro) continue;
+        EXPECT_EQ(LeerArchivo(nota).value_or(""), std::to_string(contesto) + "\n");
+        // Written again as pppd leaves the front: the note keeps the first.
+        pid_escrito(pid, contesto + 20);
+        p.Lista();
+        EXPECT_EQ(LeerArchivo(nota).value_or(""), std::to_string(contesto) + "\n");
+        // No hook took it: it goes once stale.
+        const std::time_t viejo = std::time(nullptr) - 600;
+        const timespec veces[2] = {{viejo, 0}, {viejo, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, nota.c_str(), veces, 0), 0);
+        p.Lista();
+        EXPECT_FALSE(fs::exists(nota));
+        Terminar(pid);
+    }
 }
 
 TEST_F(PppdFalso, FueraDelGrupoDipSeDiceQueFaltaDondeIriaLaLista) {

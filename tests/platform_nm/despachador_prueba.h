@@ -60,6 +60,10 @@ public:
         e.insert("PATH", QString::fromStdString(bin_.string()) + ":" + e.value("PATH"));
         e.insert("BRIVALON_PRUEBA_SPOOL", QString::fromStdString(spool_.string()));
         e.insert("BRIVALON_PRUEBA_SYS", QString::fromStdString(sys_.string()));
+        // The hook's record of open links, and pppd's pid files: a folder of the test's.
+        const std::filesystem::path run = spool_.parent_path() / "run";
+        std::filesystem::create_directories(run);
+        e.insert("BRIVALON_PRUEBA_RUN", QString::fromStdString(run.string()));
         e.insert("NM_DISPATCHER_ACTION", QString::fromStdString(accion));
         e.insert("CONNECTION_ID", QString::fromStdString(id));
         e.insert("CONNECTION_UUID", QString::fromStdString(uuid));

@@ -344,5 +344,45 @@ TEST_F(NetworkManagerPrueba, LosModemsSonLosDeModemManagerOLosDispositivosDeLasC
     EXPECT_EQ(modems->front().clave, "/sys/devices/pci0000:00/usb1/1-2");
 }
 
+// A DSL or Bluetooth user has no modem: their connections are the entries, and there is no
+// modem to ask for. Mobile broadband needs its modem: with no device it still has none.
+class NetworkManagerSinModem : public NetworkManagerPrueba {
+protected:
+    void SetUp() override {
+        if (!bus_.Falta().empty()) GTEST_SKIP() << "Sin bus de prueba: " << bus_.Falta();
+        ASSERT_TRUE(bus_.Arrancar(kServicioNm, prueba::PlantillaNm("nm_prueba.py")));
+    }
+};
+
+TEST_F(NetworkManagerSinModem, PppoeYBluetoothNoNecesitanModem) {
+    const struct {
+        const char* id;
+        const char* tipo;
+        const char* bt;
+        bool con_entrada; // besides the ones before it
+    } conexiones[] = {
+        {"Movil", "gsm", "", false},
+        {"ADSL", "pppoe", "", true},
+        {"Telefono", "bluetooth", "dun", true},
+    };
+    for (const auto& c : conexiones) {
+        SCOPED_TRACE(c.id);
+        Conexion(c.id, c.tipo, 0, c.bt, QStringLiteral(""));
+        auto nm = Backend();
+        const auto modems = nm->Modems();
+        ASSERT_TRUE(modems);
+        if (!c.con_entrada) {
+            EXPECT_TRUE(modems->empty());
+            continue;
+        }
+        ASSERT_EQ(modems->size(), 1u);
+        EXPECT_EQ(modems->front().clave, kClaveSinModem);
+        EXPECT_EQ(nm->RutaLog(modems->front().clave), spool_.string());
+        const auto entradas = nm->Entradas();
+        ASSERT_TRUE(entradas);
+        EXPECT_NE(std::find(entradas->begin(), entradas->end(), c.id), entradas->end());
+    }
+}
+
 } // namespace
 } // namespace brivalon

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +32,7 @@
 #include "platform/pppd.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/miembro_dip.h"
 #include "support/tabla_prueba.h"
 
 namespace brivalon {
@@ -248,6 +251,95 @@ TEST_F(PppdSustituto, DosEnlacesALaVezCadaUnoSuLlamadaYSuArchivo) {
     EXPECT_EQ(tarifas,
               (std::map<std::string, std::string>{{"casa", "Otra"}, {"trabajo", "Metropolitana"}}));
     EXPECT_TRUE(Archivos().empty()); // taken, then removed
+}
+
+// Another member of the dial-up group holds a lock on the call's file, or renames it, while
+// the call is up: pppd's ip-down still closes it (root's hook never waits on them), and the
+// call is recorded once.
+TEST_F(PppdSustituto, OtroMiembroDeDipNoDetieneElIpDownNiPierdeLaLlamada) {
+    const prueba::MiembroDip otro;
+    if (!otro.Falta().empty()) GTEST_SKIP() << "Se omite: " << otro.Falta();
+    otro.Compartir(r_ / "spool", r_);
+    using Sosten = prueba::MiembroDip::Sosten;
+    const struct {
+        const char* que;
+        int bloqueo; // 0: renames it instead
+    } casos[] = {
+        {"a shared lock", LOCK_SH},
+        {"an exclusive lock", LOCK_EX},
+        {"a rename", 0},
+    };
+    Peer("casa", "ipparam casa");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Pppd p(Opciones());
+        ASSERT_TRUE(p.Marcar("casa").iniciado);
+        Orden("casa", "contestar");
+        Esperar(p, Estados({kArriba}), "connected");
+        EsperarArchivos(1, 0);
+        const fs::path archivo = Archivos().at(0);
+        std::unique_ptr<Sosten> sosten;
+        if (c.bloqueo) {
+            const int modo = c.bloqueo;
+            sosten = std::make_unique<Sosten>(otro, [archivo, modo] {
+                const int fd = ::open(archivo.c_str(), O_RDONLY);
+                return fd >= 0 && ::flock(fd, modo) == 0;
+            });
+            ASSERT_TRUE(sosten->Listo());
+        } else {
+            ASSERT_EQ(otro.Hacer([&] {
+                return ::rename(archivo.c_str(), (r_ / "spool" / "x.txt").c_str()) == 0;
+            }),
+                      0);
+        }
+        Orden("casa", "colgar");
+        Esperar(p, Estados({}), "pppd gone");
+        EsperarArchivos(1, 1); // closed, with the lock still held
+        const PasoLog paso = Pasada();
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        ASSERT_EQ(registro_.Count(), 1);
+        EXPECT_EQ(registro_.Conexion(0), "casa");
+        sosten.reset();
+        fs::remove(datos_ / "RegDat.log");
+        registro_ = Log();
+        for (const fs::path& f : Archivos()) fs::remove(f);
+    }
+}
+
+// The meter's own dial leaves the front with updetach: pppd writes its pid file when the line
+// answers and again just before ip-up, 20 s later here. The call starts when the line answered,
+// as the meter saw it, not when the link came up.
+TEST_F(PppdSustituto, ElMarcadoPropioSeApuntaDesdeQueContestoLaLinea) {
+    Peer("casa", "ipparam casa");
+    Escribir(r_ / "ctl" / "casa.espera-login", "");
+    Pppd p(Opciones());
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    Orden("casa", "contestar");
+    const fs::path pid = r_ / "run" / "ppp0.pid";
+    for (int i = 0; i < 1500 && !fs::exists(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(pid));
+    const std::time_t contesto = std::time(nullptr) - 20;
+    const timespec veces[2] = {{contesto, 0}, {contesto, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, pid.c_str(), veces, 0), 0);
+    Esperar(
+        p,
+        [&](const std::vector<ConexionActiva>&) {
+            return fs::exists(r_ / "spool" / (std::string(kPrefijoContesto) + "ppp0"));
+        },
+        "the answer noted");
+    Orden("casa", "login");
+    Esperar(p, Estados({kArriba}), "connected");
+    EsperarArchivos(1, 0);
+    const FechaHora esperado = CivilDe(contesto);
+    EXPECT_EQ(LeerNombreArchivoEnlace(Archivos().at(0).filename().string())->inicio, esperado);
+    Orden("casa", "colgar");
+    Esperar(p, Estados({}), "pppd gone");
+    EsperarArchivos(1, 1);
+    const PasoLog paso = Pasada();
+    ASSERT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(registro_.Count(), 1);
+    EXPECT_EQ(registro_.Inicio(0), esperado);
 }
 
 TEST_F(PppdSustituto, PersistCadaSubidaEsOtraLlamadaYLaLineaCaidaNoSeMide) {

@@ -24,6 +24,7 @@
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/tabla_prueba.h"
+#include "support/zona.h"
 
 namespace brivalon {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(LectorLog, UnaSeccionCompletaConSuApunte) {
         EXPECT_EQ(log.Tipo(0), 1);
         EXPECT_EQ(log.Tarifa(0), "Otra");
         EXPECT_EQ(log.Conexion(0), "MiProveedor");
-        EXPECT_EQ(log.Reservada(0), "");
+        EXPECT_EQ(log.Reservada(0), "Ninguno"); // the discount, kept for repricing
         EXPECT_EQ(log.Bono(0), 0);
         EXPECT_EQ(log.Recibidos(0), 2); // 1536 / 1024 = 1.5, to even 2
         EXPECT_EQ(log.Enviados(0), 2);  // 2560 / 1024 = 2.5, to even 2
@@ -572,6 +573,174 @@ TEST_F(LectorLog, DateConexionEsElSelloDeLaUltimaApertura) {
     }
     Log sin_nombre;
     EXPECT_EQ(sin_nombre.DateConexion(), sin_sello);
+}
+
+// --- Repricing keeps each call's discount --------------------------------------------------
+
+// A month of calls of every kind of discount, taken from the modem log and then repriced with
+// nothing changed: every cost stays as recorded. One full 10DIA bono (10 hours).
+//   15 March "Ninguno", Metropolitana 10:00:30-10:05:30: fee 10 + 4 min at 20 = 90.
+//   16 March "BonoNet", Metropolitana, 5 min on the bono: 0.
+//   17 March no journal item and no entry: priced with the ledger, 10 min on the bono: 0.
+//   18 March "Ninguno", Otra, 5 min at 6 = 30.
+// The ledger is left with 10:00:00 - 15 min = 09:45:00 after the pass and after repricing.
+// The fifth call, on 19 March (a Friday) from 23:50 to 00:10 on the 20th, runs in every zone at
+// the reduced 8 with no bono time: fee 10 + 19 min x 8 = 162.
+TEST_F(LectorLog, RecalcularUnMesConservaLosCostesYLosDescuentos) {
+    for (const char* z : {kMadrid, kNuevaYork, kSidney, kUtc}) {
+        SCOPED_TRACE(z);
+        const Zona zona(z);
+        std::filesystem::remove(registro_);
+        log_ = Log();
+        Preparar(log_);
+        bono_ = cBono();
+        UnBono("10:00:00");
+        const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
+        const int minutos[] = {5, 5, 10, 5};
+        colConexion diario;
+        diario.Add(dias[0] + 36000, "Metropolitana", "Ninguno", "Casa");
+        diario.Add(dias[1] + 36000, "Metropolitana", "BonoNet", "Casa");
+        diario.Add(dias[3] + 36000, "Otra", "Ninguno", "Casa");
+        std::string texto;
+        for (int i = 0; i < 4; ++i) {
+            const FechaHora uso = dias[i] + 36000; // 10:00:00
+            texto += Seccion(uso, uso + 30, uso + 30 + minutos[i] * 60);
+        }
+        const FechaHora noche = F(1999, 3, 19, 23, 50);
+        diario.Add(noche - 30, "Metropolitana", "Ninguno", "Casa");
+        texto += Seccion(noche - 30, noche, noche + 20 * 60);
+        Escribir(texto);
+        ASSERT_TRUE(log_.AnadirLog(bono_, festivos_, diario).exito);
+        ASSERT_EQ(log_.Count(), 5);
+        const char* importes[] = {"90", "0", "0", "30", "162"};
+        const char* descuentos[] = {"Ninguno", "BonoNet", "", "Ninguno", "Ninguno"};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log_.importe(i), importes[i]);
+            EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+        }
+        EXPECT_EQ(bono_.tiempo(0), "09:45:00");
+
+        const Recalculo r = log_.ModificarLog(bono_, festivos_);
+        EXPECT_EQ(r.recalculadas, 5);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log_.importe(i), importes[i]);
+            EXPECT_EQ(log_.Reservada(i), descuentos[i]);
+        }
+        EXPECT_EQ(bono_.tiempo(0), "09:45:00");
+    }
+}
+
+// A register of an earlier version keeps no discount (the reserved field is blank): it reads
+// as it was and reprices as it always has, every call with the ledger. The same four calls:
+// 5 + 5 + 10 + 5 min, all on the bono at no cost, 25 min used: 09:35:00 left.
+TEST_F(LectorLog, UnRegistroSinDescuentosSeRecalculaComoAntes) {
+    UnBono("10:00:00");
+    const FechaHora dias[] = {F(1999, 3, 15), F(1999, 3, 16), F(1999, 3, 17), F(1999, 3, 18)};
+    const char* duraciones[] = {"00:05:00", "00:05:00", "00:10:00", "00:05:00"};
+    const char* tarifas[] = {"Metropolitana", "Metropolitana", "", "Otra"};
+    const char* recordados[] = {"90", "0", "0", "30"};
+    for (int i = 0; i < 4; ++i)
+        log_.AnadirItem(dias[i], H(10, 0, 30), duraciones[i], recordados[i], 0, tarifas[i], "Casa",
+                        "", 0, 1, 1);
+    log_.SalvarLog();
+    Log leido;
+    Preparar(leido);
+    ASSERT_EQ(leido.CargarLog().llamadas, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(leido.importe(i), recordados[i]);
+        EXPECT_EQ(leido.Reservada(i), "");
+    }
+    leido.ModificarLog(bono_, festivos_);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(leido.importe(i), "0");
+        EXPECT_EQ(leido.Bono(i), -1);
+    }
+    EXPECT_EQ(bono_.tiempo(0), "09:35:00");
+}
+
+// --- Calls of 100 hours or more ------------------------------------------------------------
+
+// The duration field holds 8 characters: a duration that fits is kept as it is; one of 100
+// hours or more is kept in hours and minutes, rounded to the nearest minute (halves to even),
+// and reads back as that minute.
+TEST(DuracionGuardada, LasDeCienHorasOMasSeGuardanEnMinutos) {
+    struct Caso {
+        const char* duracion;
+        const char* guardada;
+        bool redondeada;
+        int32_t segundos_leidos;
+    } casos[] = {
+        {"00:05:30", "00:05:30", false, 330},
+        {"99:59:59", "99:59:59", false, 359999},
+        {"100:00:00", "100:00", false, 360000},
+        // 123 h 45 min 59 s: 445559 s, nearest minute 7426 (123:46): 445560 s.
+        {"123:45:59", "123:46", true, 445560},
+        {"123:45:29", "123:45", true, 445500},
+        // Halves to even: 7425.5 min to 7426, 7426.5 min to 7426.
+        {"123:45:30", "123:46", true, 445560},
+        {"123:46:30", "123:46", true, 445560},
+        {"1000:00:01", "1000:00", true, 3600000},
+        // The longest a duration text holds: 32767:59:59 would round to 32768:00, which no
+        // duration text holds, so it goes down to 32767:59 (117964740 s).
+        {"32767:59:59", "32767:59", true, 117964740},
+        {"-100:00:30", "-100:00", true, -360000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.duracion);
+        bool redondeada = !c.redondeada;
+        EXPECT_EQ(DuracionGuardada(c.duracion, redondeada), c.guardada);
+        EXPECT_EQ(redondeada, c.redondeada);
+        const Log::Registro r =
+            Log::Componer(F(2026, 1, 5), H(10, 0), c.duracion, "1", 0, "Otra", "", "", 0, 0, 0);
+        Log log;
+        log.AnadirItem(F(2026, 1, 5), H(10, 0), c.duracion, "1", 0, "Otra", "", "", 0, 0, 0);
+        EXPECT_EQ(Bytes(r), Bytes(log.RegistroEn(0)));
+        EXPECT_EQ(cTiempo::SegundosDe(log.Duracion(0)), c.segundos_leidos);
+    }
+}
+
+// A call of 123 h 45 min 59 s of real time, taken from the modem log in every zone (across a
+// change of the clock where the zone has one), is recorded as 123:46, the user is told, and
+// repricing prices the minute it reads back. "Otra" costs 0.1 a second, no fee: 44555.9 when
+// recorded (445559 s), 44556 when repriced (445560 s).
+TEST_F(LectorLog, UnaLlamadaDeMasDeCienHorasSeGuardaRedondeadaYSeAvisa) {
+    struct Caso {
+        const char* zona;
+        FechaHora conecta, cierre;
+    } casos[] = {
+        // 20 October 10:00 + 123:45:59 is 25 October 13:45:59 on a clock that did not change;
+        // the clock went back an hour on the 25th (an hour forward in Sydney on 4 October).
+        {kMadrid, F(2026, 10, 20, 10, 0), F(2026, 10, 25, 12, 45, 59)},
+        {kNuevaYork, F(2026, 10, 27, 10, 0), F(2026, 11, 1, 12, 45, 59)},
+        {kSidney, F(2026, 9, 29, 10, 0), F(2026, 10, 4, 14, 45, 59)},
+        {kUtc, F(2026, 10, 20, 10, 0), F(2026, 10, 25, 13, 45, 59)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.zona);
+        const Zona zona(c.zona);
+        std::filesystem::remove(registro_);
+        Log log;
+        Preparar(log);
+        colConexion diario;
+        diario.Add(c.conecta - 30, "Otra", "Ninguno", "Casa");
+        Escribir(Seccion(c.conecta - 30, c.conecta, c.cierre));
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario);
+        ASSERT_TRUE(paso.exito);
+        ASSERT_EQ(log.Count(), 1);
+        EXPECT_EQ(log.Duracion(0), "123:46  ");
+        EXPECT_EQ(log.importe(0), "44555.9");
+        EXPECT_NE(std::find(paso.avisos.begin(), paso.avisos.end(), AvisoRedondeadas(1)),
+                  paso.avisos.end());
+        Log leido;
+        Preparar(leido);
+        ASSERT_EQ(leido.CargarLog().llamadas, 1);
+        EXPECT_EQ(cTiempo::SegundosDe(leido.Duracion(0)), 445560);
+        leido.ModificarLog(bono_, festivos_);
+        EXPECT_EQ(leido.importe(0), "44556");
+    }
 }
 
 } // namespace

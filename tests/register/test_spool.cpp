@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -20,6 +22,7 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"
+#include "core/reloj.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/linea_modem.h"
@@ -34,8 +37,9 @@ using namespace prueba;
 const FechaHora kUso = F(2026, 12, 14, 10, 0, 0), kCierre = kUso + 300;
 
 // What the hook writes at link up, and at link down.
-std::string Subida(FechaHora t, long pid, std::string_view entrada = "Casa") {
-    const std::string marca = "ttyS0 on ppp0 (pppd " + std::to_string(pid) + ")";
+std::string Subida(FechaHora t, long pid, std::string_view entrada = "Casa",
+                   const std::string& iface = "ppp0") {
+    const std::string marca = "ttyS0 on " + iface + " (pppd " + std::to_string(pid) + ")";
     std::string s = LineaModem(t, marca + " in use.");
     if (!entrada.empty()) s += LineaModem(t, "Entrada: " + std::string(entrada));
     return s + LineaModem(t, "Recv: <cr><lf>CONNECT 33600<cr><lf>");
@@ -194,9 +198,11 @@ TEST_F(Spool, LoQueNoEscribioElGanchoSeDejaSinLeerYSeAvisaUnaVez) {
     }
 }
 
-// A file the hook holds locked is left for a later pass; so is the file of a link still up,
-// whose journal item stays.
-TEST_F(Spool, UnArchivoOcupadoOUnEnlaceArribaSeDejanParaMasTarde) {
+// The file of a link still up is left for a later pass, and its journal item stays. A lock on a
+// file tells nothing (anyone of the dial-up group can take one): a finished file is taken while
+// someone holds it; one whose link is gone without its end waits while it is held (the end may
+// be on its way), the user told that another process holds it, and is taken once released.
+TEST_F(Spool, UnEnlaceArribaSeDejaParaMasTardeYUnBloqueoSoloRetrasaLoQueNoHaTerminado) {
     Proceso(4242, "pppd", TrasArranque(kUso) - 20);
     const fs::path abierta = Escribir(Nombre(kUso, 4242), Subida(kUso, 4242));
     diario_.Add(kUso, "Otra", "Ninguno", "Casa");
@@ -207,21 +213,37 @@ TEST_F(Spool, UnArchivoOcupadoOUnEnlaceArribaSeDejanParaMasTarde) {
     EXPECT_TRUE(fs::exists(abierta));
     EXPECT_EQ(log_.DateConexion(), kUso);
 
-    // Another call finished beside it, but locked by the hook: left too.
-    const fs::path otra =
+    const fs::path terminada =
         Escribir(Nombre(kUso + 600, 4343), Subida(kUso + 600, 4343, "") + Bajada(kUso + 900, 4343));
-    EXPECT_EQ(log_.DateConexion(), kUso + 600);
+    const fs::path sin_final = Escribir(Nombre(kUso + 1000, 4444), Subida(kUso + 1000, 4444, ""));
+    EXPECT_EQ(log_.DateConexion(), kUso + 1000);
     {
-        const int fd = ::open(otra.c_str(), O_RDONLY);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        EXPECT_EQ(Pasar().fallo, PasoLog::Fallo::SeccionAbierta);
-        EXPECT_TRUE(fs::exists(otra));
-        ::close(fd);
+        const int a = ::open(terminada.c_str(), O_RDONLY), b = ::open(sin_final.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(a, LOCK_EX), 0);
+        ASSERT_EQ(::flock(b, LOCK_EX), 0);
+        paso = Pasar();
+        EXPECT_TRUE(paso.exito) << paso.problema;
+        EXPECT_EQ(log_.Count(), 1);
+        EXPECT_EQ(log_.Duracion(0), "00:05:00");
+        EXPECT_FALSE(fs::exists(terminada));
+        EXPECT_TRUE(fs::exists(sin_final));
+        ASSERT_EQ(paso.avisos.size(), 1u);
+        EXPECT_NE(paso.avisos[0].find("otro proceso lo tiene bloqueado"), std::string::npos)
+            << paso.avisos[0];
+        EXPECT_EQ(paso.avisos[0].find("no han terminado"), std::string::npos);
+        // Nothing else to take: the pass says why it waits.
+        paso = Pasar();
+        EXPECT_EQ(paso.fallo, PasoLog::Fallo::SeccionAbierta);
+        EXPECT_NE(paso.problema.find("otro proceso lo tiene bloqueado"), std::string::npos)
+            << paso.problema;
+        ::close(a);
+        ::close(b);
     }
     paso = Pasar();
-    EXPECT_TRUE(paso.exito);
-    EXPECT_EQ(log_.Count(), 1);
-    EXPECT_FALSE(fs::exists(otra));
+    EXPECT_TRUE(paso.exito) << paso.problema;
+    EXPECT_EQ(log_.Count(), 2);
+    EXPECT_FALSE(fs::exists(sin_final));
+    if (!paso.copia.empty()) fs::remove(paso.copia);
     EXPECT_TRUE(fs::exists(abierta));
     ASSERT_EQ(diario_.Count(), 1); // the call still up keeps its item; the stale one is gone
     EXPECT_EQ(diario_.Item(1).Conexion(), "Casa");
@@ -258,7 +280,8 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
         Log log;
         Preparar(log);
         const fs::path f =
-            Escribir(Nombre(kUso, c.pid, c.iface), Subida(kUso, c.pid) + LineaModem(kUso + 5, "x"));
+            Escribir(Nombre(kUso, c.pid, c.iface),
+                     Subida(kUso, c.pid, "Casa", c.iface) + LineaModem(kUso + 5, "x"));
         c.vivo();
         if (c.visto) {
             log.EnlacesArriba(kUso + 600);
@@ -278,6 +301,37 @@ TEST_F(Spool, LaLlamadaDeUnPppdMuertoSeCierraCuandoSeVioArribaPorUltimaVez) {
         EXPECT_EQ(paso.copia.parent_path(), datos_);
         fs::remove(paso.copia);
     }
+}
+
+// A pppd killed seconds after its link came up: its call is closed at the last tick the meter
+// saw the link up, with the bytes its interface had counted then. Seeing it each tick costs
+// the disk nothing: the data folder's record is written once a minute.
+TEST_F(Spool, UnPppdMuertoEnSeguidaSeCierraEnElUltimoTickQueLoVio) {
+    Proceso(4242, "pppd", TrasArranque(kUso) - 20);
+    Escribir(Nombre(kUso, 4242), Subida(kUso, 4242));
+    const auto contadores = [&](const char* rx, const char* tx) {
+        fs::create_directories(red_ / "ppp0" / "statistics");
+        std::ofstream(red_ / "ppp0" / "statistics" / "rx_bytes") << rx << '\n';
+        std::ofstream(red_ / "ppp0" / "statistics" / "tx_bytes") << tx << '\n';
+    };
+    contadores("1024", "1024");
+    log_.EnlacesArriba(kUso + 1);
+    const std::string escrito = LeerArchivo(datos_ / Log::kArchivoVistos).value_or("");
+    ASSERT_FALSE(escrito.empty());
+    for (int s = 2; s <= 17; ++s) {
+        contadores(std::to_string(2560 * s).c_str(), std::to_string(1024 * s).c_str());
+        log_.EnlacesArriba(kUso + s);
+    }
+    EXPECT_EQ(LeerArchivo(datos_ / Log::kArchivoVistos).value_or(""), escrito);
+    fs::remove_all(proc_ / "4242");
+    fs::remove_all(red_ / "ppp0");
+    const PasoLog paso = Pasar();
+    ASSERT_TRUE(paso.exito) << paso.problema;
+    ASSERT_EQ(log_.Count(), 1);
+    EXPECT_EQ(log_.Duracion(0), "00:00:17");
+    EXPECT_EQ(log_.Recibidos(0), 42); // 43 520 bytes
+    EXPECT_EQ(log_.Enviados(0), 17);
+    if (!paso.copia.empty()) fs::remove(paso.copia);
 }
 
 // A finished file the meter may not remove is remembered and never imported again. The folder
@@ -318,6 +372,158 @@ TEST_F(Spool, UnArchivoQueNoSePuedeBorrarSeRecuerdaYNoSeVuelveALeer) {
     ASSERT_TRUE(WIFEXITED(estado));
     if (WEXITSTATUS(estado) == 20) GTEST_SKIP() << "no private mount namespace here";
     EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
+
+// Whatever another member of the dial-up group leaves in the folder, a pass never stops at it
+// and never loses the other calls: a name too long for a dated copy's, a record of the last
+// sight of a link far in the future, thousands of files that are not the hook's, more of the
+// hook's files than one pass reads. Each call is recorded once, with its real length.
+TEST_F(Spool, NadaDeLoQueHayaEnLaCarpetaDetieneNiPierdeLasDemasLlamadas) {
+    const FechaHora ahora = kUso + 86400;
+    FijarReloj([&] { return ahora; });
+    struct Caso {
+        const char* que;
+        std::function<void()> preparar;
+        int llamadas; // besides the honest one
+        std::function<void(const Log&, const std::vector<PasoLog>&)> comprobar;
+        bool solo_root = false;
+    };
+    const std::string muerta = Subida(kUso, 4242) + LineaModem(kUso + 5, "x");
+    const Caso casos[] = {
+        {"a dead link's file renamed to a 230-byte name",
+         [&] { Escribir("enlace-" + std::string(220, 'x') + ".log", muerta); }, 1,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             ASSERT_FALSE(pasos[0].copia.empty());
+             EXPECT_EQ(pasos[0].copia.parent_path(), datos_);
+             EXPECT_LE(pasos[0].copia.filename().string().size(), 255u);
+             EXPECT_TRUE(fs::exists(pasos[0].copia));
+         }},
+        {"the last sight of a dead link recorded in the year 2533",
+         [&] {
+             const std::string nombre = Nombre(kUso, 4242);
+             Escribir(nombre, muerta);
+             std::string hex;
+             for (const unsigned char c : nombre) {
+                 char h[3];
+                 std::snprintf(h, sizeof h, "%02x", c);
+                 hex += h;
+             }
+             std::ofstream(datos_ / Log::kArchivoVistos)
+                 << hex << ' ' << F(2533, 10, 8, 0, 0, 0).Segundos() << '\n';
+         },
+         1,
+         [&](const Log& log, const std::vector<PasoLog>& pasos) {
+             EXPECT_EQ(log.Duracion(0), "24:00:00"); // until now, no later
+             ASSERT_FALSE(pasos[0].copia.empty());
+             EXPECT_TRUE(fs::exists(pasos[0].copia));
+             for (const std::string& a : pasos[0].avisos)
+                 EXPECT_EQ(a.find("2533"), std::string::npos) << a;
+         }},
+        {"2000 empty files of another user",
+         [&] {
+             for (int i = 0; i < 2000; ++i) {
+                 const fs::path p = Escribir(Nombre(kUso - 60 - i, 9000 + i), "");
+                 ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+             }
+         },
+         0,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             ASSERT_EQ(pasos[0].avisos.size(), 1u);
+             EXPECT_NE(pasos[0].avisos[0].find("2000 archivos"), std::string::npos)
+                 << pasos[0].avisos[0];
+         },
+         true},
+        {"300 finished calls of the hook",
+         [&] {
+             for (int i = 0; i < 300; ++i) {
+                 const FechaHora t = kUso - 600 * (i + 1);
+                 Escribir(Nombre(t, 6000 + i), Subida(t, 6000 + i) + Bajada(t + 300, 6000 + i));
+             }
+         },
+         300,
+         [&](const Log&, const std::vector<PasoLog>& pasos) {
+             EXPECT_GT(pasos.size(), 1u) << "one pass read them all";
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.solo_root && ::getuid() != 0) {
+            std::printf("Se omite «%s»: los archivos de otro usuario necesitan root.\n", c.que);
+            continue;
+        }
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(datos_))
+            if (e.path().filename() != "Tarifas.Dat") fs::remove(e.path());
+        Log log;
+        Preparar(log);
+        bono_ = cBono();
+        diario_ = colConexion();
+        c.preparar();
+        Escribir(Nombre(kUso + 7200, 4343), Subida(kUso + 7200, 4343) + Bajada(kUso + 7500, 4343));
+        std::vector<PasoLog> pasos;
+        for (int i = 0; i < 10; ++i) {
+            PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+            if (!paso.exito) break;
+            pasos.push_back(std::move(paso));
+        }
+        if (pasos.empty()) {
+            ADD_FAILURE() << "no pass took anything";
+            continue;
+        }
+        EXPECT_EQ(log.Count(), c.llamadas + 1);
+        std::set<std::string> claves;
+        for (int i = 0; i < log.Count(); ++i) claves.insert(Log::Clave(log.RegistroEn(i)));
+        EXPECT_EQ(claves.size(), static_cast<size_t>(log.Count())) << "a call recorded twice";
+        c.comprobar(log, pasos);
+    }
+    FijarReloj({});
+}
+
+// pppd names the user who started it, and the hook writes that name into the link file: each
+// user's meter takes only its user's calls (and those that name no one, or root, whose pppd
+// started from no login session), and leaves the others' in the folder for their meters. A
+// household that shares one register says so with a file in the data folder: it takes them all.
+TEST_F(Spool, CadaMedidorTomaSoloLasLlamadasDeSuUsuario) {
+    const char* usuarios[] = {"ana", "beto", "", "root"};
+    struct Caso {
+        const char* medidor;
+        bool compartido;
+        std::set<std::string> tomadas; // by entry: each file's entry is its user ("-": none)
+    };
+    const Caso casos[] = {
+        {"ana", false, {"ana", "-", "root"}},
+        {"beto", false, {"beto", "-", "root"}},
+        {"ana", true, {"ana", "beto", "-", "root"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.medidor) + (c.compartido ? ", shared" : ""));
+        for (const auto& e : fs::directory_iterator(spool_)) fs::remove(e.path());
+        fs::remove(datos_ / "RegDat.log");
+        fs::remove(datos_ / Log::kArchivoCompartido);
+        if (c.compartido) std::ofstream(datos_ / Log::kArchivoCompartido).close();
+        std::map<std::string, fs::path> archivos;
+        for (int i = 0; i < 4; ++i) {
+            const FechaHora t = kUso + 600 * i;
+            const std::string u = usuarios[i], entrada = u.empty() ? "-" : u;
+            std::string texto = Subida(t, 4000 + i, entrada);
+            if (!u.empty()) texto += LineaModem(t, "Usuario: " + u);
+            archivos[entrada] = Escribir(Nombre(t, 4000 + i), texto + Bajada(t + 60, 4000 + i));
+        }
+        Log log;
+        Preparar(log);
+        OpcionesSpool o{static_cast<unsigned>(::getuid()), proc_, red_};
+        o.usuario = c.medidor;
+        log.Spool(o);
+        const PasoLog paso = log.AnadirLog(bono_, festivos_, diario_);
+        ASSERT_TRUE(paso.exito) << paso.problema;
+        std::set<std::string> tomadas;
+        for (int i = 0; i < log.Count(); ++i) tomadas.insert(log.Conexion(i));
+        EXPECT_EQ(tomadas, c.tomadas);
+        EXPECT_EQ(log.Count(), static_cast<int>(c.tomadas.size()));
+        for (const auto& [entrada, archivo] : archivos)
+            EXPECT_EQ(fs::exists(archivo), !c.tomadas.count(entrada)) << entrada;
+        EXPECT_TRUE(paso.avisos.empty()); // another user's call is nothing to tell
+    }
 }
 
 } // namespace

@@ -897,7 +897,7 @@ TEST_F(VentanaPrincipal, SinModemTerminaConElMensaje) {
     ASSERT_EQ(avisos_.size(), 1u);
     EXPECT_EQ(avisos_[0].titulo, "Atencion");
     EXPECT_EQ(avisos_[0].texto,
-              "No tiene ningun modem instaladoInstale uno y vuelva a ejecutar el programa");
+              "No tiene ningun modem instalado. Instale uno y vuelva a ejecutar el programa.");
 }
 
 TEST_F(VentanaPrincipal, MiniVentanaEnTodosSusCaminos) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -242,8 +244,9 @@ TEST_F(PaginaFestivosTest, NationalHolidaysOfTheYearShownOnce) {
          {F(2025, 1, 1), F(2025, 1, 6), F(2025, 4, 17), F(2025, 4, 18), F(2025, 5, 1),
           F(2025, 8, 15), F(2025, 10, 12), F(2025, 11, 1), F(2025, 12, 6), F(2025, 12, 8)}},
         {"País Vasco",
-         {F(2025, 1, 1), F(2025, 1, 6), F(2025, 4, 18), F(2025, 4, 21), F(2025, 5, 1),
-          F(2025, 8, 15), F(2025, 10, 12), F(2025, 11, 1), F(2025, 12, 6), F(2025, 12, 8)}},
+         {F(2025, 1, 1), F(2025, 1, 6), F(2025, 4, 17), F(2025, 4, 18), F(2025, 4, 21),
+          F(2025, 5, 1), F(2025, 8, 15), F(2025, 10, 12), F(2025, 11, 1), F(2025, 12, 6),
+          F(2025, 12, 8)}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.region);
@@ -302,6 +305,118 @@ TEST_F(PaginaFestivosTest, RegionKeptInItsOwnFile) {
     ASSERT_EQ(mensajes, 1);
     EXPECT_TRUE(EstadoDePrueba::mensajes.front().texto.contains(QStringLiteral("Atlántida")));
     EXPECT_EQ(LeerArchivo(archivo), std::string("\"Atl\xE1ntida\"\r\n"));
+}
+
+// The Easter days of the region: offered as the region keeps them in most recent years (both
+// in País Vasco), ticked by the user, kept with the region and used by "Añadir festivos
+// nacionales" at once and after the next load. The page says that regions change their choice.
+TEST_F(PaginaFestivosTest, LosDiasDePascuaElegidosSeGuardanConLaRegion) {
+    auto* jueves = tab.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"));
+    auto* lunes = tab.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"));
+    auto* nota = tab.findChild<QLabel*>(QStringLiteral("lNotaRegiones"));
+    ASSERT_TRUE(jueves && lunes && nota);
+    EXPECT_TRUE(nota->text().contains(QStringLiteral("cambian algunos años")));
+    Festivos({});
+    EXPECT_FALSE(jueves->isEnabled()); // no region: nothing to tick
+    Region("País Vasco");
+    EXPECT_TRUE(jueves->isChecked());
+    EXPECT_TRUE(lunes->isChecked());
+    Region("Cataluña");
+    EXPECT_FALSE(jueves->isChecked());
+    EXPECT_TRUE(lunes->isChecked());
+    Region("País Vasco");
+    jueves->click(); // País Vasco without Holy Thursday this year
+    EXPECT_EQ(pagina->Fiestas(), (FiestasRegion{false, true}));
+    EXPECT_EQ(LeerArchivo(carpeta / kArchivoRegion),
+              std::string("\"Pa\xEDs Vasco\"\r\n#FALSE#\r\n#TRUE#\r\n"));
+    cal->setCurrentPage(2025, 4);
+    const auto anadidas = pagina->AnadirNacionales();
+    EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 21)), anadidas.end());
+    EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 17)), anadidas.end());
+
+    QTabWidget otra;
+    ConstruirPaginas(&otra);
+    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    cargada.MostrarFestivos();
+    EXPECT_EQ(cargada.Fiestas(), (FiestasRegion{false, true}));
+    EXPECT_FALSE(otra.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"))->isChecked());
+    EXPECT_TRUE(otra.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"))->isChecked());
+}
+
+// The Monday after a Sunday national holiday is offered where the region moves the holiday's
+// rest (Andalucía: 2 and 7 December 2026, after 1 November and 6 December), marked only when
+// the user confirms it, and moved with its holiday by the copy: in 2027 those holidays fall on
+// Mondays, so nothing takes their place. Madrid gets no offer.
+TEST_F(PaginaFestivosTest, ElLunesTrasUnFestivoEnDomingoSeOfreceYSoloSeMarcaAlConfirmarlo) {
+    auto* texto = tab.findChild<QLabel*>(QStringLiteral("lLunesSugeridos"));
+    auto* confirmar = tab.findChild<QPushButton*>(QStringLiteral("cmdLunesSugeridos"));
+    ASSERT_TRUE(texto && confirmar);
+    Anio(2026);
+    Festivos({F(2026, 11, 1), F(2026, 12, 6)});
+    Region("Madrid");
+    cal->setCurrentPage(2026, 11);
+    EXPECT_TRUE(pagina->LunesSugeridosDelAnio().empty());
+    EXPECT_FALSE(confirmar->isEnabled());
+    Region("Andalucía");
+    EXPECT_EQ(pagina->LunesSugeridosDelAnio(), (std::vector{F(2026, 11, 2), F(2026, 12, 7)}));
+    EXPECT_TRUE(texto->text().contains(QStringLiteral("02/11/2026")));
+    EXPECT_TRUE(texto->text().contains(QStringLiteral("07/12/2026")));
+    EXPECT_TRUE(confirmar->isEnabled());
+    // Offered, not marked: outlined on the calendar without the holiday style.
+    EXPECT_FALSE(ajustes.festivos.Contiene(F(2026, 11, 2)));
+    EXPECT_FALSE(Estilo(2026, 11, 2));
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 12, 7))));
+    guardados = 0;
+    Boton("cmdLunesSugeridos");
+    EXPECT_EQ(Lista(ajustes),
+              (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 11, 2), F(2026, 12, 7)}));
+    EXPECT_TRUE(Estilo(2026, 11, 2));
+    EXPECT_EQ(guardados, 1);
+    EXPECT_FALSE(confirmar->isEnabled());
+    // Unmarked again, it is offered again; in another region it is not.
+    Pulsar(2026, 11, 2);
+    EXPECT_TRUE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    Region("Madrid");
+    EXPECT_FALSE(EsEstiloSugerido(cal->dateTextFormat(QDate(2026, 11, 2))));
+    Region("Andalucía");
+    Boton("cmdLunesSugeridos");
+    Boton("cmdCopiarAño");
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 12, 6), F(2026, 12, 7),
+                                           F(2026, 11, 2), F(2027, 11, 1), F(2027, 12, 6)}));
+}
+
+// Copying to the next year keeps the dates the user marked by hand, also across a new load of
+// the page: Saint George (23 April) marked by hand in Aragón in 2038, where it is Good Friday
+// too, gives both Good Friday 2039 (8 April) and 23 April 2039; a Monday after a Sunday holiday
+// marked by hand is that holiday's rest moved (2 November 2026: nothing in 2027).
+TEST_F(PaginaFestivosTest, CopiarConservaLosDiasMarcadosAMano) {
+    Anio(2038);
+    Festivos({});
+    Region("Aragón");
+    Pulsar(2038, 4, 23);
+    EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
+    QTabWidget otra;
+    ConstruirPaginas(&otra);
+    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    cargada.MostrarFestivos();
+    EXPECT_EQ(cargada.MarcadosAMano(), std::vector{F(2038, 4, 23)});
+    cargada.CopiarAnio();
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2038, 4, 23), F(2039, 4, 8), F(2039, 4, 23)}));
+    EXPECT_EQ(cargada.MarcadosAMano(), (std::vector{F(2038, 4, 23), F(2039, 4, 23)}));
+
+    Anio(2026);
+    Festivos({F(2026, 11, 1)});
+    Pulsar(2026, 11, 2);
+    EXPECT_TRUE(ajustes.festivos.Contiene(F(2026, 11, 2)));
+    Boton("cmdCopiarAño");
+    EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 11, 1), F(2026, 11, 2), F(2027, 11, 1)}));
+    // Unmarking a hand-marked day forgets it.
+    Festivos({F(2039, 4, 23)});
+    EXPECT_EQ(pagina->MarcadosAMano(), (std::vector{F(2038, 4, 23), F(2039, 4, 23)}));
+    Pulsar(2039, 4, 23);
+    EXPECT_TRUE(ajustes.festivos.Fechas().empty());
+    EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
 }
 
 } // namespace

@@ -699,6 +699,15 @@ std::optional<std::vector<Modem>> NetworkManager::Modems() {
         if (!d.controlador.empty()) texto += " (" + d.controlador + ")";
         r.push_back({d.interfaz, texto});
     }
+    // PPPoE and Bluetooth dial-up need no modem: with such a connection the entries are the
+    // connections, and there is no modem to ask for.
+    if (r.empty())
+        for (const Conexion& c : conexiones_)
+            if (c.de_llamada && (c.ajustes.con_pppoe || c.ajustes.tipo == "pppoe" ||
+                                 c.ajustes.tipo == "bluetooth")) {
+                r.push_back({kClaveSinModem, "Conexiones de NetworkManager (sin módem)"});
+                break;
+            }
     return r;
 }
 

@@ -13,7 +13,9 @@
 //   connection (never the Wi-Fi or the wired network). Neither waits for NetworkManager: a dial
 //   it refuses, at once or after trying (no SIM, wrong PIN, no modem, polkit), is told once by
 //   FalloMarcado in Spanish.
-// - Modems: ModemManager's modems when it runs, else the devices of the dial-up connections.
+// - Modems: ModemManager's modems when it runs, else the devices of the dial-up connections;
+//   with none, when a PPPoE or Bluetooth connection needs no modem, one entry that stands for
+//   the connections (kClaveSinModem).
 // - The modem log: the spool folder of per-link files that the dispatcher script writes
 //   through the root hook. As with pppd, an activated connection is reported connected once the
 //   spool shows a link in use since the dial began (the meter stamps the call with the newest
@@ -48,6 +50,8 @@ namespace brivalon {
 
 // The dispatcher script's name in /etc/NetworkManager/dispatcher.d (and pre-down.d).
 inline constexpr const char* kNombreDespachadorNm = "90-brivalon";
+// The key of the one entry Modems() gives for connections that need no modem (PPPoE, Bluetooth).
+inline constexpr const char* kClaveSinModem = "networkmanager";
 
 struct OpcionesNetworkManager {
     // The bus NetworkManager and ModemManager are on; empty: the system bus.
