@@ -135,8 +135,8 @@ Log::Registro& Log::Nuevo() {
 }
 
 void Log::Adoptar(Log&& copia, uint64_t version, int desde) {
+    // What the pass told the user of the spool is not told again.
     avisados_.insert(copia.avisados_.begin(), copia.avisados_.end());
-    if (copia.vistos_en_) vistos_en_ = copia.vistos_en_;
     if (version == version_) {
         registros_ = std::move(copia.registros_);
         en_archivo_ = copia.en_archivo_;
