@@ -62,7 +62,11 @@ std::filesystem::path CarpetaDe(const Argumentos& a) {
         if (d->empty()) throw ErrorUso("La opción --datos necesita una carpeta.");
         return *d;
     }
-    return CarpetaDatos();
+    // The user's own data folder is made on first use, as the meter makes it.
+    std::filesystem::path carpeta = CarpetaDatos();
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta, ec);
+    return carpeta;
 }
 
 } // namespace brivalon::cli

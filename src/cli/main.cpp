@@ -29,6 +29,7 @@ constexpr const char* kUso =
     "  brivalon-cli ajustes [--datos DIR]\n"
     "  brivalon-cli festivos AÑO [--region NOMBRE] [--datos DIR]\n"
     "  brivalon-cli simulador marcar ENTRADA | colgar | estado [--datos DIR]\n"
+    "  brivalon-cli --ayuda | --version\n"
     "\n"
     "INICIO y FIN se escriben \"AAAA-MM-DD HH:MM:SS\". Cada línea del lote es\n"
     "INICIO;FIN[;TARIFA]; FICHERO - es la entrada estándar.\n"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
         if (orden == "simulador") return ComandoSimulador(args, stdout);
         if (orden == "--ayuda" || orden == "-h" || orden == "--help") {
             std::fputs(kUso, stdout);
+            return 0;
+        }
+        if (orden == "--version") {
+            std::printf("brivalon-cli %s\n", BRIVALON_VERSION);
             return 0;
         }
         if (orden.empty()) throw ErrorUso("Falta la orden.");

@@ -234,8 +234,11 @@ namespace {
 // The log of the modem the meter uses, as the system of the data folder reports it; the
 // modem's default log path when it has none yet (the meter writes that one at its start).
 std::filesystem::path LogDelModem(const std::filesystem::path& carpeta) {
-    Plataforma p = CrearPlataforma(ElegirSistema(false, carpeta).tipo, carpeta);
-    // NetworkManager's links are logged in the hook's spool folder, whatever the modem.
+    const TipoSistema tipo = ElegirSistema(false, carpeta).tipo;
+    // pppd's links and NetworkManager's are logged in the hook's spool folder, whatever the
+    // modem, also while none is plugged in.
+    if (tipo == TipoSistema::Pppd) return kCarpetaSpoolPppd;
+    Plataforma p = CrearPlataforma(tipo, carpeta);
     if (!p.modems) return kCarpetaSpoolPppd;
     const auto modems = p.modems->Modems();
     if (!modems || modems->empty())

@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     // The arguments are read before the window system is reached, so that --ayuda and a
     // wrong argument are answered without a display.
     std::vector<std::string> argumentos(argv + 1, argv + argc);
+    for (const std::string& a : argumentos)
+        if (a == "--version") {
+            std::printf("quorvel %s\n", BRIVALON_VERSION);
+            return 0;
+        }
     const OpcionesPrograma opciones = AnalizarOpcionesPrograma(argumentos, false);
     if (opciones.ayuda) {
         std::fputs(kUsoEditor, stdout);

@@ -195,6 +195,7 @@ const char* const kUsoEditor =
     "  --datos CARPETA  edita el archivo de tarifas de CARPETA en lugar del de la carpeta\n"
     "                   de datos del usuario\n"
     "  --encima         mantiene sus ventanas por encima de las demás (como el medidor)\n"
-    "  --ayuda          muestra este texto\n";
+    "  --ayuda          muestra este texto\n"
+    "  --version        muestra la versión del programa\n";
 
 } // namespace brivalon

@@ -9,7 +9,9 @@
  * there, it runs the hook program (`brivalon-ppp fallida`) with pppd's own script environment
  * and that moment in BRIVALON_CONTESTO, and the hook writes the whole call at once.
  *
- * Loaded by pppd with the option "plugin brivalon.so" (in /etc/ppp/options or a peer's file).
+ * Loaded by pppd with the option "plugin brivalon.so" in a peer's file (never in /etc/ppp/options:
+ * pppd dials nothing at all while a plugin that option names is missing or built for another
+ * version of pppd).
  */
 #define _GNU_SOURCE
 

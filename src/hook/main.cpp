@@ -17,10 +17,18 @@
 int main(int argc, char** argv) {
     using namespace brivalon;
     const std::string fase = argc == 2 ? argv[1] : "";
+    constexpr const char* kUso = "Uso: brivalon-ppp subida|bajada|fallida (lo ejecuta pppd desde "
+                                 "/etc/ppp/ip-up.d y /etc/ppp/ip-down.d, y su complemento)\n";
+    if (fase == "--version") {
+        std::printf("brivalon-ppp %s\n", BRIVALON_VERSION);
+        return 0;
+    }
+    if (fase == "--ayuda" || fase == "--help" || fase == "-h") {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
     if (fase != "subida" && fase != "bajada" && fase != "fallida") {
-        std::fputs("Uso: brivalon-ppp subida|bajada|fallida (lo ejecuta pppd desde "
-                   "/etc/ppp/ip-up.d y /etc/ppp/ip-down.d, y su complemento)\n",
-                   stderr);
+        std::fputs(kUso, stderr);
         return 2;
     }
     ::umask(027);

@@ -17,7 +17,8 @@ const char* const kUsoPrograma =
     "                   del usuario\n"
     "  --simulador      usa el simulador de módem y de conexiones en lugar del sistema\n"
     "                   (pppd o NetworkManager)\n"
-    "  --ayuda          muestra este texto\n";
+    "  --ayuda          muestra este texto\n"
+    "  --version        muestra la versión del programa\n";
 
 OpcionesPrograma AnalizarOpcionesPrograma(const std::vector<std::string>& argumentos,
                                           bool con_simulador) {

@@ -1264,12 +1264,7 @@ void fMain::AbrirInternet() {
 void fMain::AbrirAyuda() {
     const auto base = CarpetaPrograma();
     std::filesystem::path ayuda;
-    for (const auto& c : {base / "help", base / ".." / "share" / "brivalon" / "help"
-#ifdef BRIVALON_AYUDA
-                          ,
-                          std::filesystem::path(BRIVALON_AYUDA)
-#endif
-         }) {
+    for (const auto& c : {base / "help", base / ".." / "share" / "brivalon" / "help"}) {
         if (ExisteArchivo(c / "Main.htm")) {
             ayuda = c;
             break;

@@ -45,11 +45,15 @@ void AlRecibirSenal(int) {
 
 int main(int argc, char** argv) {
     using namespace brivalon;
-    // The usage text needs no display.
+    // The usage text and the version need no display.
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--ayuda" || a == "--help" || a == "-h") {
             std::fputs(kUsoPrograma, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("brivalon %s\n", kVersion);
             return 0;
         }
     }

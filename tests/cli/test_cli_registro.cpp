@@ -134,6 +134,21 @@ TEST_F(CliRegistro, LeerLogAddsTheCallsSavesAndDeletesTheLog) {
     EXPECT_EQ(r.salida, std::string(kCabecera) + kFila + fila_otra);
 }
 
+// A new user's first leer-log, before the meter has ever run: the standard data folder is made
+// as the meter makes it, and the call is taken (with no tariff table yet, at no cost).
+TEST_F(CliRegistro, LeerLogMakesTheStandardDataFolderOnFirstUse) {
+    const std::string log = ModemLog(kSeccion);
+    const auto xdg = datos_ / "datos-del-usuario";
+    const auto r = EjecutarCli({"leer-log", "--log", log}, {}, {"XDG_DATA_HOME=" + xdg.string()});
+    ASSERT_EQ(r.codigo, 0) << r.errores;
+    EXPECT_NE(r.errores.find("sin coste"), std::string::npos) << r.errores;
+    EXPECT_TRUE(ExisteArchivo(xdg / "Brivalon" / "RegDat.log"));
+    EXPECT_FALSE(ExisteArchivo(log));
+    const auto listado = EjecutarCli({"registro"}, {}, {"XDG_DATA_HOME=" + xdg.string()});
+    EXPECT_NE(listado.salida.find("2026-12-14;10:00:00;00:05:00;"), std::string::npos)
+        << listado.salida;
+}
+
 TEST_F(CliRegistro, LeerLogOfAnOpenSectionFailsWithThreeAndWritesNothing) {
     std::string abierta(kSeccion);
     abierta.resize(abierta.find("12-14-2026 10:05:00.50")); // no "closed" line yet

@@ -1,9 +1,12 @@
 #!/bin/sh
 # The Debian package, built as a user would build it (dpkg-buildpackage on a clean copy of the
-# source), then lintian, the archive's files, owners, modes and conffiles, the hardening of the
-# programs and their symbols in the -dbgsym package, the manual pages and the metainfo, and, as
+# source, source and binary), then lintian, pppd's relation, a second build in another folder
+# giving the same bytes, the archive's files, owners, modes and conffiles, the hardening of the
+# programs and their symbols in the -dbgsym package, every program's --version, the manual pages,
+# the licence and the metainfo, an install from the build folder under a scratch prefix, and, as
 # root, the life of the package in a scratch root: install, hooks deleted and kept deleted over a
-# reinstall, purge leaving nothing behind.
+# reinstall, the pppd versions it breaks, removal naming the peer files that still load its
+# plugin, purge leaving nothing behind.
 #
 #   prueba_paquete.sh SOURCE WORK
 #
@@ -40,21 +43,40 @@ fi
 
 # ---- Build from a clean copy: nothing of any build folder or of an earlier package build. ----
 rm -rf "$trabajo"
-mkdir -p "$trabajo/brivalon"
-(cd "$fuente" && tar -cf - --exclude='./build*' --exclude='./.git' --exclude='./obj-*' \
-    --exclude='./debian/brivalon' --exclude='./debian/brivalon-dbgsym' \
-    --exclude='./debian/.debhelper' --exclude='./debian/files' --exclude='./debian/*.substvars' \
-    --exclude='./debian/debhelper-build-stamp' .) | tar -xf - -C "$trabajo/brivalon"
+copia() {
+    mkdir -p "$1"
+    (cd "$fuente" && tar -cf - --exclude='./build*' --exclude='./.git' --exclude='./obj-*' \
+        --exclude='./debian/brivalon' --exclude='./debian/brivalon-dbgsym' \
+        --exclude='./debian/.debhelper' --exclude='./debian/files' --exclude='./debian/*.substvars' \
+        --exclude='./debian/debhelper-build-stamp' .) | tar -xf - -C "$1"
+}
 trabajos=${BRIVALON_TRABAJOS:-$(nproc 2>/dev/null || echo 2)}
-if ! (cd "$trabajo/brivalon" &&
-    DEB_BUILD_OPTIONS="parallel=$trabajos" dpkg-buildpackage -us -uc -b) >"$trabajo/construccion.log" 2>&1; then
-    tail -n 40 "$trabajo/construccion.log"
-    echo "FALLO: dpkg-buildpackage (todo en $trabajo/construccion.log)" >&2
-    exit 1
-fi
+construir() {
+    if ! (cd "$1" && DEB_BUILD_OPTIONS="parallel=$trabajos" dpkg-buildpackage -us -uc $2) \
+        >"$1.log" 2>&1; then
+        tail -n 40 "$1.log"
+        echo "FALLO: dpkg-buildpackage (todo en $1.log)" >&2
+        exit 1
+    fi
+}
+copia "$trabajo/brivalon"
+construir "$trabajo/brivalon" ""
 deb=$(ls "$trabajo"/brivalon_*.deb)
 dbgsym=$(ls "$trabajo"/brivalon-dbgsym_*.deb 2>/dev/null || true)
 if [ -z "$dbgsym" ]; then falla "no hay paquete -dbgsym"; fi
+if [ -z "$(ls "$trabajo"/brivalon_*.dsc 2>/dev/null)" ]; then falla "no hay paquete fuente"; fi
+version=$(cd "$trabajo/brivalon" && dpkg-parsechangelog -S Version)
+
+# ---- The same source in another folder, at another depth, its files as new as a fresh
+# checkout's: the same bytes in both packages. ----
+copia "$trabajo/otra/carpeta/brivalon"
+find "$trabajo/otra/carpeta/brivalon" -exec touch {} +
+construir "$trabajo/otra/carpeta/brivalon" -b
+for p in "$deb" "$dbgsym"; do
+    if [ -n "$p" ] && ! cmp "$p" "$trabajo/otra/carpeta/$(basename "$p")"; then
+        falla "$(basename "$p") cambia con la carpeta en que se construye"
+    fi
+done
 
 # ---- lintian: no error, no warning; the one override (the spool folder) still needed. ----
 lintian --show-overrides "$trabajo"/brivalon_*.changes >"$trabajo/lintian.txt" 2>&1 || true
@@ -80,7 +102,7 @@ done <<'EOF'
 -rwxr-xr-x root/root ./etc/ppp/ip-up.d/brivalon
 -rwxr-xr-x root/root ./etc/ppp/ip-down.d/brivalon
 -rwxr-xr-x root/root ./etc/NetworkManager/dispatcher.d/90-brivalon
-lrwxrwxrwx root/root ./etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon
+-rwxr-xr-x root/root ./etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon
 drwxrws--- root/dip ./var/spool/brivalon/
 -rw-r--r-- root/root ./usr/share/applications/brivalon.desktop
 -rw-r--r-- root/root ./usr/share/metainfo/example.brivalon.Brivalon.metainfo.xml
@@ -102,7 +124,9 @@ if [ -s "$trabajo/raros.txt" ]; then falla "permisos o dueños de más: $(cat "$
 
 mkdir -p "$trabajo/control"
 dpkg-deb -e "$deb" "$trabajo/control"
-printf '/etc/NetworkManager/dispatcher.d/90-brivalon\n/etc/ppp/ip-down.d/brivalon\n/etc/ppp/ip-up.d/brivalon\n' \
+printf '%s\n' /etc/NetworkManager/dispatcher.d/90-brivalon \
+    /etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon /etc/ppp/ip-down.d/brivalon \
+    /etc/ppp/ip-up.d/brivalon \
     >"$trabajo/conffiles.esperados"
 if ! sort "$trabajo/control/conffiles" | cmp -s - "$trabajo/conffiles.esperados"; then
     falla "conffiles: $(cat "$trabajo/control/conffiles")"
@@ -114,6 +138,20 @@ for p in qt6-qpa-plugins libqt6svg6 libqt6multimedia6; do
         falla "Depends no nombra $p: $(dpkg-deb -f "$deb" Depends)"
     fi
 done
+# pppd's plugin is tied to the pppd it was built for: the relation dh_ppp gives, the folder of
+# that pppd, and the version pppd checks at load time.
+if [ -r /usr/share/ppp-dev/substvars ]; then
+    rompe=$(sed -n 's/^ppp:Breaks=//p' /usr/share/ppp-dev/substvars | tr ',' '\n' | sed 's/^ *//' | sort)
+    carpeta_pppd=$(sed -n 's/^ppp:PluginDir=//p' /usr/share/ppp-dev/substvars)
+    if [ "$(dpkg-deb -f "$deb" Breaks | tr ',' '\n' | sed 's/^ *//' | sort)" != "$rompe" ]; then
+        falla "Breaks no es la relación de dh_ppp ($rompe): $(dpkg-deb -f "$deb" Breaks)"
+    fi
+    if ! grep -qF -e " .$carpeta_pppd/brivalon.so" "$trabajo/contenido.txt"; then
+        falla "el complemento no está en la carpeta de pppd $carpeta_pppd"
+    fi
+else
+    falla "falta /usr/share/ppp-dev/substvars (ppp-dev)"
+fi
 instalado=$(dpkg-deb -f "$deb" Installed-Size)
 tamano=$(wc -c <"$deb")
 echo "Paquete: $tamano bytes; instalado: $instalado KiB"
@@ -139,6 +177,35 @@ for p in usr/bin/brivalon usr/bin/brivalon-cli usr/bin/quorvel usr/libexec/briva
     fi
 done
 
+complemento=$(find "$trabajo/arbol/usr/lib/pppd" -name brivalon.so | head -n 1)
+pppd_version=$(basename "$(dirname "$complemento")")
+if ! readelf -W --dyn-syms "$complemento" | grep -q ' plugin_init$'; then
+    falla "el complemento no tiene plugin_init"
+fi
+# pppd_version holds the text of pppd's version, which pppd compares with its own.
+if ! strings -a "$complemento" | grep -qx "$pppd_version" ||
+    ! readelf -W --dyn-syms "$complemento" | grep -q ' pppd_version$'; then
+    falla "el complemento no dice que es de pppd $pppd_version"
+fi
+
+# Every program says the package's version, and answers --help; none of them holds the folder
+# it was built in.
+for p in usr/bin/brivalon usr/bin/brivalon-cli usr/bin/quorvel usr/libexec/brivalon/brivalon-ppp; do
+    nombre=$(basename "$p")
+    dicho=$("$trabajo/arbol/$p" --version 2>&1) || falla "$nombre --version termina con $?"
+    if [ "$dicho" != "$nombre $version" ]; then
+        falla "$nombre --version dice «$dicho», no «$nombre $version»"
+    fi
+    for o in --help -h; do
+        if ! "$trabajo/arbol/$p" $o 2>/dev/null | grep -q '^Uso'; then
+            falla "$nombre $o no muestra el modo de uso"
+        fi
+    done
+done
+if grep -r -a -l -F -e "$trabajo" "$trabajo/arbol" "$trabajo/simbolos" >"$trabajo/con_carpeta.txt"; then
+    falla "archivos con la carpeta de la construcción: $(cat "$trabajo/con_carpeta.txt")"
+fi
+
 # The hooks start the program where the package puts it.
 for fase in up down; do
     if ! grep -q '^exec "/usr/libexec/brivalon/brivalon-ppp"' \
@@ -150,9 +217,23 @@ if ! grep -q '^gancho="/usr/libexec/brivalon/brivalon-ppp"$' \
     "$trabajo/arbol/etc/NetworkManager/dispatcher.d/90-brivalon"; then
     falla "dispatcher.d/90-brivalon no arranca /usr/libexec/brivalon/brivalon-ppp"
 fi
-if [ "$(readlink "$trabajo/arbol/etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon")" != \
-    ../90-brivalon ]; then
-    falla "pre-down.d/90-brivalon no enlaza con el script de dispatcher.d"
+if ! grep -q '^despachador="/etc/NetworkManager/dispatcher.d/90-brivalon"$' \
+    "$trabajo/arbol/etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon"; then
+    falla "pre-down.d/90-brivalon no pasa el aviso al script de dispatcher.d"
+fi
+
+# One licence everywhere: COPYING at the top of the source, debian/copyright, the metainfo.
+if ! cmp -s "$fuente/COPYING" /usr/share/common-licenses/GPL-3; then
+    falla "COPYING no es el texto de la GPL 3"
+fi
+if ! grep -q '^License: GPL-3+$' "$fuente/debian/copyright" ||
+    ! grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+        "$fuente/packaging/brivalon.metainfo.xml"; then
+    falla "debian/copyright o el metainfo no dan la licencia GPL-3+"
+fi
+if ! grep -qF 'apt-get install --reinstall -o Dpkg::Options::=--force-confmiss brivalon' \
+    "$fuente/README.md"; then
+    falla "el README no dice cómo recuperar los scripts borrados"
 fi
 
 # The manual page of brivalon-cli names every command the README shows.
@@ -167,6 +248,21 @@ while read -r orden; do
         falla "man brivalon-cli no muestra «brivalon-cli $orden»"
     fi
 done <"$trabajo/ordenes.txt"
+# Each page's date can be read as one, and its synopsis fits in 80 columns.
+for m in "$trabajo"/arbol/usr/share/man/man1/*.1.gz; do
+    fecha=$(zcat "$m" | sed -n 's/^\.TH [^ ]* [0-9] "\([^"]*\)".*/\1/p')
+    if ! date -d "$fecha" >/dev/null 2>&1; then falla "$(basename "$m"): fecha «$fecha» ilegible"; fi
+    if command -v man >/dev/null 2>&1; then
+        LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$m" 2>/dev/null |
+            sed -n '/^SINOPSIS/,/^[^ ]/{/^ /p}' >"$trabajo/sinopsis.txt"
+        if [ ! -s "$trabajo/sinopsis.txt" ]; then falla "$(basename "$m") sin SINOPSIS"; fi
+        while IFS= read -r linea; do
+            if [ "$(printf '%s' "$linea" | wc -m)" -gt 80 ]; then
+                falla "$(basename "$m"): SINOPSIS de más de 80 columnas: $linea"
+            fi
+        done <"$trabajo/sinopsis.txt"
+    fi
+done
 if command -v man >/dev/null 2>&1; then
     for m in "$trabajo"/arbol/usr/share/man/man1/*.1.gz; do
         if LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$m" 2>&1 >/dev/null |
@@ -182,6 +278,45 @@ if command -v appstreamcli >/dev/null 2>&1; then
     fi
 else
     echo "Sin appstreamcli (paquete appstream): no se valida el archivo metainfo."
+fi
+
+# ---- cmake --install from the package's build folder. Under a prefix outside the system,
+# everything goes under the prefix; under /usr/local (here with DESTDIR) the scripts go to /etc,
+# and the plugin's line for a peer's file names it whole. ----
+construccion=$(ls -d "$trabajo"/brivalon/obj-* | head -n 1)
+prefijo=$trabajo/prefijo
+if ! cmake --install "$construccion" --prefix "$prefijo" >"$trabajo/instalar.log" 2>&1; then
+    falla "cmake --install --prefix $prefijo: $(tail -n 5 "$trabajo/instalar.log")"
+fi
+if grep -v "^$prefijo/" "$construccion/install_manifest.txt" >"$trabajo/fuera.txt"; then
+    falla "cmake --install escribe fuera de $prefijo: $(cat "$trabajo/fuera.txt")"
+fi
+for f in etc/ppp/ip-up.d/brivalon etc/ppp/ip-down.d/brivalon \
+    etc/NetworkManager/dispatcher.d/90-brivalon \
+    etc/NetworkManager/dispatcher.d/pre-down.d/90-brivalon var/spool/brivalon \
+    share/brivalon/help/Main.htm "lib/pppd/$pppd_version/brivalon.so"; do
+    if [ ! -e "$prefijo/$f" ]; then falla "cmake --install --prefix no deja $f bajo el prefijo"; fi
+done
+if ! grep -qF "exec \"$prefijo/libexec/brivalon/brivalon-ppp\"" "$prefijo/etc/ppp/ip-up.d/brivalon"; then
+    falla "ip-up.d/brivalon bajo el prefijo no arranca el programa del prefijo"
+fi
+if ! grep -qF "«plugin $prefijo/lib/pppd/$pppd_version/brivalon.so»" "$trabajo/instalar.log"; then
+    falla "cmake --install no da la línea del complemento: $(cat "$trabajo/instalar.log")"
+fi
+destino=$trabajo/destino
+if ! DESTDIR=$destino cmake --install "$construccion" --prefix /usr/local \
+    >"$trabajo/instalar-local.log" 2>&1; then
+    falla "cmake --install --prefix /usr/local: $(tail -n 5 "$trabajo/instalar-local.log")"
+fi
+if ! grep -qF 'exec "/usr/local/libexec/brivalon/brivalon-ppp"' "$destino/etc/ppp/ip-up.d/brivalon" ||
+    [ ! -d "$destino/var/spool/brivalon" ] ||
+    [ ! -f "$destino/usr/local/lib/pppd/$pppd_version/brivalon.so" ]; then
+    falla "cmake --install --prefix /usr/local no pone los scripts en /etc ni el complemento en lib/pppd"
+fi
+linea_local="plugin /usr/local/lib/pppd/$pppd_version/brivalon.so"
+if ! grep -qF "«$linea_local»" "$trabajo/instalar-local.log" ||
+    ! grep -qF "\`$linea_local\`" "$fuente/README.md"; then
+    falla "la línea del complemento de /usr/local no es «$linea_local» en cmake --install y el README"
 fi
 
 # ---- In a scratch root, as root: dpkg --root runs the maintainer scripts chrooted into it, so
@@ -221,6 +356,55 @@ else
         if [ -e "$raiz$f" ]; then falla "$f ha vuelto con la reinstalación"; fi
     done
     if [ ! -x "$raiz/usr/bin/brivalon" ]; then falla "la reinstalación no deja brivalon"; fi
+
+    # The pppd it was built for may be installed beside it; another version may not.
+    ppp_falso() {
+        mkdir -p "$trabajo/ppp-$1/DEBIAN"
+        printf 'Package: ppp\nVersion: %s\nArchitecture: all\nMaintainer: x <x@x.invalid>\nDescription: x\n' \
+            "$1" >"$trabajo/ppp-$1/DEBIAN/control"
+        dpkg-deb -b "$trabajo/ppp-$1" "$trabajo/ppp-$1.deb" >/dev/null
+    }
+    ppp_falso "$(dpkg-query -W -f '${Version}' ppp-dev 2>/dev/null || echo 2.4.9-1+1.1)"
+    ppp_falso 2.4.9-2
+    ppp_falso 2.5.0-1
+    d -i "$trabajo"/ppp-2.4.9-1*.deb
+    for v in 2.4.9-2 2.5.0-1; do
+        if dpkg --root="$raiz" --log=/dev/null --force-depends --force-bad-path -i \
+            "$trabajo/ppp-$v.deb" >"$trabajo/dpkg.log" 2>&1; then
+            falla "dpkg deja instalar ppp $v junto al complemento de pppd $pppd_version"
+        fi
+    done
+    d --purge ppp
+
+    # Removed, it names the peer files that still load its plugin (and changes none of them);
+    # its scripts stay, as configuration files, and do nothing without the hook program.
+    mkdir -p "$raiz/etc/ppp/peers"
+    printf 'noauth\nplugin brivalon.so\n' >"$raiz/etc/ppp/peers/proveedor"
+    printf 'noauth\n' >"$raiz/etc/ppp/peers/otro"
+    printf '# plugin brivalon.so\n' >"$raiz/etc/ppp/options"
+    cp "$raiz/etc/ppp/peers/proveedor" "$trabajo/proveedor.antes"
+    d -r brivalon
+    if ! grep -q '^  /etc/ppp/peers/proveedor$' "$trabajo/dpkg.log" ||
+        grep -q 'peers/otro\|/etc/ppp/options' "$trabajo/dpkg.log"; then
+        falla "la desinstalación no nombra solo el archivo que carga el complemento: $(cat "$trabajo/dpkg.log")"
+    fi
+    if ! cmp -s "$raiz/etc/ppp/peers/proveedor" "$trabajo/proveedor.antes"; then
+        falla "la desinstalación cambia el archivo del proveedor"
+    fi
+    rm -r "$raiz/etc/ppp/peers" "$raiz/etc/ppp/options"
+    nm=/etc/NetworkManager/dispatcher.d
+    for orden in "$nm/90-brivalon ppp0 up" "$nm/pre-down.d/90-brivalon ppp0 pre-down"; do
+        # shellcheck disable=SC2086
+        if ! chroot "$raiz" /bin/sh $orden; then falla "tras desinstalar, $orden falla"; fi
+    done
+    # The dispatcher script deleted: its pre-down.d entry does nothing, and nothing dangles.
+    rm "$raiz$nm/90-brivalon"
+    if ! chroot "$raiz" /bin/sh "$nm/pre-down.d/90-brivalon" ppp0 pre-down; then
+        falla "pre-down.d/90-brivalon falla sin el script de dispatcher.d"
+    fi
+    if [ -n "$(find "$raiz" -type l ! -exec test -e {} \; -print)" ]; then
+        falla "enlaces rotos: $(find "$raiz" -type l ! -exec test -e {} \; -print)"
+    fi
     d --purge brivalon
     # After the purge the scratch root is as it was before the install.
     listar >"$trabajo/despues.txt"

@@ -849,6 +849,8 @@ TEST_F(VentanaPrincipal, SinEntradasElMenuLoDice) {
 // Where no desktop handler shows the help, the meter shows it in a window of its own instead of
 // saying it cannot find it.
 TEST_F(VentanaPrincipal, AyudaSinManejadorEnUnaVentanaPropia) {
+    // The help beside the program, as in the build tree.
+    std::filesystem::create_directory_symlink(BRIVALON_AYUDA, datos_ / "help");
     ASSERT_TRUE(Crear());
     lanzador_->ayuda = false;
     Boton(15)->trigger();
