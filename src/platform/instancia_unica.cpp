@@ -84,8 +84,12 @@ bool InstanciaUnicaArchivo::Adquirir() {
     std::error_code ec;
     const std::filesystem::path absoluta = std::filesystem::absolute(datos_, ec).lexically_normal();
     const std::string texto = (ec ? datos_ : absoluta).string() + "\n";
-    if (::ftruncate(fd_, 0) == 0)
-        [[maybe_unused]] const auto n = ::pwrite(fd_, texto.data(), texto.size(), 0);
+    // Only said to a second start: without it, that start names no folder.
+    if (::ftruncate(fd_, 0) == 0 &&
+        ::pwrite(fd_, texto.data(), texto.size(), 0) != static_cast<ssize_t>(texto.size())) {
+        const int r = ::ftruncate(fd_, 0);
+        (void)r;
+    }
     // The folder's lock: a command changing the folder ends before the meter reads it.
     const int fdd = AbrirCerrojo(datos_ / kArchivoMedidor, 0644);
     if (fdd < 0) return true;

@@ -334,7 +334,12 @@ bool Log::CopiaAlDia() {
         // A backup is never flushed on its own: it is the copy of what the register held.
         PuntoDeFallo();
         bien = EscribirRegistros(fd, m, en_archivo_);
-        if (!bien) [[maybe_unused]] const int r = ::ftruncate(fd, st.st_size);
+        // A backup that cannot be brought up (a full disk) goes back to its whole calls; one
+        // left longer is no earlier state, and the next save writes both files whole.
+        if (!bien) {
+            const int r = ::ftruncate(fd, st.st_size);
+            (void)r;
+        }
     }
     ::close(fd);
     return bien;
