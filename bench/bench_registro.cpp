@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bonos/bono.h"
+#include "contador_disco.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
@@ -21,7 +22,6 @@
 #include "core/tiempo.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
-#include "contador_disco.h"
 
 namespace {
 
@@ -250,7 +250,12 @@ void BM_PasadaDeUnaLlamada(benchmark::State& state) {
     state.counters["fsyncs"] = static_cast<double>(sincronizaciones) / veces;
     state.SetLabel("objetivo: <= 65536 bytes y <= 4 fsyncs, iguales con 0 y 32000 llamadas");
 }
-BENCHMARK(BM_PasadaDeUnaLlamada)->Arg(0)->Arg(4000)->Arg(32000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasadaDeUnaLlamada)
+    ->Arg(0)
+    ->Arg(4000)
+    ->Arg(32000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,9 +11,10 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 
+#include "contador_disco.h"
 #include "core/archivo.h"
 #include "core/ejemplo.h"
 #include "core/reloj.h"
@@ -22,7 +23,6 @@
 #include "register/log.h"
 #include "shell/fmain.h"
 #include "support/carpeta_temporal.h"
-#include "contador_disco.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ struct Carpeta {
 };
 
 std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> reloj,
-                              bool pasada_en_hilo = false) {
+                               bool pasada_en_hilo = false) {
     auto sim = std::make_shared<Simulador>(c.temporal.Ruta(), reloj);
     Plataforma p;
     p.reloj = reloj;

@@ -19,8 +19,7 @@ class InstanciaUnicaArchivo final : public InstanciaUnica {
 public:
     // `datos`: the data folder the meter runs on, whose lock it holds too and which it writes
     // into its lock file, so that a second start can say which folder the first one uses.
-    explicit InstanciaUnicaArchivo(std::filesystem::path archivo,
-                                   std::filesystem::path datos = {});
+    explicit InstanciaUnicaArchivo(std::filesystem::path archivo, std::filesystem::path datos = {});
     ~InstanciaUnicaArchivo() override;
     InstanciaUnicaArchivo(const InstanciaUnicaArchivo&) = delete;
     InstanciaUnicaArchivo& operator=(const InstanciaUnicaArchivo&) = delete;

@@ -200,8 +200,8 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     }
     registros_.push_back(Vacio());
     carga.llamadas = Count();
-    const bool entero = carga.sin_cabida == 0 && carga.bytes_sobrantes == 0 && carga.tras_fin == 0 &&
-                        completos == static_cast<size_t>(Count());
+    const bool entero = carga.sin_cabida == 0 && carga.bytes_sobrantes == 0 &&
+                        carga.tras_fin == 0 && completos == static_cast<size_t>(Count());
     if (entero) {
         en_archivo_ = static_cast<size_t>(Count());
         dispositivo_ = leido->firma.dispositivo;
@@ -249,9 +249,9 @@ void Log::GuardarNuevas() {
         return std::string(que) + " " + archivo.string() + ": " + std::strerror(errno);
     };
     PuntoDeFallo();
-    const int fd = nuevo ? ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
-                                                       O_CLOEXEC, 0666)
-                         : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        nuevo ? ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+              : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         // Made, removed or replaced by someone else since it was read: written whole.
         // Or not this user's to write in place (left by root): replaced whole, as the folder

@@ -28,7 +28,8 @@ void Revisar(const std::filesystem::path& carpeta, const std::string& prefijo, b
         if (S_ISREG(st.st_mode)) {
             if (!Puede(ruta, R_OK) || (!Puede(ruta, W_OK) && !escribible)) aqui.push_back(nombre);
         } else if (S_ISDIR(st.st_mode) && ruta.filename() == "Copias" && prefijo.empty()) {
-            if (!Puede(ruta, R_OK | W_OK | X_OK)) aqui.push_back(nombre + "/");
+            if (!Puede(ruta, R_OK | W_OK | X_OK))
+                aqui.push_back(nombre + "/");
             else
                 Revisar(ruta, nombre + "/", true, aqui);
         }

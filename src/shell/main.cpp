@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/instancia_unica.h"
 #include "platform/nm/networkmanager.h"
 #include "platform/qt/canal_instancia.h"
 #include "platform/qt/impresora_qt.h"
 #include "platform/qt/lanzador_qt.h"
 #include "platform/qt/sonido_qt.h"
-#include "platform/instancia_unica.h"
 #include "platform/sistema.h"
 #include "shell/escritorio.h"
 #include "shell/fabout.h"

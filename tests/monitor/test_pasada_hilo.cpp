@@ -64,8 +64,8 @@ struct Carpeta {
         Log previo;
         previo.NombreSaveLog(dir / "RegDat.log");
         for (int k = 1; k <= 2; ++k)
-            previo.AnadirItem(F(2026, 12, k), H(9, 0, 0), "00:01:00", "6", 0, "Metropolitana", "Antes", "",
-                              0, 1, 1);
+            previo.AnadirItem(F(2026, 12, k), H(9, 0, 0), "00:01:00", "6", 0, "Metropolitana",
+                              "Antes", "", 0, 1, 1);
         previo.SalvarLog();
         previo.SalvarLog();
         EscribirAtomico(dir / "modemlog.txt", Seccion());
@@ -99,10 +99,12 @@ TEST(PasadaEnHilo, DejaLoMismoQueLaPasadaEnElHiloPropio) {
         {"a call removed from the register meanwhile", [](Carpeta& c) { c.log.BorrarItem(0); }, 2,
          0, true},
         {"a new call's journal item added meanwhile",
-         [](Carpeta& c) { c.diario.Add(F(2026, 12, 14, 11, 0, 0), "Metropolitana", "Ninguno", "Casa"); },
+         [](Carpeta& c) {
+             c.diario.Add(F(2026, 12, 14, 11, 0, 0), "Metropolitana", "Ninguno", "Casa");
+         },
          3, 1, true},
-        {"the ledger changed meanwhile",
-         [](Carpeta& c) { c.bono.DarAlta(2, F(2026, 12, 10)); }, 3, 0, false},
+        {"the ledger changed meanwhile", [](Carpeta& c) { c.bono.DarAlta(2, F(2026, 12, 10)); }, 3,
+         0, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);

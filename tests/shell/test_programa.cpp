@@ -7,8 +7,8 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
-#include <ctime>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
 #include "bonos/bono.h"
