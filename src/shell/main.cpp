@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/instancia_unica.h"
 #include "platform/nm/networkmanager.h"
 #include "platform/qt/canal_instancia.h"
 #include "platform/qt/impresora_qt.h"
@@ -124,7 +125,26 @@ int main(int argc, char** argv) {
     // A second start brings the running meter's window to the front and ends.
     const QString canal =
         plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
+    // One meter per user: a start with another data folder says which folder the running one
+    // uses, and ends without reading its own.
     if (plataforma.instancia && !plataforma.instancia->Adquirir()) {
+        const auto* guarda = dynamic_cast<const InstanciaUnicaArchivo*>(plataforma.instancia.get());
+        const auto otra = guarda ? guarda->CarpetaDeLaOtra() : std::nullopt;
+        const auto propia = std::filesystem::absolute(carpeta, ec).lexically_normal();
+        if (otra && std::filesystem::path(*otra).lexically_normal() != propia) {
+            const QString texto =
+                QStringLiteral("Ya hay un medidor en marcha con la carpeta de datos %1. Solo puede "
+                               "haber un medidor a la vez: ciérrelo (Salir, en su menú) para abrir "
+                               "el de la carpeta %2.")
+                    .arg(QString::fromStdString(otra->string()),
+                         QString::fromStdString(propia.string()));
+            std::fprintf(stderr, "brivalon: %s\n", texto.toUtf8().constData());
+            // Shown where someone can see it.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                QMessageBox::warning(nullptr, "Brivalon", texto);
+            CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
+            return 1;
+        }
         CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
         return 0;
     }
@@ -149,6 +169,7 @@ int main(int argc, char** argv) {
     o.carpeta = carpeta;
     o.pagina_autor = sistema.pagina_autor;
     o.sesion = sistema.sesion;
+    o.pasada_en_hilo = true;
     // The start at login repeats the choices of this start.
     if (opciones.datos) o.argumentos = {"--datos", std::filesystem::absolute(carpeta, ec).string()};
     if (opciones.simulador) o.argumentos.push_back("--simulador");
