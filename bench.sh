@@ -11,3 +11,5 @@ for b in build-bench/bench/bench_*; do
   echo "== $(basename "$b")"
   BRIVALON_CLI=build-bench/src/cli/brivalon-cli "$b" "$@"
 done
+echo "== instrucciones de la pasada"
+bench/instrucciones_pasada.sh build-bench/bench/bench_registro

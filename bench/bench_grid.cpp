@@ -1,6 +1,6 @@
 // The register grid over a full register (32 767 calls), offscreen: a fill that shows every
 // call, a fill that shows none, and the change to the "Registro" page that draws the grid.
-// Budgets: 50 ms for every call shown, 20 ms for none.
+// Goals: 5 ms for every call shown, 20 ms for none.
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +53,7 @@ void BM_RellenaGridTodas(benchmark::State& estado) {
     Pagina p;
     for (auto _ : estado) p.grid->RellenaGrid();
     if (p.grid->Totales().llamadas != kMaxLlamadas) estado.SkipWithError("faltan llamadas");
+    estado.SetLabel("objetivo: <= 5 ms");
 }
 BENCHMARK(BM_RellenaGridTodas)->Unit(benchmark::kMillisecond);
 

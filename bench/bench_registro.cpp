@@ -1,5 +1,6 @@
-// Register speed: loading and saving a full register (32 767 calls), repricing it, and a pass
-// over a modem log of 10 000 calls.
+// Register speed: loading and saving a full register (32 767 calls), repricing it, a pass
+// over a modem log of 10 000 calls, and the pass that records one call into a register of 0 or
+// 32 000 calls, with the bytes it writes and the flushes it asks for.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bonos/bono.h"
+#include "contador_disco.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
@@ -104,11 +106,12 @@ void Copiar(const colConexion& de, colConexion& a) {
     for (const cConexion& c : de) a.Add(c.fecha(), c.Tarifa(), c.Descuento(), c.Conexion());
 }
 
-// A modem log of n sections as the driver writes them, with a journal item for each.
-std::string ModemLog(int n, colConexion& diario) {
+// A modem log of n sections as the driver writes them, with a journal item for each, from the
+// year given on.
+std::string ModemLog(int n, colConexion& diario, int anio = 2026) {
     std::string texto;
     std::mt19937 azar(11);
-    FechaHora t = FechaHora::Crear(2026, 1, 2, 9, 0, 0);
+    FechaHora t = FechaHora::Crear(anio, 1, 2, 9, 0, 0);
     for (int i = 0; i < n; ++i) {
         t += 300 + static_cast<int64_t>(azar() % 4000);
         diario.Add(t, "Metropolitana", i % 2 ? "BonoNet" : "Ninguno", "Casa");
@@ -151,6 +154,20 @@ void BM_PasoModemLog(benchmark::State& state) {
 }
 BENCHMARK(BM_PasoModemLog)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The register of the folder as the meter loads it, reading the modem log given and saving the
+// settings given.
+Log Cargado(const std::filesystem::path& carpeta, const std::filesystem::path& archivo,
+            const Ajustes& ajustes) {
+    Log log;
+    log.NombreLog(archivo);
+    log.NombreSaveLog(carpeta / "RegDat.log");
+    log.CargarLog();
+    log.GuardarAjustesCon([&ajustes, carpeta](const cBono& b, const colConexion& d) {
+        SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
+    });
+    return log;
+}
+
 // The whole durable pass: the pass journal, the calls checked against a register of 20 000
 // calls, the register and the settings saved, the log and the journal removed.
 void BM_PasadaCompleta(benchmark::State& state) {
@@ -170,13 +187,7 @@ void BM_PasadaCompleta(benchmark::State& state) {
         state.PauseTiming();
         previo.SalvarLog();
         EscribirAtomico(archivo, texto);
-        Log log;
-        log.NombreLog(archivo);
-        log.NombreSaveLog(carpeta / "RegDat.log");
-        log.CargarLog();
-        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
-            SalvarAjustes(carpeta / "Varibles.Dat", ajustes, b, d);
-        });
+        Log log = Cargado(carpeta, archivo, ajustes);
         cBono bono = ledger;
         colConexion diario;
         Copiar(modelo, diario);
@@ -187,6 +198,64 @@ void BM_PasadaCompleta(benchmark::State& state) {
     state.SetLabel(std::to_string(texto.size() / 1024) + " KB into 20000 calls");
 }
 BENCHMARK(BM_PasadaCompleta)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One call recorded the way the end of a call records it: the modem log holds one finished
+// call and its journal item, the register holds n calls (saved twice, so that its backup is
+// there as it is in use), and the pass takes the call into it. Goals: bytes written at most
+// 64 KiB, the same at 0 and at 32 000 calls; at most 4 flushes; the time the same at 0 and at
+// 32 000 calls (no work per call already in the register).
+void BM_PasadaDeUnaLlamada(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    prueba::CarpetaTemporal temporal;
+    const auto carpeta = temporal.Ruta();
+    FijarCarpetaDatos(carpeta);
+    EscribirTarifasEjemplo(carpeta / "Tarifas.Dat");
+    Log previo;
+    previo.NombreSaveLog(carpeta / "RegDat.log");
+    Llenar(previo);
+    while (previo.Count() > n) previo.BorrarItem(previo.Count() - 1);
+    colConexion modelo;
+    // The new call is later than every call in the register, as a call's end is.
+    const std::string texto = ModemLog(1, modelo, 2028);
+    const cBono ledger = Ledger();
+    ListaFestivos festivos;
+    Ajustes ajustes;
+    const auto archivo = carpeta / "modemlog.txt";
+    int64_t bytes = 0, sincronizaciones = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The register as it was: the file and the backup, the settings, the log, no journal.
+        std::filesystem::remove(carpeta / "RegDat.log");
+        std::filesystem::remove(carpeta / "RegDat.bak");
+        previo.SalvarLog();
+        previo.SalvarLog();
+        SalvarAjustes(carpeta / "Varibles.Dat", ajustes, ledger, modelo);
+        EscribirAtomico(archivo, texto);
+        Log log = Cargado(carpeta, archivo, ajustes);
+        cBono bono = ledger;
+        colConexion diario;
+        Copiar(modelo, diario);
+        const int64_t b0 = contador_disco::BytesEscritos();
+        const int64_t s0 = contador_disco::sincronizaciones;
+        state.ResumeTiming();
+        const PasoLog paso = log.AnadirLog(bono, festivos, diario);
+        state.PauseTiming();
+        bytes += contador_disco::BytesEscritos() - b0;
+        sincronizaciones += contador_disco::sincronizaciones - s0;
+        if (!paso.exito || paso.anadidas != 1) state.SkipWithError("the pass lost the call");
+        state.ResumeTiming();
+    }
+    const double veces = static_cast<double>(state.iterations());
+    state.counters["bytes_escritos"] = static_cast<double>(bytes) / veces;
+    state.counters["fsyncs"] = static_cast<double>(sincronizaciones) / veces;
+    state.SetLabel("objetivo: <= 65536 bytes y <= 4 fsyncs, iguales con 0 y 32000 llamadas");
+}
+BENCHMARK(BM_PasadaDeUnaLlamada)
+    ->Arg(0)
+    ->Arg(4000)
+    ->Arg(32000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The meter's window: start-up to the main window shown with a full register and a modem log of
-// 1 000 lines to read, and one live-meter tick with that register loaded. Offscreen.
+// 1 000 lines to read, one live-meter tick with that register loaded, and the hang-up of a call
+// with 32 000 calls in the register (the time the window's thread is busy and the flushes from
+// the hang-up to the call in the register). Offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -7,9 +9,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "contador_disco.h"
 #include "core/archivo.h"
 #include "core/ejemplo.h"
 #include "core/reloj.h"
@@ -50,13 +55,14 @@ struct Carpeta {
     prueba::CarpetaTemporal temporal;
     std::string registro; // the register file's bytes
     std::string log = LogModem();
-    Carpeta() {
+    explicit Carpeta(int llamadas = kMaxLlamadas - kSecciones, bool con_log = true) {
+        if (!con_log) log.clear();
         EscribirTarifasEjemplo(temporal / "Tarifas.Dat");
         EscribirAtomico(temporal / "Simulador.cfg", "entrada = Casa\nretardo = 0\n");
         Log l;
         l.NombreSaveLog(temporal / "RegDat.log");
         FechaHora t = FechaHora::Crear(2024, 1, 1, 8, 0, 0);
-        for (int i = 0; i < kMaxLlamadas - kSecciones; ++i) {
+        for (int i = 0; i < llamadas; ++i) {
             t += 1800;
             l.AnadirItem(t.Fecha(), t.HoraDelDia(), cTiempo::TextoDe(600 + i % 3000), "12.5", 0,
                          "Metropolitana", "Casa", "", 0, 300, 40);
@@ -66,12 +72,18 @@ struct Carpeta {
     }
     void Reponer() const {
         EscribirAtomico(temporal / "RegDat.log", registro);
-        EscribirAtomico(temporal / "modemlog.txt", log);
+        EscribirAtomico(temporal / "RegDat.bak", registro);
+        if (log.empty())
+            BorrarArchivo(temporal / "modemlog.txt");
+        else
+            EscribirAtomico(temporal / "modemlog.txt", log);
         BorrarArchivo(temporal / "Varibles.Dat");
+        BorrarArchivo(temporal / "Simulador.estado");
     }
 };
 
-std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> reloj) {
+std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> reloj,
+                               bool pasada_en_hilo = false) {
     auto sim = std::make_shared<Simulador>(c.temporal.Ruta(), reloj);
     Plataforma p;
     p.reloj = reloj;
@@ -83,6 +95,7 @@ std::unique_ptr<fMain> Ventana(const Carpeta& c, std::shared_ptr<RelojManual> re
     o.carpeta = c.temporal.Ruta();
     o.temporizadores = false;
     o.bandeja = false;
+    o.pasada_en_hilo = pasada_en_hilo;
     auto v = std::make_unique<fMain>(p, o);
     v->FijarMensajes([](QMessageBox::Icon, const QString&, const QString&) {});
     return v;
@@ -129,6 +142,51 @@ void BM_TickDelMedidor(benchmark::State& estado) {
     UsarReloj(nullptr);
 }
 BENCHMARK(BM_TickDelMedidor)->Unit(benchmark::kMicrosecond);
+
+// A call of a minute hung up from the window with 32 000 calls in the register, the pass on its
+// own thread as the program runs it: the time the window's thread spends from the click to the
+// call in the register and the grid filled again (goal 5 ms; the pass's own thread, waiting for
+// the disk, is not counted), and the flushes to disk from the click on (goal 6).
+void BM_ColgarCon32000(benchmark::State& estado) {
+    using Reloj = std::chrono::steady_clock;
+    Carpeta c(32000, false);
+    auto reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 0, 0));
+    UsarReloj(reloj.get());
+    int64_t sincronizaciones = 0;
+    for (auto _ : estado) {
+        c.Reponer();
+        auto v = Ventana(c, reloj, true);
+        v->Cargar();
+        v->show();
+        QApplication::processEvents();
+        v->findChild<QListWidget*>("listaConexiones")->setCurrentRow(0);
+        auto* boton = v->findChild<QPushButton*>("cmdConexion");
+        boton->setChecked(true);
+        v->TickEstado();
+        if (!v->EnLlamada()) estado.SkipWithError("no hay llamada");
+        reloj->Avanzar(60);
+        const int64_t s0 = contador_disco::sincronizaciones;
+        auto t0 = Reloj::now();
+        boton->setChecked(false);
+        Reloj::duration ocupado = Reloj::now() - t0;
+        // Waiting for the pass's thread is not the window's time; handling its end is.
+        while (v->PasosPendientes()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            t0 = Reloj::now();
+            QApplication::processEvents();
+            ocupado += Reloj::now() - t0;
+        }
+        estado.SetIterationTime(std::chrono::duration<double>(ocupado).count());
+        sincronizaciones += contador_disco::sincronizaciones - s0;
+        if (v->Registro().Count() != 32001) estado.SkipWithError("la llamada no se ha registrado");
+        v.reset();
+    }
+    estado.counters["fsyncs"] =
+        static_cast<double>(sincronizaciones) / static_cast<double>(estado.iterations());
+    estado.SetLabel("objetivo: <= 5 ms en el hilo de la ventana, <= 6 fsyncs");
+    UsarReloj(nullptr);
+}
+BENCHMARK(BM_ColgarCon32000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace
 

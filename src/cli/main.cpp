@@ -36,6 +36,9 @@ constexpr const char* kUso =
     "Sin --log, leer-log lee el registro del módem que usa el medidor.\n"
     "leer-log termina con 3 cuando el registro del módem no se ha podido leer entero\n"
     "(se conserva y no se escribe nada).\n"
+    "Mientras el medidor está en marcha con la carpeta de datos, leer-log (sin --prueba)\n"
+    "y recalcular no cambian nada y terminan con 4: el medidor guarda el registro y los\n"
+    "ajustes, y añade cada llamada él mismo al colgar.\n"
     "festivos escribe los festivos nacionales del año (AAAA-MM-DD, uno por línea) y el\n"
     "de Semana Santa o Pascua de la comunidad autónoma: la de --region o la guardada.\n";
 

@@ -1,6 +1,7 @@
 #include "cli/registro.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -8,10 +9,12 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "platform/instancia_unica.h"
 #include "platform/pppd.h"
 #include "platform/sistema.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
+#include "settings/permisos.h"
 
 namespace brivalon::cli {
 namespace {
@@ -165,16 +168,54 @@ void Avisos(const std::string& texto) {
     }
 }
 
+// Unreadable settings end the command, with every other file of the folder that this user
+// cannot use named in the same message.
+void FallarSiIlegibles(const CargaAjustes& c, const std::filesystem::path& carpeta) {
+    if (!c.ilegible) return;
+    const std::string ajenos = AvisoArchivosAjenos(carpeta);
+    throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
+                         " No se ha cambiado nada." + (ajenos.empty() ? "" : " " + ajenos));
+}
+
+// A command that would change the folder ends before anything else when some of its files
+// cannot be used (read, or written and replaced): one message names them all.
+void FallarSiAjenos(const std::filesystem::path& carpeta) {
+    const std::string ajenos = AvisoArchivosAjenos(carpeta);
+    if (!ajenos.empty()) throw ErrorOperacion(ajenos + " No se ha cambiado nada.");
+}
+
 // A settings file that cannot be read ends the command before anything is read or written:
 // the bonos, holidays and journal it holds are not known, and nothing may be saved over it.
 CargaAjustes CargarEstado(const std::filesystem::path& carpeta, Estado& e, bool copiar_danado) {
     const CargaAjustes c =
         CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, copiar_danado);
-    if (c.ilegible)
-        throw ErrorOperacion("No se pueden leer los ajustes: " + c.problema +
-                             " No se ha cambiado nada.");
+    FallarSiIlegibles(c, carpeta);
     if (!c.problema.empty()) std::fprintf(stderr, "brivalon-cli: aviso: %s\n", c.problema.c_str());
     return c;
+}
+
+// The same end for unreadable settings, before anything (a lock file) is made in the folder;
+// what is used is read again under the pass lock.
+void AjustesLegibles(const std::filesystem::path& carpeta) {
+    Estado e;
+    FallarSiIlegibles(CargarAjustes(carpeta / "Varibles.Dat", e.ajustes, e.bono, e.diario, false),
+                      carpeta);
+    FallarSiAjenos(carpeta);
+}
+
+// While the meter runs on the folder it owns the register and the settings: it holds them in
+// memory, takes every call itself at the call's end and saves them when they change, so a
+// command that changed them beside it would be written over. Such a command says so and ends.
+bool MedidorEnMarcha(const UsoDeCarpeta& uso, const std::filesystem::path& carpeta,
+                     const char* orden) {
+    if (!uso.MedidorEnMarcha()) return false;
+    std::fprintf(stderr,
+                 "brivalon-cli: el medidor está en marcha con la carpeta de datos %s y es él quien "
+                 "guarda su registro de llamadas y sus ajustes (cada llamada se añade sola al "
+                 "colgar). No se ha cambiado nada: cierre el medidor (Salir, en su menú) y vuelva "
+                 "a ejecutar «brivalon-cli %s».\n",
+                 carpeta.c_str(), orden);
+    return true;
 }
 
 } // namespace
@@ -189,7 +230,10 @@ int ComandoRegistro(const std::vector<std::string>& args, std::FILE* salida) {
         else if (*f != "csv")
             throw ErrorUso("Formato desconocido: «" + *f + "» (csv o json).");
     }
-    const Log log = CargarRegistro(CarpetaDe(a), false);
+    const auto carpeta = CarpetaDe(a);
+    if (const std::string ajenos = AvisoArchivosAjenos(carpeta); !ajenos.empty())
+        std::fprintf(stderr, "brivalon-cli: aviso: %s\n", ajenos.c_str());
+    const Log log = CargarRegistro(carpeta, false);
     Listar(salida, log, 0, json);
     return 0;
 }
@@ -226,6 +270,14 @@ int ComandoLeerLog(const std::vector<std::string>& args, std::FILE* salida) {
     const std::filesystem::path ruta_log =
         archivo_log ? std::filesystem::path(*archivo_log) : LogDelModem(carpeta);
 
+    // From the settings' load to the last save, no meter and no other pass on the folder.
+    const UsoDeCarpeta uso(carpeta);
+    if (!prueba && MedidorEnMarcha(uso, carpeta, "leer-log")) return kMedidorEnMarcha;
+    std::optional<BloqueoPasada> pasada;
+    if (!prueba) {
+        AjustesLegibles(carpeta);
+        pasada.emplace(carpeta);
+    }
     Estado e;
     CargarEstado(carpeta, e, !prueba);
     Log log = CargarRegistro(carpeta, !prueba);
@@ -287,6 +339,10 @@ int ComandoRecalcular(const std::vector<std::string>& args, std::FILE* salida) {
     SinPosicionales(a);
     const auto carpeta = CarpetaDe(a);
     FijarCarpetaDatos(carpeta);
+    const UsoDeCarpeta uso(carpeta);
+    if (MedidorEnMarcha(uso, carpeta, "recalcular")) return kMedidorEnMarcha;
+    AjustesLegibles(carpeta);
+    const BloqueoPasada pasada(carpeta);
     Estado e;
     CargarEstado(carpeta, e, true);
     Log log = CargarRegistro(carpeta, true);

@@ -178,14 +178,51 @@ std::optional<FirmaArchivo> Firma(const std::filesystem::path& ruta) {
     return FirmaDe(st);
 }
 
-// Makes a rename or a removal in the folder durable.
-static void SincronizarCarpeta(const std::filesystem::path& carpeta) {
+namespace {
+thread_local SincronizacionAgrupada* g_agrupada = nullptr;
+
+void FsyncCarpeta(const std::filesystem::path& carpeta) {
     PuntoDeFallo();
     const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+} // namespace
+
+SincronizacionAgrupada::SincronizacionAgrupada(std::filesystem::path carpeta)
+    : carpeta_((carpeta.empty() ? std::filesystem::path(".") : carpeta).lexically_normal()),
+      anterior_(g_agrupada) {
+    g_agrupada = this;
+}
+
+SincronizacionAgrupada::~SincronizacionAgrupada() {
+    g_agrupada = anterior_;
+    Cumplir();
+}
+
+void SincronizacionAgrupada::Cumplir() {
+    if (!pendiente_) return;
+    pendiente_ = false;
+    FsyncCarpeta(carpeta_);
+}
+
+void SincronizarCarpetaDe(const std::filesystem::path& carpeta) {
+    const auto normal = (carpeta.empty() ? std::filesystem::path(".") : carpeta).lexically_normal();
+    for (SincronizacionAgrupada* g = g_agrupada; g; g = g->anterior_)
+        if (g->carpeta_ == normal) {
+            // The kill point stays where the sync was: a kill here leaves the same state.
+            PuntoDeFallo();
+            g->pendiente_ = true;
+            return;
+        }
+    FsyncCarpeta(normal);
+}
+
+// Makes a rename or a removal in the folder durable.
+static void SincronizarCarpeta(const std::filesystem::path& carpeta) {
+    SincronizarCarpetaDe(carpeta);
 }
 
 // A hidden name beside the file, unique to this process and call.
@@ -313,6 +350,9 @@ BloqueoArchivo::BloqueoArchivo(const std::filesystem::path& ruta, bool crear_car
         std::filesystem::create_directories(ruta.parent_path(), ec);
         fd_ = abrir();
     }
+    // Another user's lock file (one left by root): a read-only descriptor locks as well.
+    if (fd_ < 0 && errno == EACCES)
+        fd_ = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }

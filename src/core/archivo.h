@@ -36,6 +36,29 @@ void BorrarArchivo(const std::filesystem::path& ruta);
 // Replaces destino by origen (both in one folder), durably. Throws ErrorArchivo.
 void RenombrarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino);
 
+// While one lives on this thread, the renames and removals that EscribirAtomico, BorrarArchivo
+// and RenombrarArchivo make in its folder are not made durable one by one: Cumplir (or the end
+// of its life) syncs the folder once for all of them. The files' own data is still flushed
+// before each rename.
+class SincronizacionAgrupada {
+public:
+    explicit SincronizacionAgrupada(std::filesystem::path carpeta);
+    ~SincronizacionAgrupada();
+    SincronizacionAgrupada(const SincronizacionAgrupada&) = delete;
+    SincronizacionAgrupada& operator=(const SincronizacionAgrupada&) = delete;
+    // Syncs the folder when something in it is waiting for it.
+    void Cumplir();
+
+private:
+    std::filesystem::path carpeta_;
+    bool pendiente_ = false;
+    SincronizacionAgrupada* anterior_;
+    friend void SincronizarCarpetaDe(const std::filesystem::path&);
+};
+// Makes the renames and removals in the folder durable (at once, or by the group that covers
+// it).
+void SincronizarCarpetaDe(const std::filesystem::path& carpeta);
+
 // The fault-injection point of every operation above that changes a stored file (creating,
 // writing, flushing, renaming, linking or removing one): when the environment variable
 // BRIVALON_MATAR_EN holds a number N, the process kills itself (SIGKILL) just before its N-th

@@ -187,18 +187,26 @@ RelojAvisos::Paso RelojAvisos::Tick(FechaHora ahora, bool aviso_hora, FechaHora 
 PasosFinLlamada::Resultado PasosFinLlamada::Intentar(Log& log, cBono& bono,
                                                      const ListaFestivos& festivos,
                                                      colConexion& diario, FechaHora ahora) {
+    if (!HayLog(log)) {
+        PasoLog nada;
+        nada.fallo = PasoLog::Fallo::SinLog;
+        return Evaluar(std::move(nada), ahora);
+    }
+    return Evaluar(log.AnadirLog(bono, festivos, diario), ahora);
+}
+
+bool PasosFinLlamada::HayLog(const Log& log) const {
+    // No modem log: nothing to take (a log without a name is a failure of its own, below).
+    return log.NombreLog().empty() || ExisteArchivo(log.NombreLog()) || log.EsSpool();
+}
+
+PasosFinLlamada::Resultado PasosFinLlamada::Evaluar(PasoLog paso, FechaHora ahora) {
     problema_.clear();
-    ultimo_ = PasoLog{};
     // Seconds since the first pass: by the clock, or by the passes when the clock went back.
     const int64_t esperado = std::max<int64_t>(LapsoEntre(inicio_, ahora).Segundos(),
                                                int64_t{intentos_} * kIntervaloMs / 1000);
     ++intentos_;
-    // No modem log: nothing to take (a log without a name is a failure of its own, below).
-    if (!log.NombreLog().empty() && !ExisteArchivo(log.NombreLog()) && !log.EsSpool()) {
-        ultimo_.fallo = PasoLog::Fallo::SinLog;
-        return Resultado::Hecho;
-    }
-    ultimo_ = log.AnadirLog(bono, festivos, diario);
+    ultimo_ = std::move(paso);
     if (ultimo_.exito) return Resultado::Hecho;
     switch (ultimo_.fallo) {
     case PasoLog::Fallo::SinLog:

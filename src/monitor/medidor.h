@@ -148,6 +148,10 @@ public:
     explicit PasosFinLlamada(FechaHora inicio) : inicio_(inicio) {}
     Resultado Intentar(Log& log, cBono& bono, const ListaFestivos& festivos, colConexion& diario,
                        FechaHora ahora);
+    // The same in two halves, for a pass run elsewhere (PasadaEnHilo): whether there is a log to
+    // pass over at all (without one, Intentar ends at once), and what a pass's result means.
+    bool HayLog(const Log& log) const;
+    Resultado Evaluar(PasoLog paso, FechaHora ahora);
     const PasoLog& UltimoPaso() const { return ultimo_; }
     const std::string& Problema() const { return problema_; }
 

@@ -26,14 +26,44 @@ bool EsCarpetaSegura(const struct stat& st) {
 
 } // namespace
 
-InstanciaUnicaArchivo::InstanciaUnicaArchivo(std::filesystem::path archivo)
-    : archivo_(std::move(archivo)) {}
+InstanciaUnicaArchivo::InstanciaUnicaArchivo(std::filesystem::path archivo,
+                                             std::filesystem::path datos)
+    : archivo_(std::move(archivo)), datos_(std::move(datos)) {}
 
 InstanciaUnicaArchivo::~InstanciaUnicaArchivo() {
     // Closing the descriptor drops the lock. The file itself stays: removing it would let a
     // later guard lock a new file while an older one still holds the removed one.
     if (fd_ >= 0) ::close(fd_);
+    if (fd_datos_ >= 0) ::close(fd_datos_);
 }
+
+namespace {
+
+int AbrirCerrojo(const std::filesystem::path& ruta, int modo) {
+    // A lock needs no write access: a read-only descriptor also lets another user's lock file in
+    // a shared folder be locked, and leaves nothing open for writing that would keep the data
+    // folder from being remounted read-only under a running meter.
+    int fd;
+    do {
+        fd = ::open(ruta.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, modo);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EACCES) {
+        do {
+            fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
+    return fd;
+}
+
+bool Cerrar(int fd, int como) {
+    int res;
+    do {
+        res = ::flock(fd, como | LOCK_NB);
+    } while (res != 0 && errno == EINTR);
+    return res == 0;
+}
+
+} // namespace
 
 bool InstanciaUnicaArchivo::Adquirir() {
     if (fd_ >= 0) return true;
@@ -46,13 +76,63 @@ bool InstanciaUnicaArchivo::Adquirir() {
     do {
         res = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (res != 0 && errno == EINTR);
-    if (res == 0) {
-        fd_ = fd;
-        return true;
+    if (res != 0) {
+        const bool otra = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !otra;
     }
-    const bool otra = errno == EWOULDBLOCK;
+    fd_ = fd;
+    if (datos_.empty()) return true;
+    std::error_code ec;
+    const std::filesystem::path absoluta = std::filesystem::absolute(datos_, ec).lexically_normal();
+    const std::string texto = (ec ? datos_ : absoluta).string() + "\n";
+    // Only said to a second start: without it, that start names no folder.
+    if (::ftruncate(fd_, 0) == 0 &&
+        ::pwrite(fd_, texto.data(), texto.size(), 0) != static_cast<ssize_t>(texto.size())) {
+        const int r = ::ftruncate(fd_, 0);
+        (void)r;
+    }
+    // The folder's lock: a command changing the folder ends before the meter reads it.
+    const int fdd = AbrirCerrojo(datos_ / kArchivoMedidor, 0644);
+    if (fdd < 0) return true;
+    for (int i = 0; i < kEsperaCarpeta * 20; ++i) {
+        if (Cerrar(fdd, LOCK_EX)) {
+            fd_datos_ = fdd;
+            return true;
+        }
+        if (errno != EWOULDBLOCK) break;
+        ::usleep(50000);
+    }
+    // Held all along (another user's meter on a shared folder): the meter runs without it.
+    ::close(fdd);
+    return true;
+}
+
+std::optional<std::filesystem::path> InstanciaUnicaArchivo::CarpetaDeLaOtra() const {
+    const int fd = ::open(archivo_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buf[4096];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
     ::close(fd);
-    return !otra;
+    if (n <= 1 || buf[n - 1] != '\n') return std::nullopt;
+    return std::filesystem::path(std::string(buf, static_cast<size_t>(n - 1)));
+}
+
+UsoDeCarpeta::UsoDeCarpeta(const std::filesystem::path& datos) {
+    // Never made here: a folder without it has never had a meter running on it.
+    do {
+        fd_ = ::open((datos / kArchivoMedidor).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return;
+    if (!Cerrar(fd_, LOCK_SH)) {
+        medidor_ = errno == EWOULDBLOCK;
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+UsoDeCarpeta::~UsoDeCarpeta() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::filesystem::path InstanciaUnicaArchivo::Canal() const {

@@ -199,7 +199,7 @@ Plataforma CrearPlataforma(TipoSistema tipo, const std::filesystem::path& carpet
     }
     }
     p.autoarranque = std::make_shared<AutoarranqueXdg>();
-    p.instancia = std::make_shared<InstanciaUnicaArchivo>(RutaInstanciaUnica());
+    p.instancia = std::make_shared<InstanciaUnicaArchivo>(RutaInstanciaUnica(), carpeta_datos);
     return p;
 }
 

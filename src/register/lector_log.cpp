@@ -160,7 +160,7 @@ Tasador::Tasador(const ListaFestivos& festivos) : llamada_(std::make_unique<cLla
 Tasador::~Tasador() = default;
 
 Tasacion::Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a)
-    : ya(ClavesDe(log)), asignaciones(a) {
+    : registro(log), asignaciones(a) {
     for (const cConexion& c : d) por_sello.emplace(c.fecha().Segundos(), &c);
 }
 
@@ -251,7 +251,7 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
         static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, DescuentoGuardado(descuento),
         bono_net ? -1 : 0, Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
     // A call the register already holds (a pass cut short after saving it) is not charged again.
-    if (t.ya.count(Log::Clave(r))) {
+    if (t.registro.Registrada(r)) {
         bono = antes;
         return;
     }

@@ -48,8 +48,9 @@ LecturaLog LeerSecciones(std::string_view texto);
 // What the pricing of sections needs and gives.
 struct Tasacion {
     Tasacion(const Log& log, const colConexion& d, const ListaAsignaciones* a);
-    // In: the register's calls (their keys), the journal, the assignments.
-    std::unordered_set<std::string> ya;
+    // In: the register (whose latest calls are checked, see Log::Registrada), the journal, the
+    // assignments.
+    const Log& registro;
     std::unordered_map<int64_t, const cConexion*> por_sello; // the journal's first item a stamp
     const ListaAsignaciones* asignaciones;
     // The pass's refill month, kept across the files of one pass.
@@ -113,7 +114,6 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto);
 uint64_t Suma(std::string_view datos);
 // What the user is told of calls kept although their section lacked a part.
 std::string AvisoIncompletas(int n);
-std::unordered_set<std::string> ClavesDe(const Log& log);
 // Removes a finished spool file that is still the one taken; one the folder does not let this
 // user remove is remembered, so that it is never imported again.
 void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const std::filesystem::path& datos);

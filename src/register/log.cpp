@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/archivo.h"
 #include "core/carpeta.h"
@@ -126,11 +130,29 @@ Log::Registro& Log::Nuevo() {
     if (Count() >= kMaxLlamadas)
         throw ErrorRegistro(std::string(kMensajeLleno));
     registros_.push_back(Vacio());
+    ++version_;
     return registros_[registros_.size() - 2];
+}
+
+void Log::Adoptar(Log&& copia, uint64_t version, int desde) {
+    // What the pass told the user of the spool is not told again.
+    avisados_.insert(copia.avisados_.begin(), copia.avisados_.end());
+    if (version == version_) {
+        registros_ = std::move(copia.registros_);
+        en_archivo_ = copia.en_archivo_;
+        dispositivo_ = copia.dispositivo_;
+        nodo_ = copia.nodo_;
+        ++version_;
+        return;
+    }
+    for (int i = std::max(0, desde); i < copia.Count() && Count() < kMaxLlamadas; ++i)
+        if (!Registrada(copia.RegistroEn(i))) AnadirRegistro(copia.RegistroEn(i));
+    Cambiado();
 }
 
 void Log::Reducir(int n) {
     if (n < Count()) {
+        Cambiado();
         registros_.resize(static_cast<size_t>(n));
         registros_.push_back(Vacio());
     }
@@ -141,12 +163,22 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     // A missing file is an empty register. The file is not created: an empty file would only
     // replace a good backup with an empty one at the next save.
     const auto& archivo = ArchivoRegistro();
-    const auto datos = LeerArchivo(archivo);
+    const auto leido = LeerArchivoConFirma(archivo);
     registros_.assign(1, Vacio());
-    if (!datos) return carga;
+    Cambiado();
+    if (!leido) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(archivo, ec))) {
+            en_archivo_ = 0;
+            dispositivo_ = nodo_ = 0;
+        }
+        return carga;
+    }
+    const std::string* datos = &leido->datos;
     const size_t completos = datos->size() / kBytesLlamada;
     carga.bytes_sobrantes = datos->size() % kBytesLlamada;
-    registros_.reserve(std::min<size_t>(completos, kMaxLlamadas) + 1);
+    // Room for the calls that passes will append, so that the first one does not move them.
+    registros_.reserve(std::min<size_t>(completos + 64, kMaxLlamadas) + 1);
     registros_.clear();
     for (size_t k = 0; k < completos; ++k) {
         Registro r;
@@ -168,6 +200,13 @@ CargaLog Log::CargarLog(bool copiar_danado) {
     }
     registros_.push_back(Vacio());
     carga.llamadas = Count();
+    const bool entero = carga.sin_cabida == 0 && carga.bytes_sobrantes == 0 &&
+                        carga.tras_fin == 0 && completos == static_cast<size_t>(Count());
+    if (entero) {
+        en_archivo_ = static_cast<size_t>(Count());
+        dispositivo_ = leido->firma.dispositivo;
+        nodo_ = leido->firma.nodo;
+    }
     if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0 || carga.tras_fin > 0))
         carga.copia = CopiaFechada(archivo);
     return carga;
@@ -179,15 +218,151 @@ void Log::SalvarLog() {
         CopiarArchivo(archivo, NombreCopia());
         if (Count() < 1) {
             BorrarArchivo(archivo);
+            en_archivo_ = 0;
+            dispositivo_ = nodo_ = 0;
             return;
         }
     } else if (Count() < 1) {
+        en_archivo_ = 0;
+        dispositivo_ = nodo_ = 0;
         return;
     }
     // The new file replaces the old one by rename, never leaving the register without a file.
     std::string datos(static_cast<size_t>(Count()) * kBytesLlamada, '\0');
     std::memcpy(datos.data(), registros_.data(), datos.size());
+    Cambiado();
     EscribirAtomico(archivo, datos);
+    if (const auto f = Firma(archivo)) {
+        en_archivo_ = static_cast<size_t>(Count());
+        dispositivo_ = f->dispositivo;
+        nodo_ = f->nodo;
+    }
+}
+
+void Log::GuardarNuevas() {
+    const size_t n = static_cast<size_t>(Count());
+    if (en_archivo_ == kSinArchivo || en_archivo_ > n) return SalvarLog();
+    if (en_archivo_ == n) return;
+    const auto& archivo = ArchivoRegistro();
+    const bool nuevo = nodo_ == 0;
+    const auto motivo = [&](const char* que) {
+        return std::string(que) + " " + archivo.string() + ": " + std::strerror(errno);
+    };
+    PuntoDeFallo();
+    const int fd =
+        nuevo ? ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+              : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // Made, removed or replaced by someone else since it was read: written whole.
+        // Or not this user's to write in place (left by root): replaced whole, as the folder
+        // allows.
+        if (errno == EEXIST || errno == ENOENT || errno == ELOOP || errno == EACCES ||
+            errno == EPERM)
+            return SalvarLog();
+        throw ErrorArchivo(motivo("No se puede escribir"));
+    }
+    struct stat st {};
+    const off_t desde = static_cast<off_t>(en_archivo_ * kBytesLlamada);
+    const bool mismo = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                       st.st_size == desde &&
+                       (nuevo || (st.st_dev == dispositivo_ && st.st_ino == nodo_));
+    if (!mismo) {
+        ::close(fd);
+        return SalvarLog();
+    }
+    // The backup first: the register as it was before these calls.
+    if (!CopiaAlDia()) {
+        ::close(fd);
+        return SalvarLog();
+    }
+    PuntoDeFallo();
+    bool bien = EscribirRegistros(fd, en_archivo_, n);
+    if (bien) {
+        PuntoDeFallo();
+        bien = ::fdatasync(fd) == 0;
+    }
+    if (!bien) {
+        const std::string texto = motivo("No se puede escribir");
+        // What was written of the new records goes: the file keeps its whole calls only.
+        [[maybe_unused]] const int r = ::ftruncate(fd, desde);
+        ::close(fd);
+        throw ErrorArchivo(texto);
+    }
+    ::close(fd);
+    // A new name in the folder: durable with the folder's next sync.
+    if (nuevo) SincronizarCarpetaDe(archivo.parent_path());
+    en_archivo_ = n;
+    dispositivo_ = static_cast<uint64_t>(st.st_dev);
+    nodo_ = static_cast<uint64_t>(st.st_ino);
+}
+
+bool Log::EscribirRegistros(int fd, size_t desde, size_t hasta) const {
+    const auto* datos = reinterpret_cast<const char*>(registros_[desde].data());
+    const size_t largo = (hasta - desde) * kBytesLlamada;
+    const off_t en = static_cast<off_t>(desde * kBytesLlamada);
+    size_t escrito = 0;
+    while (escrito < largo) {
+        const ssize_t k =
+            ::pwrite(fd, datos + escrito, largo - escrito, en + static_cast<off_t>(escrito));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        escrito += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+bool Log::CopiaAlDia() {
+    if (en_archivo_ == 0) return true; // there was no register to keep
+    const auto copia = NombreCopia();
+    const int fd = ::open(copia.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // It must be an earlier state of this register: its calls its first ones, which its first
+    // and last records show (the register only grows between whole saves).
+    struct stat st {};
+    bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                st.st_size > 0 && st.st_size % static_cast<off_t>(kBytesLlamada) == 0 &&
+                static_cast<size_t>(st.st_size) / kBytesLlamada <= en_archivo_;
+    const size_t m = bien ? static_cast<size_t>(st.st_size) / kBytesLlamada : 0;
+    for (const size_t i : {size_t{0}, m - 1}) {
+        if (!bien) break;
+        Registro r;
+        bien = ::pread(fd, r.data(), r.size(), static_cast<off_t>(i * kBytesLlamada)) ==
+                   static_cast<ssize_t>(r.size()) &&
+               r == registros_[i];
+    }
+    if (bien && m < en_archivo_) {
+        // A backup is never flushed on its own: it is the copy of what the register held.
+        PuntoDeFallo();
+        bien = EscribirRegistros(fd, m, en_archivo_);
+        // A backup that cannot be brought up (a full disk) goes back to its whole calls; one
+        // left longer is no earlier state, and the next save writes both files whole.
+        if (!bien) {
+            const int r = ::ftruncate(fd, st.st_size);
+            (void)r;
+        }
+    }
+    ::close(fd);
+    return bien;
+}
+
+bool Log::Registrada(const Registro& r) const {
+    const auto misma = [&r](const Registro& o) {
+        return std::memcmp(o.data(), r.data(), kImporte) == 0 &&
+               std::memcmp(o.data() + kConexion, r.data() + kConexion, kAnchoConexion) == 0 &&
+               std::memcmp(o.data() + kRecibidos, r.data() + kRecibidos, 8) == 0;
+    };
+    // Starts compared as stored (day, then time of day): the order of the seconds they round to.
+    const auto antes = [](const Registro& a, const Registro& b) {
+        const double da = Leer<double>(a, kDia), db = Leer<double>(b, kDia);
+        return da < db || (da == db && Leer<double>(a, kHora) < Leer<double>(b, kHora));
+    };
+    int anteriores = 0;
+    for (int i = Count() - 1, fin = std::max(0, Count() - kUltimasRegistradas); i >= fin; --i) {
+        const Registro& o = registros_[static_cast<size_t>(i)];
+        if (misma(o)) return true;
+        if (antes(o, r) && ++anteriores >= kVentanaRegistrada) break;
+    }
+    return false;
 }
 
 void Log::AnadirItem(FechaHora dia, FechaHora hora, std::string_view duracion,
@@ -231,11 +406,13 @@ Log::Registro Log::Componer(FechaHora dia, FechaHora hora, std::string_view dura
 
 void Log::BorrarItem(int i) {
     if (i < 0 || i > Count() - 1) return;
+    Cambiado();
     registros_.erase(registros_.begin() + i);
 }
 
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
+    Cambiado();
 }
 
 std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {
@@ -306,6 +483,7 @@ Recalculo Log::ModificarLog(cBono& bono, const ListaFestivos& festivos) {
         posiciones[static_cast<size_t>(i)] = p;
     }
     bono.Reset();
+    Cambiado();
     int mes_recarga = 0;
     for (int i = 0; i < Count(); ++i) {
         Registro& reg = registros_[static_cast<size_t>(i)];

@@ -178,6 +178,13 @@ public:
     // Writes the register file atomically, keeping the old one as the backup; an empty
     // register leaves no register file, only the backup. Throws ErrorArchivo.
     void SalvarLog();
+    // Writes what the register file lacks. When the calls in memory are the file's calls
+    // followed by calls appended since it was read or written, and the file is still that one
+    // (same file, same length, no second name such as the backup), only the new records are
+    // written at its end and flushed to disk; anything else (calls removed or repriced, a file
+    // changed or replaced by someone else) writes the whole register as SalvarLog does. Throws
+    // ErrorArchivo; a failed append leaves the file as it was.
+    void GuardarNuevas();
     // Empties the register, then takes the modem log's calls into it (see AnadirLog).
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());
@@ -236,6 +243,15 @@ public:
     // Whether NombreLog is a spool folder of per-link files.
     bool EsSpool() const;
 
+    // How many times the calls in memory have changed: a copy taken for a pass run elsewhere is
+    // adopted whole only when the register has not changed since.
+    uint64_t Version() const { return version_; }
+    // Takes back the calls that a pass run on a copy of this register (made at version
+    // `version`, when it held `desde` calls) added, with what the copy learnt of the file: the
+    // copy's calls whole when this register has not changed since, else only the calls it
+    // lacks (the next save then writes the file whole).
+    void Adoptar(Log&& copia, uint64_t version, int desde);
+
     // The raw record of a position (0 to Count), as the file holds it.
     using Registro = std::array<unsigned char, kBytesLlamada>;
     const Registro& RegistroEn(int i) const { return registros_[Posicion(i)]; }
@@ -246,6 +262,14 @@ public:
                              int32_t recibidos, int32_t enviados);
     // What makes two records the same call: start, duration, entry and bytes.
     static std::string Clave(const Registro& r);
+    // Whether the register holds a call with the same start, duration, entry and bytes among its
+    // latest calls: it looks back from the last call until kVentanaRegistrada calls that start
+    // before it have gone by, and never past the last kUltimasRegistradas calls. A call taken
+    // twice (a pass cut short, a log that came back) was appended after the calls before it,
+    // so it is among them; the work does not grow with the register.
+    bool Registrada(const Registro& r) const;
+    static constexpr int kVentanaRegistrada = 64;
+    static constexpr int kUltimasRegistradas = 1024;
 
     struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
     struct Toma;         // a pass read and priced, before anything is written
@@ -271,7 +295,25 @@ private:
     std::optional<FechaHora> DateConexionSpool() const;
     void AnadirRegistro(const Registro& r);
 
+    // Marks the register as no longer the file's records plus appended ones.
+    void Cambiado() {
+        en_archivo_ = kSinArchivo;
+        ++version_;
+    }
+    // Writes the records from..to at their place in the file open at fd.
+    bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
+    // Brings the backup up to the register file's calls by appending the ones it lacks; false
+    // when the backup is not an earlier state of the register (the caller then saves whole).
+    bool CopiaAlDia();
+
     std::vector<Registro> registros_; // the calls and the spare slot
+    // How many of the first calls are exactly the register file's records, and which file that
+    // is (device and inode, 0 when there is no file); kSinArchivo when the calls may differ
+    // from the file's in any other way.
+    static constexpr size_t kSinArchivo = static_cast<size_t>(-1);
+    size_t en_archivo_ = kSinArchivo;
+    uint64_t dispositivo_ = 0, nodo_ = 0;
+    uint64_t version_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
     GuardarAjustesFn guardar_ajustes_;
     const ListaAsignaciones* asignaciones_ = nullptr;
@@ -280,6 +322,20 @@ private:
     std::optional<FechaHora> vistos_en_;
     // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
     std::map<std::string, std::string> vistos_;
+};
+
+// The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
+// thread it nests: a pass run by a command that holds its folder's lock already takes it again
+// without waiting for itself; another thread of the process waits for it like another process.
+class BloqueoPasada {
+public:
+    explicit BloqueoPasada(const std::filesystem::path& datos);
+    ~BloqueoPasada();
+    BloqueoPasada(const BloqueoPasada&) = delete;
+    BloqueoPasada& operator=(const BloqueoPasada&) = delete;
+
+private:
+    std::string clave_;
 };
 
 // A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours

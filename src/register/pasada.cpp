@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -214,13 +218,6 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
     return d;
 }
 
-std::unordered_set<std::string> ClavesDe(const Log& log) {
-    std::unordered_set<std::string> r;
-    r.reserve(static_cast<size_t>(log.Count()) * 2);
-    for (int i = 0; i < log.Count(); ++i) r.insert(Log::Clave(log.RegistroEn(i)));
-    return r;
-}
-
 namespace {
 
 // Removes the taken part of a one-file log, under the writers' lock: the whole file when
@@ -256,14 +253,59 @@ void QuitarUnico(const Log::DiarioPasada::Unico& u) {
         EscribirAtomico(u.ruta, std::string_view(texto).substr(static_cast<size_t>(u.largo)));
 }
 
+// The journal goes once everything it leads to is durable. Its removal needs no sync of its
+// own: a journal that a crash brings back is finished again, which does nothing twice.
+void QuitarDiario(const fs::path& ruta) {
+    PuntoDeFallo();
+    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT)
+        throw ErrorArchivo("No se puede borrar " + ruta.string() + ": " + std::strerror(errno));
+}
+
 } // namespace
+
+namespace {
+struct Pasadas {
+    std::mutex m;
+    std::map<std::string, std::pair<int, std::unique_ptr<BloqueoArchivo>>> tomadas;
+};
+Pasadas& LasPasadas() {
+    static Pasadas p;
+    return p;
+}
+} // namespace
+
+BloqueoPasada::BloqueoPasada(const fs::path& datos)
+    : clave_((datos.empty() ? fs::path(".") : datos).lexically_normal().string() + '\n' +
+             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()))) {
+    Pasadas& p = LasPasadas();
+    {
+        const std::lock_guard<std::mutex> g(p.m);
+        auto it = p.tomadas.find(clave_);
+        if (it != p.tomadas.end()) {
+            ++it->second.first;
+            return;
+        }
+    }
+    auto cerrojo = std::make_unique<BloqueoArchivo>(
+        fs::path(clave_.substr(0, clave_.rfind('\n'))) / Log::kArchivoBloqueoPasada);
+    const std::lock_guard<std::mutex> g(p.m);
+    auto& e = p.tomadas[clave_];
+    ++e.first;
+    if (!e.second) e.second = std::move(cerrojo);
+}
+
+BloqueoPasada::~BloqueoPasada() {
+    Pasadas& p = LasPasadas();
+    const std::lock_guard<std::mutex> g(p.m);
+    const auto it = p.tomadas.find(clave_);
+    if (it != p.tomadas.end() && --it->second.first == 0) p.tomadas.erase(it);
+}
 
 bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                   bool guardar) {
-    // The register: the calls it does not hold yet.
-    auto ya = ClavesDe(*this);
+    // The register: the calls it does not hold yet (a pass cut short may have appended some).
     for (const Registro& r : d.registros) {
-        if (!ya.insert(Clave(r)).second) continue;
+        if (Registrada(r)) continue;
         if (Count() >= kMaxLlamadas) {
             paso.pendiente = true;
             paso.problema = std::string(kMensajeLleno);
@@ -272,9 +314,14 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
         AnadirRegistro(r);
         ++paso.anadidas;
     }
+    // The renames and removals of the data folder from here on are made durable together,
+    // before the journal goes.
+    const fs::path datos = ArchivoRegistro().parent_path();
+    std::optional<SincronizacionAgrupada> carpeta;
+    if (guardar) carpeta.emplace(datos);
     if (guardar && !d.registros.empty()) {
         try {
-            SalvarLog();
+            GuardarNuevas();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
@@ -301,12 +348,13 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
             return false;
         }
     }
-    // What was taken, then the journal.
-    const fs::path datos = ArchivoRegistro().parent_path();
+    // What was taken, then the journal. The settings' rename and the removals in the data
+    // folder are made durable by one sync of the folder, before the journal goes.
     try {
         if (d.unico) QuitarUnico(*d.unico);
         for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
-        BorrarArchivo(datos / kArchivoPasada);
+        carpeta->Cumplir();
+        QuitarDiario(datos / kArchivoPasada);
     } catch (const ErrorArchivo& e) {
         paso.pendiente = true;
         paso.problema = std::string("Las llamadas nuevas están guardadas, pero no se ha podido "
@@ -437,7 +485,7 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
         if (!problema.empty()) paso.problema = std::move(problema);
         return paso;
     };
-    BloqueoArchivo pasada(datos / kArchivoBloqueoPasada);
+    BloqueoPasada pasada(datos);
     // A pass cut short is finished first.
     try {
         if (const auto texto = LeerArchivo(ruta_diario)) {

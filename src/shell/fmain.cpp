@@ -35,6 +35,7 @@
 #include "core/carpeta.h"
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "settings/permisos.h"
 #include "shell/controles.h"
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
@@ -473,6 +474,8 @@ bool fMain::Cargar() {
     // The main window where it was at the last unload, before it is shown.
     geometria_.Cargar();
     geometria_.Restaurar(this);
+    // Files of the data folder that this user cannot use (left by root), named together.
+    if (const std::string t = AvisoArchivosAjenos(opciones_.carpeta); !t.empty()) Avisar(t);
     // 4: the settings. The journal is the program's: it starts empty.
     DiarioConexiones().Clear();
     const CargaAjustes carga =
@@ -823,6 +826,11 @@ void fMain::Descargar() {
     tmActual->stop();
     tmHora->stop();
     tmPasos->stop();
+    // A pass still running ends first: its calls are saved with the rest.
+    if (pasada_) {
+        pasada_->Adoptar(log_, bono_, DiarioConexiones());
+        pasada_.reset();
+    }
     // Where the windows are, for the next start: the hidden ones where they were hidden.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (EsVentanaPropia(w) && w->isVisible() && w != mini_.data()) geometria_.Guardar(w);
@@ -1014,8 +1022,34 @@ void fMain::FinDeLlamada() {
 }
 
 void fMain::SeguirPasos() {
-    if (!pasos_) return;
-    const auto r = pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora());
+    if (!pasos_ || pasada_) return;
+    if (opciones_.pasada_en_hilo && pasos_->HayLog(log_)) {
+        // The pass writes the settings as they are now, with the ledger and journal it leaves.
+        QPointer<fMain> yo(this);
+        pasada_ = std::make_unique<PasadaEnHilo>(
+            log_, bono_, ajustes_, DiarioConexiones(), opciones_.carpeta / "Varibles.Dat",
+            [yo] {
+                QMetaObject::invokeMethod(
+                    qApp, [yo] { if (yo) yo->PasadaTerminada(); }, Qt::QueuedConnection);
+            });
+        return;
+    }
+    DespuesDePasar(pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora()));
+}
+
+void fMain::PasadaTerminada() {
+    if (!pasada_) return;
+    PasoLog paso = pasada_->Adoptar(log_, bono_, DiarioConexiones());
+    // Settings changed while the pass ran are not in the file it saved.
+    const std::string& guardados = pasada_->AjustesGuardados();
+    const bool guardar = !guardados.empty() && !ajustes_intocables_ &&
+                         TextoAjustes(ajustes_, bono_, DiarioConexiones()) != guardados;
+    pasada_.reset();
+    if (guardar) GuardarAjustes();
+    if (pasos_) DespuesDePasar(pasos_->Evaluar(std::move(paso), Ahora()));
+}
+
+void fMain::DespuesDePasar(PasosFinLlamada::Resultado r) {
     if (r == PasosFinLlamada::Resultado::Repetir) {
         tmPasos->start();
         return;
@@ -1027,9 +1061,11 @@ void fMain::SeguirPasos() {
     const bool hecho = r == PasosFinLlamada::Resultado::Hecho;
     const std::string sin_tarifa =
         hecho ? AvisoSinTarifa(pasos_->UltimoPaso(), opciones_.carpeta / "Tarifas.Dat") : "";
+    const bool pasos_ultimo_exito = pasos_->UltimoPaso().exito;
     pasos_.reset();
     if (!sin_tarifa.empty()) Mensaje(QMessageBox::Warning, kTitulo, Q(sin_tarifa));
-    if (hecho) GuardarAjustes();
+    // A pass that took calls saved the settings itself.
+    if (hecho && !pasos_ultimo_exito) GuardarAjustes();
     RellenaGrid(periodo_ini_, Hoy());
     RefrescarBono();
 }

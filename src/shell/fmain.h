@@ -20,6 +20,7 @@
 #include "core/llamada.h"
 #include "monitor/camino.h"
 #include "monitor/medidor.h"
+#include "monitor/pasada_hilo.h"
 #include "platform/plataforma.h"
 #include "register/log.h"
 #include "settings/ajustes.h"
@@ -70,6 +71,9 @@ public:
         bool sesion = true;
         // Where the tariff editor and the help are looked for; unset: beside the program.
         std::optional<std::filesystem::path> carpeta_programa;
+        // The pass at a call's end on a thread of its own, so that the window never waits for
+        // the disk (the program's choice; tests that drive the window by hand keep it on theirs).
+        bool pasada_en_hilo = false;
     };
     // Shows a message to the user; tests catch them instead of clicking boxes away.
     using FuncionMensaje =
@@ -93,6 +97,8 @@ public:
     // The next pass over the modem log at a call's end, while its last section is still open
     // (a single-shot timer runs it every half second until the pass succeeds or gives up).
     void SeguirPasos();
+    // A pass on its own thread has ended: its result is taken back.
+    void PasadaTerminada();
     void Activar();
     // The connect button's change handler (also run when code sets the button).
     void CambioConexion(bool pulsado);
@@ -258,6 +264,8 @@ private:
     CaminoLlamada camino_;
     bool fin_por_monitor_ = false; // the monitor ends the call: its link is gone already
     std::unique_ptr<PasosFinLlamada> pasos_;
+    std::unique_ptr<PasadaEnHilo> pasada_; // the pass running on its own thread
+    void DespuesDePasar(PasosFinLlamada::Resultado r);
     std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
 
     // Widgets outside the pages.

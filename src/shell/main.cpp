@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/carpeta.h"
+#include "platform/instancia_unica.h"
 #include "platform/nm/networkmanager.h"
 #include "platform/qt/canal_instancia.h"
 #include "platform/qt/impresora_qt.h"
@@ -38,6 +39,48 @@ int g_senales[2] = {-1, -1};
 void AlRecibirSenal(int) {
     const char c = 1;
     [[maybe_unused]] const auto n = ::write(g_senales[1], &c, 1);
+}
+
+// The system the meter talks to (the command line, else Brivalon.cfg, else a probe) and the
+// platform over it, with the Qt services. NetworkManager is asked over D-Bus only when the
+// choice depends on it; the backend that asked is the one used.
+brivalon::Plataforma PlataformaElegida(bool simulador, const std::filesystem::path& carpeta,
+                                       brivalon::EleccionSistema& sistema) {
+    using namespace brivalon;
+    std::shared_ptr<NetworkManager> nm;
+    const auto sondear_nm = [&nm] {
+        if (!nm) nm = std::make_shared<NetworkManager>();
+        return Sondear(*nm);
+    };
+    sistema = ElegirSistema(simulador, carpeta, std::nullopt, sondear_nm);
+    Plataforma plataforma = CrearPlataforma(sistema.tipo, carpeta);
+    if (sistema.tipo == TipoSistema::NetworkManager) {
+        if (!nm) nm = std::make_shared<NetworkManager>();
+        plataforma.estado = nm;
+        plataforma.marcador = nm;
+        plataforma.entradas = nm;
+        plataforma.modems = nm;
+    }
+    plataforma.sonido = std::make_shared<SonidoQt>();
+    plataforma.lanzador = std::make_shared<LanzadorQt>();
+    plataforma.impresora = std::make_shared<ImpresoraQt>();
+    return plataforma;
+}
+
+// The About box as splash while the main window loads, painted before the load holds the event
+// loop: the window system must have mapped it first (a moment, bounded here so that a window
+// system that never says so cannot hold the start).
+brivalon::fAbout* Presentacion(brivalon::Lanzador* lanzador) {
+    auto* splash = new brivalon::fAbout(lanzador);
+    splash->ModoSplash();
+    splash->setAttribute(Qt::WA_ShowWithoutActivating);
+    splash->show();
+    QDeadlineTimer plazo(1000);
+    while (!plazo.hasExpired() && !(splash->windowHandle() && splash->windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    splash->repaint();
+    QApplication::processEvents();
+    return splash;
 }
 
 } // namespace
@@ -87,27 +130,8 @@ int main(int argc, char** argv) {
     }
     FijarCarpetaDatos(carpeta);
 
-    // NetworkManager is asked over D-Bus only when the choice depends on it; the backend that
-    // asked is the one used.
-    std::shared_ptr<NetworkManager> nm;
-    const auto sondear_nm = [&nm] {
-        if (!nm) nm = std::make_shared<NetworkManager>();
-        return Sondear(*nm);
-    };
-    const EleccionSistema sistema =
-        ElegirSistema(opciones.simulador, carpeta, std::nullopt, sondear_nm);
-    Plataforma plataforma = CrearPlataforma(sistema.tipo, carpeta);
-    if (sistema.tipo == TipoSistema::NetworkManager) {
-        if (!nm) nm = std::make_shared<NetworkManager>();
-        plataforma.estado = nm;
-        plataforma.marcador = nm;
-        plataforma.entradas = nm;
-        plataforma.modems = nm;
-    }
-    nm.reset();
-    plataforma.sonido = std::make_shared<SonidoQt>();
-    plataforma.lanzador = std::make_shared<LanzadorQt>();
-    plataforma.impresora = std::make_shared<ImpresoraQt>();
+    EleccionSistema sistema;
+    Plataforma plataforma = PlataformaElegida(opciones.simulador, carpeta, sistema);
     UsarReloj(plataforma.reloj.get());
 
     // Signals are caught from here on: one that comes while the main window loads waits in the
@@ -124,31 +148,37 @@ int main(int argc, char** argv) {
     // A second start brings the running meter's window to the front and ends.
     const QString canal =
         plataforma.instancia ? QString::fromStdString(plataforma.instancia->Canal().string()) : "";
+    // One meter per user: a start with another data folder says which folder the running one
+    // uses, and ends without reading its own.
     if (plataforma.instancia && !plataforma.instancia->Adquirir()) {
+        const auto* guarda = dynamic_cast<const InstanciaUnicaArchivo*>(plataforma.instancia.get());
+        const auto otra = guarda ? guarda->CarpetaDeLaOtra() : std::nullopt;
+        const auto propia = std::filesystem::absolute(carpeta, ec).lexically_normal();
+        if (otra && std::filesystem::path(*otra).lexically_normal() != propia) {
+            const QString texto =
+                QStringLiteral("Ya hay un medidor en marcha con la carpeta de datos %1. Solo puede "
+                               "haber un medidor a la vez: ciérrelo (Salir, en su menú) para abrir "
+                               "el de la carpeta %2.")
+                    .arg(QString::fromStdString(otra->string()),
+                         QString::fromStdString(propia.string()));
+            std::fprintf(stderr, "brivalon: %s\n", texto.toUtf8().constData());
+            // Shown where someone can see it.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                QMessageBox::warning(nullptr, "Brivalon", texto);
+            CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
+            return 1;
+        }
         CanalInstancia::Pedir(canal, CanalInstancia::kMostrar);
         return 0;
     }
 
-    auto* splash = new fAbout(plataforma.lanzador.get());
-    splash->ModoSplash();
-    splash->setAttribute(Qt::WA_ShowWithoutActivating);
-    splash->show();
-    // Painted before the load holds the event loop: the window system must have mapped it
-    // first (a moment, bounded here so that a window system that never says so cannot hold
-    // the start).
-    {
-        QDeadlineTimer plazo(1000);
-        while (!plazo.hasExpired() &&
-               !(splash->windowHandle() && splash->windowHandle()->isExposed()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        splash->repaint();
-        QApplication::processEvents();
-    }
+    auto* splash = Presentacion(plataforma.lanzador.get());
 
     fMain::Opciones o;
     o.carpeta = carpeta;
     o.pagina_autor = sistema.pagina_autor;
     o.sesion = sistema.sesion;
+    o.pasada_en_hilo = true;
     // The start at login repeats the choices of this start.
     if (opciones.datos) o.argumentos = {"--datos", std::filesystem::absolute(carpeta, ec).string()};
     if (opciones.simulador) o.argumentos.push_back("--simulador");

@@ -145,6 +145,53 @@ TEST(Durabilidad, LeerLogMatadoEnCadaOperacionDaCadaLlamadaUnaVez) {
     }
 }
 
+// The same pass into a register that already holds calls, with its backup: the new calls are
+// written at the end of the file and the backup brought up to the calls it had. Killed at each
+// operation and run again, the register ends as an uninterrupted pass leaves it, and the backup
+// is always an earlier state of it (its first calls).
+TEST(Durabilidad, LeerLogSobreUnRegistroConLlamadasMatadoEnCadaOperacion) {
+    const auto preparar = [](const fs::path& datos) {
+        Preparar(datos, false);
+        Log previo;
+        previo.NombreSaveLog(datos / "RegDat.log");
+        for (int k = 0; k < 3; ++k)
+            previo.AnadirItem(F(2026, 12, 1 + k), F(2026, 12, 1, 9, 0).HoraDelDia(), "00:03:00",
+                              "1", 0, "Metropolitana", "Antes", "", 0, 1, 1);
+        previo.SalvarLog();
+        previo.SalvarLog();
+    };
+    CarpetaTemporal ref;
+    preparar(ref.Ruta());
+    ASSERT_EQ(EjecutarCli(LeerLog(ref.Ruta(), false)).codigo, 0);
+    const std::string registro = LeerArchivo(ref / "RegDat.log").value_or("");
+    ASSERT_EQ(registro.size(), 11 * kBytesLlamada);
+    const std::string bono = Cargar(ref.Ruta()).bono.tiempo(0);
+
+    int matadas = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed at operation " + std::to_string(n));
+        CarpetaTemporal dir;
+        preparar(dir.Ruta());
+        if (EjecutarCli(LeerLog(dir.Ruta(), false), {}, {Matar(n)}).senal != SIGKILL) break;
+        ++matadas;
+        const std::string copia = LeerArchivo(dir / "RegDat.bak").value_or("");
+        const std::string tras = LeerArchivo(dir / "RegDat.log").value_or("");
+        EXPECT_EQ(tras.compare(0, copia.size(), copia), 0);
+        EXPECT_EQ(copia.size() % kBytesLlamada, 0u);
+        const auto r = EjecutarCli(LeerLog(dir.Ruta(), false));
+        EXPECT_TRUE(r.codigo == 0 || r.codigo == 3) << r.errores;
+        EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
+        const std::string final_copia = LeerArchivo(dir / "RegDat.bak").value_or("");
+        EXPECT_EQ(registro.compare(0, final_copia.size(), final_copia), 0);
+        EXPECT_GE(final_copia.size(), 3 * kBytesLlamada);
+        EXPECT_EQ(Cargar(dir.Ruta()).bono.tiempo(0), bono);
+        EXPECT_FALSE(ExisteArchivo(dir / Log::kArchivoPasada));
+        EXPECT_TRUE(SinLog(dir.Ruta()));
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(matadas, 10);
+}
+
 // A simulated dial and hang-up killed between or inside their writes: the line and the modem
 // log never disagree. A connected line has its "in use" lines in the log, a free one its
 // "closed" lines; the call is recorded once.

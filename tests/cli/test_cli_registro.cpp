@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,6 +391,56 @@ TEST_F(CliRegistro, UnreadableSettingsAreNeverWrittenOver) {
     CargarAjustes(ajustes, leidos, libro, d, false);
     EXPECT_EQ(leidos.festivos.Count(), 1);
     EXPECT_EQ(libro.Count(), 1);
+}
+
+// A data folder once used by root: the files root left that the user cannot read (mode 600) or
+// that the user may not replace are named in one message with the command that gives them back;
+// the commands that would change the folder end with 1 before touching anything, and the
+// listing says it too.
+TEST_F(CliRegistro, ArchivosDeRootSeNombranJuntosYNoSeTocan) {
+    if (::geteuid() != 0) {
+        std::puts("Se omite ArchivosDeRootSeNombranJuntosYNoSeTocan: hace falta root para dejar "
+                  "archivos de root en la carpeta.");
+        GTEST_SKIP();
+    }
+    GuardarRegistro({"Metropolitana"});
+    SalvarAjustes(datos_ / "Varibles.Dat", Ajustes{}, cBono{}, colConexion{});
+    EscribirAtomico(datos_ / "Pasada.bloqueo", "");
+    std::filesystem::create_directory(datos_ / "Copias");
+    const std::string log_modem = ModemLog(kSeccion);
+    for (const char* n : {"RegDat.log", "Varibles.Dat", "Pasada.bloqueo"})
+        ::chmod((datos_ / n).c_str(), 0600);
+    ::chmod((datos_ / "Copias").c_str(), 0700);
+    ::chmod(log_modem.c_str(), 0644);
+    ::chmod((datos_ / "Tarifas.Dat").c_str(), 0644); // readable, and replaceable in the folder
+    ::chmod(datos_.Ruta().c_str(), 0777);
+    std::map<std::string, std::optional<std::string>> antes;
+    for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta()))
+        antes[e.path().filename().string()] =
+            e.is_regular_file() ? LeerArchivo(e.path()) : std::nullopt;
+
+    const std::string nombres = "Copias/, Pasada.bloqueo, RegDat.log y Varibles.Dat";
+    struct Caso {
+        const char* orden;
+        std::vector<std::string> resto;
+        int codigo;
+    } casos[] = {{"leer-log", {"--log", log_modem}, 1}, {"recalcular", {}, 1}, {"registro", {}, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.orden);
+        const auto r = prueba::EjecutarCliSinPrivilegios(Orden(c.orden, c.resto));
+        EXPECT_EQ(r.codigo, c.codigo) << r.errores;
+        // One message names them all, Tarifas.Dat not among them, and says what to do.
+        EXPECT_NE(r.errores.find(nombres), std::string::npos) << r.errores;
+        EXPECT_EQ(r.errores.find("Tarifas.Dat"), std::string::npos) << r.errores;
+        EXPECT_NE(r.errores.find("sudo chown -R nobody: '" + datos_.Ruta().string() + "'"),
+                  std::string::npos)
+            << r.errores;
+        std::map<std::string, std::optional<std::string>> ahora;
+        for (const auto& e : std::filesystem::directory_iterator(datos_.Ruta()))
+            ahora[e.path().filename().string()] =
+                e.is_regular_file() ? LeerArchivo(e.path()) : std::nullopt;
+        EXPECT_EQ(ahora, antes);
+    }
 }
 
 } // namespace

@@ -238,3 +238,61 @@ TEST(InstanciaUnica, RutaDelCerrojo) {
 
 } // namespace
 } // namespace brivalon
+
+#include <atomic>
+#include <thread>
+
+namespace brivalon {
+namespace {
+
+// With its data folder, the guard holds the folder's lock too and writes the folder into its
+// own lock file: a command on that folder then sees a meter running, a command on another does
+// not, and a second guard can tell which folder the first one uses.
+TEST(InstanciaUnicaCarpeta, ElMedidorRetieneSuCarpetaYLaNombra) {
+    CarpetaTemporal dir, datos, otra;
+    {
+        const UsoDeCarpeta nunca(datos.Ruta());
+        EXPECT_FALSE(nunca.MedidorEnMarcha()); // no meter has ever run here
+        EXPECT_FALSE(std::filesystem::exists(datos / kArchivoMedidor));
+    }
+    InstanciaUnicaArchivo guarda(dir / "brivalon.lock", datos.Ruta());
+    ASSERT_TRUE(guarda.Adquirir());
+    EXPECT_TRUE(UsoDeCarpeta(datos.Ruta()).MedidorEnMarcha());
+    EXPECT_FALSE(UsoDeCarpeta(otra.Ruta()).MedidorEnMarcha());
+
+    InstanciaUnicaArchivo segunda(dir / "brivalon.lock", otra.Ruta());
+    EXPECT_FALSE(segunda.Adquirir());
+    ASSERT_TRUE(segunda.CarpetaDeLaOtra().has_value());
+    EXPECT_EQ(*segunda.CarpetaDeLaOtra(), datos.Ruta().lexically_normal());
+}
+
+// A meter that starts while a command is changing its folder waits for the command to end
+// before it reads anything; once it holds the folder, commands see it running.
+TEST(InstanciaUnicaCarpeta, ElMedidorEsperaALaOrdenQueCambiaLaCarpeta) {
+    CarpetaTemporal dir, datos;
+    {
+        InstanciaUnicaArchivo previa(dir / "previa.lock", datos.Ruta());
+        ASSERT_TRUE(previa.Adquirir()); // leaves the folder's lock file, as a meter's first run
+    }
+    auto orden = std::make_unique<UsoDeCarpeta>(datos.Ruta());
+    ASSERT_FALSE(orden->MedidorEnMarcha());
+    std::atomic<bool> adquirida{false}, soltada{false};
+    bool antes_de_soltar = false;
+    std::thread medidor([&] {
+        InstanciaUnicaArchivo guarda(dir / "brivalon.lock", datos.Ruta());
+        EXPECT_TRUE(guarda.Adquirir());
+        antes_de_soltar = !soltada;
+        adquirida = true;
+        while (!soltada) std::this_thread::yield();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool adquirida_con_la_orden = adquirida;
+    soltada = true;
+    orden.reset();
+    medidor.join();
+    EXPECT_FALSE(adquirida_con_la_orden);
+    EXPECT_FALSE(antes_de_soltar);
+}
+
+} // namespace
+} // namespace brivalon

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bonos/bono.h"
@@ -519,6 +520,155 @@ TEST_F(Recalculo, ModificarLogSinMetropolitanaNoCambiaNada) {
         EXPECT_EQ(Bytes(log_.RegistroEn(0)), antes);
         EXPECT_EQ(log_.Tarifa(1), "Perdida");
         EXPECT_EQ(bono_.tiempo(0), "00:01:00");
+    }
+}
+
+} // namespace
+} // namespace brivalon
+
+namespace brivalon {
+namespace {
+
+using namespace prueba;
+
+// --- New calls written to the end of the file -------------------------------------------------
+
+uint64_t Nodo(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The register loaded from a file of two calls whose backup is there, one call appended, then
+// GuardarNuevas. Where the calls in memory are still the file's plus new ones and the file and
+// its backup are still what they were, only the new call is written, at the file's end (the
+// same file: its inode stays), and the backup gets the calls the file had. Anything else writes
+// the whole register as SalvarLog does (a new file, the old one as the backup); what the file
+// then holds is always the register in memory.
+TEST_F(Registro, GuardarNuevasAnadeAlFinalSoloLoQueFalta) {
+    struct Caso {
+        const char* que;
+        std::function<void(Log&)> antes; // after the load, before the new call
+        bool anade;                      // written at the end of the same file
+    } casos[] = {
+        {"nothing else changed", [](Log&) {}, true},
+        {"a call removed since the load", [](Log& l) { l.BorrarItem(0); }, false},
+        {"no backup", [this](Log&) { std::filesystem::remove(copia_); }, false},
+        {"a backup that is not an earlier state of the register",
+         [this](Log&) {
+             EscribirBytes(copia_, Crudo(kDia15Marzo, kHora100030, "00:09:00", "1", 0, "M", "X", "",
+                                         0, 0, 0));
+         },
+         false},
+        {"the backup another name of the file",
+         [this](Log&) {
+             std::filesystem::remove(copia_);
+             std::filesystem::create_hard_link(archivo_, copia_);
+         },
+         false},
+        {"the file replaced by someone else",
+         [this](Log&) {
+             const auto otro = archivo_.string() + ".otro";
+             EscribirBytes(otro, LeerBytes(archivo_));
+             std::filesystem::rename(otro, archivo_);
+         },
+         false},
+        {"the file grown by someone else",
+         [this](Log&) {
+             std::ofstream(archivo_, std::ios::binary | std::ios::app)
+                 << Crudo(kDia15Marzo, kHora100030, "00:07:00", "1", 0, "M", "Otro", "", 0, 0, 0);
+         },
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        std::filesystem::remove(archivo_);
+        std::filesystem::remove(copia_);
+        Log previo;
+        previo.NombreSaveLog(archivo_);
+        Llamada(previo, "A");
+        Llamada(previo, "B");
+        previo.SalvarLog();
+        previo.SalvarLog(); // the backup: the same two calls
+        const std::string viejo = LeerBytes(archivo_);
+
+        Log log;
+        log.NombreSaveLog(archivo_);
+        log.CargarLog();
+        c.antes(log);
+        const uint64_t nodo = Nodo(archivo_);
+        Llamada(log, "C");
+        log.GuardarNuevas();
+
+        std::string memoria;
+        for (int i = 0; i < log.Count(); ++i) memoria += Bytes(log.RegistroEn(i));
+        EXPECT_EQ(LeerBytes(archivo_), memoria);
+        EXPECT_EQ(Nodo(archivo_) == nodo, c.anade);
+        if (c.anade) EXPECT_EQ(LeerBytes(copia_), viejo);
+        // Saving again with nothing new writes nothing.
+        const uint64_t despues = Nodo(archivo_);
+        log.GuardarNuevas();
+        EXPECT_EQ(Nodo(archivo_), despues);
+        EXPECT_EQ(LeerBytes(archivo_), memoria);
+    }
+}
+
+// A register without a file: the first new calls make it; the next save, with no backup yet,
+// writes it whole and keeps the first as the backup; from then on calls are appended.
+TEST_F(Registro, GuardarNuevasSinArchivoLoCrea) {
+    log_.CargarLog();
+    Llamada(log_, "A");
+    log_.GuardarNuevas();
+    const std::string a = Bytes(log_.RegistroEn(0));
+    EXPECT_EQ(LeerBytes(archivo_), a);
+    EXPECT_FALSE(std::filesystem::exists(copia_));
+    Llamada(log_, "B");
+    log_.GuardarNuevas();
+    const std::string b = Bytes(log_.RegistroEn(1));
+    EXPECT_EQ(LeerBytes(archivo_), a + b);
+    EXPECT_EQ(LeerBytes(copia_), a);
+    Llamada(log_, "C");
+    const uint64_t nodo = Nodo(archivo_);
+    log_.GuardarNuevas();
+    EXPECT_EQ(Nodo(archivo_), nodo);
+    EXPECT_EQ(LeerBytes(archivo_), a + b + Bytes(log_.RegistroEn(2)));
+    EXPECT_EQ(LeerBytes(copia_), a + b);
+}
+
+// A call counts as recorded when one of the register's latest calls has its start, duration,
+// entry and bytes: looking back until kVentanaRegistrada calls that start before it.
+TEST_F(Registro, RegistradaMiraLasUltimasLlamadas) {
+    const int ventana = Log::kVentanaRegistrada;
+    // A call on 15 March 1999, `minuto` minutes after 10:00, from the entry given.
+    const auto anadir = [](Log& log, int minuto, const std::string& conexion) {
+        log.AnadirItem(F(1999, 3, 15), H(10, 0, 0) + minuto * 60, "00:01:00", "1", 0,
+                       "Metropolitana", conexion, "", 0, 0, 0);
+    };
+    struct Caso {
+        const char* que;
+        int anteriores_antes;   // earlier calls before it
+        std::string conexion;   // its entry in the register
+        int posteriores;        // later calls after it
+        int anteriores_despues; // earlier calls appended after it
+        bool registrada;
+    } casos[] = {
+        {"the last call", 5, "X", 0, 0, true},
+        {"another entry is another call", 5, "Y", 0, 0, false},
+        {"under many later calls", 5, "X", 300, 0, true},
+        {"with fewer earlier calls after it than the window", 0, "X", 0, ventana - 1, true},
+        {"behind a window of earlier calls appended after it", 0, "X", 0, ventana, false},
+        {"behind more later calls than are looked at", 0, "X", Log::kUltimasRegistradas, 0, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Log log;
+        for (int i = 0; i < c.anteriores_antes; ++i) anadir(log, i, "A" + std::to_string(i));
+        anadir(log, 500, c.conexion);
+        for (int i = 0; i < c.posteriores; ++i) anadir(log, 501 + i, "X");
+        for (int i = 0; i < c.anteriores_despues; ++i) anadir(log, i, "B" + std::to_string(i));
+        const Log::Registro buscada =
+            Log::Componer(F(1999, 3, 15), H(10, 0, 0) + 500 * 60, "00:01:00", "1", 0,
+                          "Metropolitana", "X", "", 0, 0, 0);
+        EXPECT_EQ(log.Registrada(buscada), c.registrada);
     }
 }
 
