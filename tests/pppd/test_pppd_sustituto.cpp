@@ -135,7 +135,8 @@ protected:
     // The spool's link files in name order.
     std::vector<fs::path> Archivos() {
         std::vector<fs::path> r;
-        for (const auto& e : fs::directory_iterator(r_ / "spool")) r.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(r_ / "spool"))
+            if (e.path().filename().string().rfind(kPrefijoContesto, 0) != 0) r.push_back(e.path());
         std::sort(r.begin(), r.end());
         return r;
     }
