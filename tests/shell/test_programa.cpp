@@ -222,10 +222,12 @@ TEST_F(Programa, TerminaConSenalAunqueNoPuedaGuardar) {
             tmpfs ? std::filesystem::path("/proc/" + std::to_string(medidor.processId()) + "/root" +
                                           carpeta)
                   : std::filesystem::path(carpeta);
+        // Waiting on the process itself: without an event loop its state changes only there,
+        // so an unshare that is refused (a chroot allows no user namespace) is seen at once.
         for (int i = 0; i < 400 && medidor.state() == QProcess::Running &&
                         !std::filesystem::exists(datos_ / "brivalon.sock");
              ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            medidor.waitForFinished(25);
         if (tmpfs && medidor.state() != QProcess::Running) {
             std::printf("Se omite %s: no se puede montar un tmpfs en un espacio de montajes "
                         "propio (%s).\n",
