@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "settings/ajustes.h"
 

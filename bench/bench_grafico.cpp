@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/llamada.h"
 #include "core/tiempo.h"
 #include "register/log.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/ejemplo.h"
 #include "core/llamada.h"
 #include "core/tiempo.h"

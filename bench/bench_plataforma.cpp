@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/festivos.h"
 #include "platform/simulador.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/ejemplo.h"
 #include "core/llamada.h"
 

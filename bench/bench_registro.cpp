@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "contador_disco.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"

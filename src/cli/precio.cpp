@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "cli/argumentos.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"

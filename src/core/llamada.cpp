@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 #include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/texto.h"

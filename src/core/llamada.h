@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/fecha.h"
 #include "core/tarifa.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "core/fecha.h"
 #include "core/festivos.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "register/log.h"
 #include "settings/ajustes.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "core/fecha.h"
 #include "core/festivos.h"

@@ -30,7 +30,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/reloj.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
 #include "monitor/camino.h"

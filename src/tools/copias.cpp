@@ -9,7 +9,7 @@
 #include <exception>
 #include <optional>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/coleccion.h"

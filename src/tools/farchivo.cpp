@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 #include "core/archivo.h"
 #include "core/reloj.h"
 #include "ventanas/maqueta.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/fecha.h"
 #include "core/llamada.h"
 #include "register/log.h"

@@ -15,7 +15,7 @@
 
 #include "core/fecha.h"
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 
 class QComboBox;
 class QListWidget;

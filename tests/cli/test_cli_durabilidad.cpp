@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/conexion.h"
 #include "ejecutar.h"

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"

@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/ejemplo.h"
 #include "core/llamada.h"
 #include "support/carpeta_temporal.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <thread>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/ejemplo.h"
 #include "core/errores.h"
 #include "core/llamada.h"

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"

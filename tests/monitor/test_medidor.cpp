@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
 #include "monitor/medidor.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "monitor/medidor.h"
 #include "support/tabla_prueba.h"
 

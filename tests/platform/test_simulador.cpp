@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"

@@ -24,7 +24,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/festivos.h"
 #include "core/reloj.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"

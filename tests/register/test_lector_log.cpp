@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/festivos.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/conexion.h"

@@ -15,7 +15,7 @@
 
 #include "ventanas/fbono.h"
 #include "ventanas/estado.h"
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/pila.h"
 #include "core/reloj.h"
 #include "support/tabla_prueba.h"

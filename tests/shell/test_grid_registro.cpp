@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/llamada.h"
 #include "core/reloj.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/conexion.h"
 #include "core/llamada.h"
 #include "core/texto.h"

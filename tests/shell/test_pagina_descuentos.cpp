@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/llamada.h"
 #include "core/pila.h"
 #include "core/reloj.h"

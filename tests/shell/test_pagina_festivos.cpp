@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/festivos.h"
 #include "core/llamada.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"

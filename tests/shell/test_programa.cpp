@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/conexion.h"
 #include "core/texto.h"

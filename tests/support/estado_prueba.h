@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/fecha.h"
 #include "core/llamada.h"
 #include "register/log.h"

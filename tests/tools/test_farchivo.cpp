@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
 #include "core/llamada.h"

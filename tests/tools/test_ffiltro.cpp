@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "ventanas/fper.h"
 #include "core/llamada.h"
 #include "core/pila.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/llamada.h"
 #include "register/log.h"
 #include "settings/ajustes.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/llamada.h"
 #include "platform/qt/impresora_qt.h"
 #include "register/log.h"

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <utility>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "shell/paginas/pagina_llamada.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 
 namespace brivalon {
 namespace {

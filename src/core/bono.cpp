@@ -1,4 +1,4 @@
-#include "bonos/bono.h"
+#include "core/bono.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "bonos/periodo.h"
+#include "core/periodo.h"
 
 #include "core/errores.h"
 #include "core/texto.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bonos/bono.h"
+#include "core/bono.h"
 #include "core/errores.h"
 #include "core/reloj.h"
 
