@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/archivo.h"
+#include "core/campos.h"
 #include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/texto.h"
@@ -66,76 +67,36 @@ struct Dano {
     std::string texto;
 };
 
-enum class Forma { Texto, Almohadilla, Suelto }; // "...", #...#, bare
-
-struct Valor {
-    Forma forma;
-    std::string contenido;  // bytes as in the file: quotes undone, delimiters dropped
-    std::string_view crudo; // the value as written, for messages
-    int linea;
-};
+using Forma = FormaCampo;
+using Valor = Campo;
 
 class Lector {
 public:
-    Lector(std::string_view datos, std::string nombre) : d_(datos), nombre_(std::move(nombre)) {}
+    Lector(std::string_view datos, std::string nombre)
+        : l_(datos, LectorCampos::Separacion::Linea), nombre_(std::move(nombre)) {}
 
-    size_t Restantes() const { return d_.size() - p_; }
+    size_t Restantes() const { return l_.Restantes(); }
 
     Valor Siguiente(const std::string& que) {
-        while (p_ < d_.size() && (d_[p_] == ' ' || d_[p_] == '\t')) ++p_;
-        if (p_ >= d_.size())
-            throw Dano{nombre_ + " termina antes de tiempo: en la línea " + std::to_string(linea_) +
-                       " falta «" + que + "»."};
-        const size_t ini = p_;
-        Valor v{Forma::Suelto, {}, {}, linea_};
-        const char c = d_[p_];
-        if (c == '"') {
-            v.forma = Forma::Texto;
-            ++p_;
-            for (;;) {
-                if (p_ >= d_.size())
-                    throw Dano{nombre_ + " termina antes de tiempo: el texto «" + que +
-                               "» que empieza en la línea " + std::to_string(v.linea) +
-                               " no se cierra."};
-                const char x = d_[p_++];
-                if (x == '"') {
-                    if (p_ < d_.size() && d_[p_] == '"') {
-                        v.contenido += '"';
-                        ++p_;
-                        continue;
-                    }
-                    break;
-                }
-                if (x == '\n') ++linea_;
-                v.contenido += x;
-            }
-            v.crudo = d_.substr(ini, p_ - ini);
-            FinDeLinea(v, que);
-        } else if (c == '#') {
-            v.forma = Forma::Almohadilla;
-            const size_t fin = d_.find_first_of("#\r\n", p_ + 1);
-            if (fin == std::string_view::npos)
-                throw Dano{nombre_ + " termina antes de tiempo: el valor «" + que +
-                           "» de la línea " + std::to_string(v.linea) + " está cortado."};
-            if (d_[fin] != '#') {
-                v.crudo = d_.substr(ini, fin - ini);
-                throw Dano{Linea(v.linea) + "«" + que + "» está mal escrito: " + Muestra(v) + "."};
-            }
-            v.contenido.assign(d_.substr(p_ + 1, fin - p_ - 1));
-            p_ = fin + 1;
-            v.crudo = d_.substr(ini, p_ - ini);
-            FinDeLinea(v, que);
-        } else {
-            size_t fin = d_.find('\n', p_);
-            const size_t sig = fin == std::string_view::npos ? d_.size() : fin + 1;
-            if (fin == std::string_view::npos) fin = d_.size();
-            std::string_view t = d_.substr(p_, fin - p_);
-            while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t'))
-                t.remove_suffix(1);
-            v.contenido.assign(t);
-            v.crudo = t;
-            p_ = sig;
-            if (sig != fin) ++linea_;
+        Valor v = l_.Siguiente();
+        switch (v.fallo) {
+        case FalloCampo::Ninguno:
+            break;
+        case FalloCampo::Fin:
+            throw Dano{nombre_ + " termina antes de tiempo: en la línea " +
+                       std::to_string(l_.Linea()) + " falta «" + que + "»."};
+        case FalloCampo::TextoAbierto:
+            throw Dano{nombre_ + " termina antes de tiempo: el texto «" + que +
+                       "» que empieza en la línea " + std::to_string(v.linea) + " no se cierra."};
+        case FalloCampo::AlmohadillaCortada:
+            throw Dano{nombre_ + " termina antes de tiempo: el valor «" + que + "» de la línea " +
+                       std::to_string(v.linea) + " está cortado."};
+        case FalloCampo::AlmohadillaPartida:
+            throw Dano{Linea(v.linea) + "«" + que + "» está mal escrito: " + Muestra(v) + "."};
+        case FalloCampo::Sobra:
+            // After a quoted or # value only blanks may follow before the line end.
+            throw Dano{Linea(l_.Linea()) + "sobra texto tras «" + que + "» (" + Muestra(v) +
+                       ")."};
         }
         return v;
     }
@@ -226,7 +187,7 @@ public:
 
     // A time text as cTiempo reads it; one whose parts do not fit 16 bits is damage.
     cTiempo Tiempo(const std::string& que) {
-        const int linea = linea_;
+        const int linea = l_.Linea();
         const std::string t = Texto(que);
         cTiempo r;
         try {
@@ -278,20 +239,8 @@ private:
         return "«" + Corto(DeWin1252(v.crudo)) + "»";
     }
 
-    // After a quoted or # value only blanks may follow before the line end.
-    void FinDeLinea(const Valor& v, const std::string& que) {
-        while (p_ < d_.size() && (d_[p_] == ' ' || d_[p_] == '\t' || d_[p_] == '\r')) ++p_;
-        if (p_ >= d_.size()) return;
-        if (d_[p_] != '\n')
-            throw Dano{Linea(linea_) + "sobra texto tras «" + que + "» (" + Muestra(v) + ")."};
-        ++p_;
-        ++linea_;
-    }
-
-    std::string_view d_;
+    LectorCampos l_;
     std::string nombre_;
-    size_t p_ = 0;
-    int linea_ = 1;
     int64_t n_ = 0;
 };
 

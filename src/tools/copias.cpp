@@ -11,6 +11,7 @@
 
 #include "core/periodo.h"
 #include "core/archivo.h"
+#include "core/campos.h"
 #include "core/carpeta.h"
 #include "core/coleccion.h"
 #include "core/errores.h"
@@ -83,63 +84,30 @@ struct Dano {
     std::string texto;
 };
 
-enum class Forma { Texto, Almohadilla, Suelto }; // "...", #...#, bare
-
-struct Valor {
-    Forma forma = Forma::Suelto;
-    std::string contenido; // bytes as in the file, quotes undone, delimiters dropped
-    int linea = 1;
-};
+using Forma = FormaCampo;
+using Valor = Campo;
 
 class Lector {
 public:
-    explicit Lector(std::string_view datos) : d_(datos) {}
+    explicit Lector(std::string_view datos) : l_(datos, LectorCampos::Separacion::Coma) {}
 
     // Whether only blanks and line ends are left.
-    bool Fin() {
-        Blancos(true);
-        return p_ >= d_.size();
-    }
+    bool Fin() { return l_.Fin(); }
 
     Valor Siguiente() {
-        Blancos(true);
-        Valor v;
-        v.linea = linea_;
-        if (p_ >= d_.size()) throw Dano{"el archivo termina antes de tiempo"};
-        const char c = d_[p_];
-        if (c == '"') {
-            v.forma = Forma::Texto;
-            ++p_;
-            for (;;) {
-                if (p_ >= d_.size())
-                    throw Dano{Linea(v.linea) + "el texto que empieza en ella no se cierra"};
-                const char x = d_[p_++];
-                if (x == '"') {
-                    if (p_ < d_.size() && d_[p_] == '"') {
-                        v.contenido += '"';
-                        ++p_;
-                        continue;
-                    }
-                    break;
-                }
-                if (x == '\n') ++linea_;
-                v.contenido += x;
-            }
-            Separador();
-        } else if (c == '#') {
-            v.forma = Forma::Almohadilla;
-            const size_t fin = d_.find_first_of("#\r\n", p_ + 1);
-            if (fin == std::string_view::npos || d_[fin] != '#')
-                throw Dano{Linea(v.linea) + "un valor entre # está cortado"};
-            v.contenido.assign(d_.substr(p_ + 1, fin - p_ - 1));
-            p_ = fin + 1;
-            Separador();
-        } else {
-            size_t fin = d_.find_first_of(",\n", p_);
-            if (fin == std::string_view::npos) fin = d_.size();
-            v.contenido.assign(RecortarLinea(d_.substr(p_, fin - p_)));
-            p_ = fin;
-            Separador();
+        Valor v = l_.Siguiente();
+        switch (v.fallo) {
+        case FalloCampo::Ninguno:
+            break;
+        case FalloCampo::Fin:
+            throw Dano{"el archivo termina antes de tiempo"};
+        case FalloCampo::TextoAbierto:
+            throw Dano{Linea(v.linea) + "el texto que empieza en ella no se cierra"};
+        case FalloCampo::AlmohadillaCortada:
+        case FalloCampo::AlmohadillaPartida:
+            throw Dano{Linea(v.linea) + "un valor entre # está cortado"};
+        case FalloCampo::Sobra:
+            throw Dano{Linea(l_.Linea()) + "sobra texto tras un valor"};
         }
         return v;
     }
@@ -147,37 +115,7 @@ public:
     static std::string Linea(int n) { return "línea " + std::to_string(n) + ": "; }
 
 private:
-    void Blancos(bool lineas) {
-        while (p_ < d_.size()) {
-            const char c = d_[p_];
-            if (c == ' ' || c == '\t' || (lineas && c == '\r')) {
-                ++p_;
-            } else if (lineas && c == '\n') {
-                ++p_;
-                ++linea_;
-            } else {
-                break;
-            }
-        }
-    }
-    // After a value: blanks, then a comma, a line end or the end of the file.
-    void Separador() {
-        Blancos(false);
-        if (p_ < d_.size() && d_[p_] == '\r') ++p_;
-        if (p_ >= d_.size()) return;
-        if (d_[p_] == ',') {
-            ++p_;
-        } else if (d_[p_] == '\n') {
-            ++p_;
-            ++linea_;
-        } else {
-            throw Dano{Linea(linea_) + "sobra texto tras un valor"};
-        }
-    }
-
-    std::string_view d_;
-    size_t p_ = 0;
-    int linea_ = 1;
+    LectorCampos l_;
 };
 
 std::string TextoDe(const Valor& v, const char* que) {
