@@ -95,8 +95,7 @@ public:
             throw Dano{Linea(v.linea) + "«" + que + "» está mal escrito: " + Muestra(v) + "."};
         case FalloCampo::Sobra:
             // After a quoted or # value only blanks may follow before the line end.
-            throw Dano{Linea(l_.Linea()) + "sobra texto tras «" + que + "» (" + Muestra(v) +
-                       ")."};
+            throw Dano{Linea(l_.Linea()) + "sobra texto tras «" + que + "» (" + Muestra(v) + ")."};
         }
         return v;
     }

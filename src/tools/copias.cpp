@@ -9,12 +9,12 @@
 #include <exception>
 #include <optional>
 
-#include "core/periodo.h"
 #include "core/archivo.h"
 #include "core/campos.h"
 #include "core/carpeta.h"
 #include "core/coleccion.h"
 #include "core/errores.h"
+#include "core/periodo.h"
 #include "core/texto.h"
 #include "ventanas/filtro_registro.h"
 

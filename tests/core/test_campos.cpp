@@ -25,12 +25,18 @@ std::string Visible(std::string_view t) {
 
 const char* NombreFallo(FalloCampo f) {
     switch (f) {
-    case FalloCampo::Ninguno: return "ninguno";
-    case FalloCampo::Fin: return "fin";
-    case FalloCampo::TextoAbierto: return "texto abierto";
-    case FalloCampo::AlmohadillaCortada: return "# cortado";
-    case FalloCampo::AlmohadillaPartida: return "# partido";
-    case FalloCampo::Sobra: return "sobra";
+    case FalloCampo::Ninguno:
+        return "ninguno";
+    case FalloCampo::Fin:
+        return "fin";
+    case FalloCampo::TextoAbierto:
+        return "texto abierto";
+    case FalloCampo::AlmohadillaCortada:
+        return "# cortado";
+    case FalloCampo::AlmohadillaPartida:
+        return "# partido";
+    case FalloCampo::Sobra:
+        return "sobra";
     }
     return "?";
 }
@@ -52,10 +58,11 @@ std::string Leer(std::string_view datos, Separacion separacion) {
             if (!c.crudo.empty()) r += " [" + Visible(c.crudo) + "]";
             return r;
         }
-        const char forma = c.forma == FormaCampo::Texto ? 'T'
+        const char forma = c.forma == FormaCampo::Texto         ? 'T'
                            : c.forma == FormaCampo::Almohadilla ? 'A'
-                                                                 : 'S';
-        r += std::string(1, forma) + ":" + Visible(c.contenido) + "@" + std::to_string(c.linea) + " ";
+                                                                : 'S';
+        r += std::string(1, forma) + ":" + Visible(c.contenido) + "@" + std::to_string(c.linea) +
+             " ";
     }
     return r + "| sin fin";
 }
@@ -93,7 +100,8 @@ TEST(LectorCampos, UnValorPorLinea) {
 // The archive copies: values parted by commas or line ends.
 TEST(LectorCampos, ValoresPorComas) {
     const Caso casos[] = {
-        {"\"a\",#2020-01-02#, 12 ,\"b\"\r\n\"c\"", "T:a@1 A:2020-01-02@1 S:12@1 T:b@1 T:c@2 | fin@2"},
+        {"\"a\",#2020-01-02#, 12 ,\"b\"\r\n\"c\"",
+         "T:a@1 A:2020-01-02@1 S:12@1 T:b@1 T:c@2 | fin@2"},
         // Empty lines between values are skipped.
         {"\r\n\r\n  \"a\"\r\n\r\n", "T:a@3 | fin@5"},
         {" 1 , 2\n", "S:1@1 S:2@1 | fin@2"},
