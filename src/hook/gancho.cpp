@@ -512,227 +512,299 @@ std::string EntradaLimpia(std::string_view s) {
     return r;
 }
 
-ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
-                               const EntornoGancho& entorno, std::time_t ahora,
-                               const RaicesGancho& raices) {
-    ResultadoGancho r;
-    const bool subida = fase == FaseGancho::Subida;
-    std::error_code ec;
-    const fs::path carpeta = fs::absolute(carpeta_dada, ec).lexically_normal();
+namespace {
+
+// Why the spool folder cannot be written to, empty when it can: it must be a folder (not a
+// symlink, checked on the open descriptor; `error` is why it could not be opened), root's own, not
+// writable by anyone, under folders that are trusted too.
+std::string ProblemaCarpeta(const fs::path& carpeta, const Descriptor& dir, int error) {
     const std::string nombre = carpeta.string();
-
-    // The folder, opened without following a symlink, then checked on the open descriptor.
-    const Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.get() < 0) {
-        r.problema = errno == ENOENT ? "la carpeta " + nombre + " no existe"
-                     : errno == ELOOP || errno == ENOTDIR
-                         ? nombre + " no es una carpeta (¿un enlace simbólico?); no se escribe"
-                         : "no se puede abrir " + nombre + ": " + std::strerror(errno);
-        return r;
-    }
+    if (dir.get() < 0)
+        return error == ENOENT ? "la carpeta " + nombre + " no existe"
+               : error == ELOOP || error == ENOTDIR
+                   ? nombre + " no es una carpeta (¿un enlace simbólico?); no se escribe"
+                   : "no se puede abrir " + nombre + ": " + std::strerror(error);
     struct stat st {};
-    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH)) {
-        r.problema = "la carpeta " + nombre +
-                     " no es de confianza (debe ser de root y no poder escribirla cualquiera)";
-        return r;
-    }
-    if (const std::string mala = AntepasadoInseguro(carpeta); !mala.empty()) {
-        r.problema = "la carpeta " + mala + ", por encima de " + nombre + ", no es de confianza";
-        return r;
-    }
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH))
+        return "la carpeta " + nombre +
+               " no es de confianza (debe ser de root y no poder escribirla cualquiera)";
+    if (const std::string mala = AntepasadoInseguro(carpeta); !mala.empty())
+        return "la carpeta " + mala + ", por encima de " + nombre + ", no es de confianza";
+    return {};
+}
 
-    struct stat marca {};
-    const bool apagado = ::fstatat(dir.get(), kArchivoSinLogPppd, &marca, AT_SYMLINK_NOFOLLOW) == 0;
-    if (subida && apagado) return r;
+// One run of the hook in a trusted spool folder: which link it is about, the record of that
+// link and its file, and what the run gives back.
+class Ejecucion {
+public:
+    Ejecucion(FaseGancho fase, const fs::path& carpeta, int dir, const EntornoGancho& entorno,
+              std::time_t ahora, const RaicesGancho& raices, bool apagado)
+        : fase_(fase), carpeta_(carpeta), dir_(dir), entorno_(entorno), ahora_(ahora),
+          raices_(raices), apagado_(apagado) {}
 
-    const std::string interfaz = Variable(entorno, "PPP_IFACE", "IFNAME");
-    if (interfaz.empty()) {
-        r.problema = "falta PPP_IFACE: no se sabe de qué conexión se trata";
-        return r;
+    // Which link this is, from pppd's environment and the processes; false (with the reason in
+    // the result) when it cannot be told.
+    bool Identificar();
+    // Writes what the phase of the link asks for.
+    void Escribir() {
+        if (fase_ == FaseGancho::Subida)
+            Subida();
+        else if (fase_ == FaseGancho::Fallida)
+            Fallida();
+        else
+            Bajada();
     }
-    if (!InterfazValida(interfaz)) {
-        r.problema = "el nombre de interfaz «" + EntradaLimpia(interfaz) + "» no es válido";
-        return r;
+    ResultadoGancho& Resultado() { return r_; }
+
+private:
+    void Subida();
+    void Fallida();
+    void Bajada();
+    bool SubidaYaEscrita() const;
+    void ReescribirQuitada();
+    void Abrir(Seccion& s, std::time_t t) const;
+    void Cerrar(Seccion& s, std::time_t t) const;
+    std::optional<Estado::Registro> Crear(std::time_t t, const std::string& texto,
+                                          const std::string& preferido);
+
+    FaseGancho fase_;
+    const fs::path& carpeta_;
+    int dir_;
+    const EntornoGancho& entorno_;
+    std::time_t ahora_;
+    const RaicesGancho& raices_;
+    bool apagado_;
+    ResultadoGancho r_;
+    std::string interfaz_, dispositivo_;
+    long pid_ = 0;
+    LlamadaPppd llamada_;
+    std::optional<Estado> estado_;
+    std::optional<Estado::Registro> registro_;
+    std::string abierto_;
+};
+
+bool Ejecucion::Identificar() {
+    interfaz_ = Variable(entorno_, "PPP_IFACE", "IFNAME");
+    if (interfaz_.empty()) {
+        r_.problema = "falta PPP_IFACE: no se sabe de qué conexión se trata";
+        return false;
+    }
+    if (!InterfazValida(interfaz_)) {
+        r_.problema = "el nombre de interfaz «" + EntradaLimpia(interfaz_) + "» no es válido";
+        return false;
     }
     // The pppd the hook runs under is the one the meter sees; PPPD_PID when it cannot be found
     // (a pppd that left the front may still give the pid it started with).
-    long pid = PppdAntepasado(raices.proc);
-    if (const std::string p = Variable(entorno, "PPPD_PID"); pid == 0 && SoloDigitos(p, 9))
-        pid = std::stol(p);
-    const std::string dispositivo = Limpio(Variable(entorno, "PPP_TTY", "DEVICE"), "modem");
-    const LlamadaPppd llamada{interfaz, pid};
-    Estado estado(raices.run, dir.get());
-    const std::optional<Estado::Registro> registro =
-        fase == FaseGancho::Fallida ? std::nullopt : estado.Leer(llamada);
+    pid_ = PppdAntepasado(raices_.proc);
+    if (const std::string p = Variable(entorno_, "PPPD_PID"); pid_ == 0 && SoloDigitos(p, 9))
+        pid_ = std::stol(p);
+    dispositivo_ = Limpio(Variable(entorno_, "PPP_TTY", "DEVICE"), "modem");
+    llamada_ = LlamadaPppd{interfaz_, pid_};
+    estado_.emplace(raices_.run, dir_);
+    if (fase_ != FaseGancho::Fallida) registro_ = estado_->Leer(llamada_);
     // The file this link's coming up opened: the one the record names, wherever it is now; a
     // hook without its record looks for it by name.
-    std::string abierto = registro ? Localizar(dir.get(), *registro)
-                                   : ArchivoAbierto(dir.get(), carpeta, llamada);
+    abierto_ = registro_ ? Localizar(dir_, *registro_) : ArchivoAbierto(dir_, carpeta_, llamada_);
+    return true;
+}
 
-    // The blocks of a link file: its opening (the line answered) and its end.
-    const auto abrir = [&](Seccion& s, std::time_t t) {
-        const std::string velocidad = Variable(entorno, "PPP_SPEED", "SPEED");
-        std::string entrada;
-        for (const char* v : {"LINKNAME", "PPP_IPPARAM", "CALL_FILE", "CONNECTION_ID"})
-            if (entrada.empty()) entrada = EntradaLimpia(Variable(entorno, v));
-        if (entrada.empty()) entrada = EntradaLimpia(PeerDeLinea(raices.proc, pid));
-        s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " in use.");
-        if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
-        if (const std::string u = Variable(entorno, "PPPLOGNAME"); UsuarioValido(u))
-            s.Linea(t, std::string(Log::kUsuario) + u);
-        s.Linea(t, "Recv: <cr><lf>CONNECT" +
-                       (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
+// The blocks of a link file: its opening (the line answered) and its end.
+void Ejecucion::Abrir(Seccion& s, std::time_t t) const {
+    const std::string velocidad = Variable(entorno_, "PPP_SPEED", "SPEED");
+    std::string entrada;
+    for (const char* v : {"LINKNAME", "PPP_IPPARAM", "CALL_FILE", "CONNECTION_ID"})
+        if (entrada.empty()) entrada = EntradaLimpia(Variable(entorno_, v));
+    if (entrada.empty()) entrada = EntradaLimpia(PeerDeLinea(raices_.proc, pid_));
+    s.Linea(t, dispositivo_ + " " + EtiquetaLlamadaPppd(llamada_) + " in use.");
+    if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
+    if (const std::string u = Variable(entorno_, "PPPLOGNAME"); UsuarioValido(u))
+        s.Linea(t, std::string(Log::kUsuario) + u);
+    s.Linea(t, "Recv: <cr><lf>CONNECT" +
+                   (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
+}
+
+void Ejecucion::Cerrar(Seccion& s, std::time_t t) const {
+    const auto bytes = [&](const char* nombre, const char* contador) {
+        const std::string v = Variable(entorno_, nombre);
+        if (SoloDigitos(v, 19)) return v;
+        return Contador(raices_.sys, interfaz_, contador);
     };
-    const auto cerrar = [&](Seccion& s, std::time_t t) {
-        const auto bytes = [&](const char* nombre, const char* contador) {
-            const std::string v = Variable(entorno, nombre);
-            if (SoloDigitos(v, 19)) return v;
-            return Contador(raices.sys, interfaz, contador);
-        };
-        s.Linea(t, "Hanging up the modem.");
-        s.Linea(t, "Session Statistics:");
-        s.Linea(t, "               Reads : " + bytes("BYTES_RCVD", "rx_bytes") + " bytes");
-        s.Linea(t, "               Writes: " + bytes("BYTES_SENT", "tx_bytes") + " bytes");
-        s.Linea(t, dispositivo + " " + EtiquetaLlamadaPppd(llamada) + " closed.");
-    };
-    // A new link file holding the text, whole or not at all: written under a temporary name
-    // that no reader takes, then given its own name, which must be free (the names carry a
-    // part drawn at random, drawn again when someone has taken one). Its name and inode, or
-    // nullopt.
-    const auto crear = [&](std::time_t t, const std::string& texto,
-                           const std::string& preferido) -> std::optional<Estado::Registro> {
-        std::string archivo = preferido;
-        for (int intento = 0; intento < kIntentosNombre; ++intento) {
-            const std::string marca = MarcaAlAzar();
-            if (archivo.empty()) archivo = NombreArchivoEnlace(t, llamada, marca);
-            const std::string temporal = ".nuevo-" + marca;
-            const Descriptor fd(::openat(dir.get(), temporal.c_str(),
-                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
-                                             O_NOCTTY | O_NONBLOCK,
-                                         0640));
-            if (fd.get() < 0) {
-                if (errno == EEXIST) continue;
-                r.problema = "no se puede crear " + temporal + ": " + std::strerror(errno);
-                return std::nullopt;
-            }
-            struct stat st {};
-            // On the disk before it has its name: a power cut never leaves a named file empty.
-            if (!EscribirTodo(fd.get(), texto) || ::fdatasync(fd.get()) != 0 ||
-                ::fstat(fd.get(), &st) != 0) {
-                // A file cut short would hold a call without its lines: it goes.
-                r.problema = "no se puede escribir en " + temporal + ": " + std::strerror(errno);
-                ::unlinkat(dir.get(), temporal.c_str(), 0);
-                return std::nullopt;
-            }
-            if (::renameat2(dir.get(), temporal.c_str(), dir.get(), archivo.c_str(),
-                            RENAME_NOREPLACE) == 0) {
-                r.escrito = true;
-                r.archivo = carpeta / archivo;
-                return Estado::Registro{archivo, st.st_ino, {}};
-            }
-            const int e = errno;
-            ::unlinkat(dir.get(), temporal.c_str(), 0);
-            // The temporary file renamed or removed by someone else, or the name taken: again.
-            if (e != EEXIST && e != ENOENT) {
-                r.problema = "no se puede crear " + archivo + ": " + std::strerror(e);
-                return std::nullopt;
-            }
-            archivo.clear();
+    s.Linea(t, "Hanging up the modem.");
+    s.Linea(t, "Session Statistics:");
+    s.Linea(t, "               Reads : " + bytes("BYTES_RCVD", "rx_bytes") + " bytes");
+    s.Linea(t, "               Writes: " + bytes("BYTES_SENT", "tx_bytes") + " bytes");
+    s.Linea(t, dispositivo_ + " " + EtiquetaLlamadaPppd(llamada_) + " closed.");
+}
+
+// A new link file holding the text, whole or not at all: written under a temporary name that no
+// reader takes, then given its own name, which must be free (the names carry a part drawn at
+// random, drawn again when someone has taken one). Its name and inode, or nullopt.
+std::optional<Estado::Registro> Ejecucion::Crear(std::time_t t, const std::string& texto,
+                                                 const std::string& preferido) {
+    std::string archivo = preferido;
+    for (int intento = 0; intento < kIntentosNombre; ++intento) {
+        const std::string marca = MarcaAlAzar();
+        if (archivo.empty()) archivo = NombreArchivoEnlace(t, llamada_, marca);
+        const std::string temporal = ".nuevo-" + marca;
+        const Descriptor fd(::openat(
+            dir_, temporal.c_str(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0640));
+        if (fd.get() < 0) {
+            if (errno == EEXIST) continue;
+            r_.problema = "no se puede crear " + temporal + ": " + std::strerror(errno);
+            return std::nullopt;
         }
-        r.problema = "no se puede crear el archivo de la llamada: sus nombres están ocupados";
-        return std::nullopt;
-    };
+        struct stat st {};
+        // On the disk before it has its name: a power cut never leaves a named file empty.
+        if (!EscribirTodo(fd.get(), texto) || ::fdatasync(fd.get()) != 0 ||
+            ::fstat(fd.get(), &st) != 0) {
+            // A file cut short would hold a call without its lines: it goes.
+            r_.problema = "no se puede escribir en " + temporal + ": " + std::strerror(errno);
+            ::unlinkat(dir_, temporal.c_str(), 0);
+            return std::nullopt;
+        }
+        if (::renameat2(dir_, temporal.c_str(), dir_, archivo.c_str(), RENAME_NOREPLACE) == 0) {
+            r_.escrito = true;
+            r_.archivo = carpeta_ / archivo;
+            return Estado::Registro{archivo, st.st_ino, {}};
+        }
+        const int e = errno;
+        ::unlinkat(dir_, temporal.c_str(), 0);
+        // The temporary file renamed or removed by someone else, or the name taken: again.
+        if (e != EEXIST && e != ENOENT) {
+            r_.problema = "no se puede crear " + archivo + ": " + std::strerror(e);
+            return std::nullopt;
+        }
+        archivo.clear();
+    }
+    r_.problema = "no se puede crear el archivo de la llamada: sus nombres están ocupados";
+    return std::nullopt;
+}
 
+// One file per link-up: a second run for the same link-up adds nothing. Without a pppd there is
+// nothing to tell a new link-up from an old one whose end was never seen, so each run is a new
+// link-up.
+bool Ejecucion::SubidaYaEscrita() const {
+    if (pid_ <= 0 || abierto_.empty()) return false;
+    const Descriptor fd(
+        ::openat(dir_, abierto_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const auto inicio = ArranqueProceso(raices_.proc, pid_);
+    const auto archivo = LeerNombreArchivoEnlace(registro_ ? registro_->archivo : abierto_);
+    // A link that came up before this pppd started is an earlier pppd's with the same number,
+    // whose end was never seen: not this link-up.
+    const bool anterior = inicio && archivo && LecturasDe(archivo->inicio).segunda + 1 < *inicio;
+    return fd.get() >= 0 && !anterior && !EnlaceCerrado(LeerDescriptor(fd.get()));
+}
+
+// The link came up: its file opened from the moment the line answered.
+void Ejecucion::Subida() {
+    if (SubidaYaEscrita()) return;
+    QuitarTemporalesViejos(dir_, ahora_);
+    std::time_t t = MomentoConexion(raices_, interfaz_, pid_, ahora_);
+    if (const auto c = ContestoDelMedidor(dir_, raices_, interfaz_, pid_, ahora_))
+        t = std::min(t, *c);
     Seccion s;
-    if (subida) {
-        // One file per link-up: a second run for the same link-up adds nothing. Without a pppd
-        // there is nothing to tell a new link-up from an old one whose end was never seen, so
-        // each run is a new link-up.
-        if (pid > 0 && !abierto.empty()) {
-            const Descriptor fd(::openat(dir.get(), abierto.c_str(),
-                                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-            const auto inicio = ArranqueProceso(raices.proc, pid);
-            const auto archivo = LeerNombreArchivoEnlace(registro ? registro->archivo : abierto);
-            // A link that came up before this pppd started is an earlier pppd's with the same
-            // number, whose end was never seen: not this link-up.
-            const bool anterior =
-                inicio && archivo && LecturasDe(archivo->inicio).segunda + 1 < *inicio;
-            if (fd.get() >= 0 && !anterior && !EnlaceCerrado(LeerDescriptor(fd.get()))) return r;
-        }
-        QuitarTemporalesViejos(dir.get(), ahora);
-        std::time_t t = MomentoConexion(raices, interfaz, pid, ahora);
-        if (const auto c = ContestoDelMedidor(dir.get(), raices, interfaz, pid, ahora))
-            t = std::min(t, *c);
-        abrir(s, t);
-        if (auto nuevo = crear(t, s.Texto(), {})) {
-            nuevo->apertura = s.Texto();
-            estado.Escribir(llamada, *nuevo);
-        }
-        return r;
+    Abrir(s, t);
+    if (auto nuevo = Crear(t, s.Texto(), {})) {
+        nuevo->apertura = s.Texto();
+        estado_->Escribir(llamada_, *nuevo);
     }
-    if (fase == FaseGancho::Fallida) {
-        // A line that answered at BRIVALON_CONTESTO (pppd's plugin says when), whose link never
-        // came up: the whole call at once.
-        if (apagado) return r;
-        std::time_t contesto = ahora;
-        if (const std::string v = Variable(entorno, "BRIVALON_CONTESTO"); SoloDigitos(v, 19)) {
-            const long long c = std::atoll(v.c_str());
-            if (c <= ahora && c >= ahora - kFallidaMaxima) contesto = static_cast<std::time_t>(c);
-        }
-        abrir(s, contesto);
-        cerrar(s, ahora);
-        crear(contesto, s.Texto(), {});
-        return r;
-    }
+}
 
-    if (registro && abierto.empty() && pid > 0) {
-        // Its file was taken out of the folder while its pppd ran (so no meter took it: a
-        // meter takes a file only once its call has ended): the whole call is written again
-        // from the record, under the file's own name when that is free.
-        estado.Quitar(llamada);
-        struct stat libre {};
-        const bool ocupado =
-            ::fstatat(dir.get(), registro->archivo.c_str(), &libre, AT_SYMLINK_NOFOLLOW) == 0;
-        cerrar(s, ahora);
-        crear(ahora, registro->apertura + s.Texto(), ocupado ? std::string() : registro->archivo);
-        return r;
+// A line that answered at BRIVALON_CONTESTO (pppd's plugin says when), whose link never came
+// up: the whole call at once.
+void Ejecucion::Fallida() {
+    if (apagado_) return;
+    std::time_t contesto = ahora_;
+    if (const std::string v = Variable(entorno_, "BRIVALON_CONTESTO"); SoloDigitos(v, 19)) {
+        const long long c = std::atoll(v.c_str());
+        if (c <= ahora_ && c >= ahora_ - kFallidaMaxima) contesto = static_cast<std::time_t>(c);
+    }
+    Seccion s;
+    Abrir(s, contesto);
+    Cerrar(s, ahora_);
+    Crear(contesto, s.Texto(), {});
+}
+
+// Its file was taken out of the folder while its pppd ran (so no meter took it: a meter takes a
+// file only once its call has ended): the whole call is written again from the record, under
+// the file's own name when that is free.
+void Ejecucion::ReescribirQuitada() {
+    estado_->Quitar(llamada_);
+    struct stat libre {};
+    const bool ocupado =
+        ::fstatat(dir_, registro_->archivo.c_str(), &libre, AT_SYMLINK_NOFOLLOW) == 0;
+    Seccion s;
+    Cerrar(s, ahora_);
+    Crear(ahora_, registro_->apertura + s.Texto(), ocupado ? std::string() : registro_->archivo);
+}
+
+// The link went down: its file closed with the session's end.
+void Ejecucion::Bajada() {
+    if (registro_ && abierto_.empty() && pid_ > 0) {
+        ReescribirQuitada();
+        return;
     }
     // The file this link's coming up opened; without one (logging was off, or the file has
     // been read already) there is nothing to close.
-    if (abierto.empty()) return r;
-    if (registro && abierto != registro->archivo &&
-        ::renameat2(dir.get(), abierto.c_str(), dir.get(), registro->archivo.c_str(),
-                    RENAME_NOREPLACE) == 0)
-        abierto = registro->archivo; // renamed by someone else: back under its own name
+    if (abierto_.empty()) return;
+    if (registro_ && abierto_ != registro_->archivo &&
+        ::renameat2(dir_, abierto_.c_str(), dir_, registro_->archivo.c_str(), RENAME_NOREPLACE) ==
+            0)
+        abierto_ = registro_->archivo; // renamed by someone else: back under its own name
     const Descriptor fd(
-        ::openat(dir.get(), abierto.c_str(),
+        ::openat(dir_, abierto_.c_str(),
                  O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0 || !Propio(fd.get())) {
-        r.problema = "el archivo " + abierto + " no es de confianza";
-        return r;
+        r_.problema = "el archivo " + abierto_ + " no es de confianza";
+        return;
     }
     IntentarBloqueo(fd.get());
     if (EnlaceCerrado(LeerDescriptor(fd.get()))) {
-        estado.Quitar(llamada);
-        return r; // closed meanwhile
+        estado_->Quitar(llamada_);
+        return; // closed meanwhile
     }
-    cerrar(s, ahora);
+    Seccion s;
+    Cerrar(s, ahora_);
     // A block cut short (a full disk) would leave the file neither open nor closed: undone.
     struct stat antes {};
     const bool medido = ::fstat(fd.get(), &antes) == 0;
     if (!EscribirTodo(fd.get(), s.Texto())) {
-        r.problema = "no se puede escribir en " + abierto + ": " + std::strerror(errno);
+        r_.problema = "no se puede escribir en " + abierto_ + ": " + std::strerror(errno);
         if (medido) {
             const int t2 = ::ftruncate(fd.get(), antes.st_size);
             (void)t2;
         }
-        return r;
+        return;
     }
     ::fdatasync(fd.get());
-    estado.Quitar(llamada);
-    r.escrito = true;
-    r.archivo = carpeta / abierto;
-    return r;
+    estado_->Quitar(llamada_);
+    r_.escrito = true;
+    r_.archivo = carpeta_ / abierto_;
+}
+
+} // namespace
+
+ResultadoGancho EjecutarGancho(FaseGancho fase, const fs::path& carpeta_dada,
+                               const EntornoGancho& entorno, std::time_t ahora,
+                               const RaicesGancho& raices) {
+    std::error_code ec;
+    const fs::path carpeta = fs::absolute(carpeta_dada, ec).lexically_normal();
+    // The folder, opened without following a symlink, then checked on the open descriptor.
+    const Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int error = errno;
+    if (std::string problema = ProblemaCarpeta(carpeta, dir, error); !problema.empty()) {
+        ResultadoGancho r;
+        r.problema = std::move(problema);
+        return r;
+    }
+    // With logging switched off a link-up writes nothing.
+    struct stat marca {};
+    const bool apagado = ::fstatat(dir.get(), kArchivoSinLogPppd, &marca, AT_SYMLINK_NOFOLLOW) == 0;
+    if (fase == FaseGancho::Subida && apagado) return {};
+    Ejecucion ejecucion(fase, carpeta, dir.get(), entorno, ahora, raices, apagado);
+    if (ejecucion.Identificar()) ejecucion.Escribir();
+    return ejecucion.Resultado();
 }
 
 } // namespace brivalon
