@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <memory>
 #include <vector>
 
 #include "bonos/bono.h"
@@ -23,7 +22,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "ventanas/estado.h"
-#include "shell/pagina_festivos.h"
+#include "shell/paginas/pagina_festivos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
@@ -41,10 +40,9 @@ class PaginaFestivosTest : public ::testing::Test, public prueba::EstadoDePrueba
 protected:
     PaginaFestivosTest() {
         respuesta = true;
-        ConstruirPaginas(&tab, estado);
+        pagina = ConstruirPaginas(&tab, estado, nullptr, nullptr, carpeta / kArchivoRegion).festivos;
         cal = tab.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
         cmbRegion = tab.findChild<QComboBox*>(QStringLiteral("cmbRegion"));
-        pagina = std::make_unique<PaginaFestivos>(&tab, estado, carpeta / kArchivoRegion);
         Anio(2026);
     }
     ~PaginaFestivosTest() override { FijarReloj({}); }
@@ -83,7 +81,7 @@ protected:
     QCalendarWidget* cal = nullptr;
     QComboBox* cmbRegion = nullptr;
     int& mensajes = avisos; // the messages and questions shown, counted together
-    std::unique_ptr<PaginaFestivos> pagina;
+    PaginaFestivos* pagina = nullptr;
 };
 
 // Shown at load: every holiday's day carries the style, other days none, and Sunday as a
@@ -285,15 +283,13 @@ TEST_F(PaginaFestivosTest, RegionKeptInItsOwnFile) {
     EXPECT_EQ(guardados, 0);
     EXPECT_FALSE(pendiente);
 
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, archivo);
+    PaginaFestivos cargada(estado, archivo);
     cargada.MostrarFestivos();
-    EXPECT_EQ(otra.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),
+    EXPECT_EQ(cargada.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),
               "Cataluña");
     ASSERT_NE(cargada.RegionActual(), nullptr);
     EXPECT_EQ(cargada.RegionActual()->nombre, "Cataluña");
-    otra.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"))->setCurrentPage(2026, 1);
+    cargada.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"))->setCurrentPage(2026, 1);
     const auto anadidas = cargada.AnadirNacionales();
     EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 6)), anadidas.end());
     EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 2)), anadidas.end());
@@ -334,13 +330,11 @@ TEST_F(PaginaFestivosTest, LosDiasDePascuaElegidosSeGuardanConLaRegion) {
     EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 21)), anadidas.end());
     EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 17)), anadidas.end());
 
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    PaginaFestivos cargada(estado, carpeta / kArchivoRegion);
     cargada.MostrarFestivos();
     EXPECT_EQ(cargada.Fiestas(), (FiestasRegion{false, true}));
-    EXPECT_FALSE(otra.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"))->isChecked());
-    EXPECT_TRUE(otra.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"))->isChecked());
+    EXPECT_FALSE(cargada.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"))->isChecked());
+    EXPECT_TRUE(cargada.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"))->isChecked());
 }
 
 // The Monday after a Sunday national holiday is offered where the region moves the holiday's
@@ -396,9 +390,7 @@ TEST_F(PaginaFestivosTest, CopiarConservaLosDiasMarcadosAMano) {
     Region("Aragón");
     Pulsar(2038, 4, 23);
     EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    PaginaFestivos cargada(estado, carpeta / kArchivoRegion);
     cargada.MostrarFestivos();
     EXPECT_EQ(cargada.MarcadosAMano(), std::vector{F(2038, 4, 23)});
     cargada.CopiarAnio();

@@ -13,11 +13,15 @@
 // `lNotaRegiones` says that regions change their choice some years. The page keeps, with the
 // region, which days the user marked by hand, so that copying to the next year keeps their date.
 //
+// From the keyboard: Tab reaches the calendar, whose arrow keys (and Page Up, Page Down) move
+// the selected day, framed while the calendar has the focus; Space, Return or Enter mark or
+// unmark it as a click does.
+//
 // Every change sets the pending-refresh flag, so that the next change of page offers to reprice
 // the register, and saves the settings at once.
 
 #include <QDate>
-#include <QObject>
+#include <QWidget>
 #include <QTextCharFormat>
 
 #include <filesystem>
@@ -30,9 +34,10 @@
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
-class QWidget;
 
 namespace brivalon {
 
@@ -47,11 +52,12 @@ bool EsEstiloSugerido(const QTextCharFormat& formato);
 FechaHora FechaDeDia(QDate dia);
 QDate DiaDeFecha(FechaHora fecha);
 
-class PaginaFestivos : public QObject {
+class PaginaFestivos : public QWidget {
     Q_OBJECT
 public:
     // archivo_region: the region file (Region.Dat of the data folder).
-    PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado, std::filesystem::path archivo_region);
+    PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path archivo_region,
+                   QWidget* parent = nullptr);
 
     // Gives every holiday's day the style "festivos", and the calendar's seventh weekday
     // (Sunday) as well; no other day keeps a style. Reads the region file into `cmbRegion`
@@ -87,12 +93,21 @@ public:
 
     bool EsFestivo(QDate dia) const;
 
+    // Where a right-button press opens the main window's popup menu.
+    std::vector<QWidget*> ZonasMenu() const;
+
+protected:
+    // Space, Return and Enter on the calendar's day grid.
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+
 private:
     void Cambiado();
 
     void MostrarAnadidas(const std::vector<FechaHora>& fechas);
-    // The page's own controls, set in the region row of the page.
-    void CrearControles();
+    void ConstruirCalendario();
+    QLayout* ConstruirRegion();
+    QLayout* ConstruirFiestas();
+    QLayout* ConstruirSugeridos();
     void MostrarFiestas();
     void MostrarSugeridos();
     void GuardarRegion();
@@ -102,6 +117,7 @@ private:
     const Region* region_ = nullptr;
     FiestasRegion fiestas_;
     std::vector<FechaHora> a_mano_;
+    QGroupBox* Frame3_ = nullptr;
     QCalendarWidget* FestivosCal_ = nullptr;
     QComboBox* cmbRegion_ = nullptr;
     QCheckBox* chkJuevesSanto_ = nullptr;
