@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QImage>
 #include <QTabWidget>
+#include <QTest>
 
 #include <vector>
 
@@ -409,6 +413,95 @@ TEST_F(PaginaFestivosTest, CopiarConservaLosDiasMarcadosAMano) {
     Pulsar(2039, 4, 23);
     EXPECT_TRUE(ajustes.festivos.Fechas().empty());
     EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
+}
+
+// From the keyboard: the calendar's day grid, with the focus, moves the selected day with the
+// arrows, and Space, Return and Enter mark or unmark it as a click does, each change saved and
+// asking for a repricing; on a Sunday that is not a holiday they add nothing, and a key with
+// Ctrl is left to the calendar.
+TEST_F(PaginaFestivosTest, ElTecladoMarcaYDesmarcaElDiaElegido) {
+    tab.setCurrentWidget(pagina);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    auto* dias = cal->findChild<QAbstractItemView*>();
+    ASSERT_NE(dias, nullptr);
+    const struct {
+        const char* nombre;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+    } teclas[] = {
+        {"espacio", Qt::Key_Space, Qt::NoModifier},
+        {"intro", Qt::Key_Return, Qt::NoModifier},
+        {"intro del teclado numérico", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    Festivos({F(2026, 1, 6)});
+    for (const auto& t : teclas) {
+        SCOPED_TRACE(t.nombre);
+        cal->setSelectedDate(QDate(2026, 3, 18)); // a Wednesday
+        cal->setFocus();
+        ASSERT_TRUE(dias->hasFocus());
+        QTest::keyClick(dias, Qt::Key_Right); // to Thursday 19 March
+        ASSERT_EQ(cal->selectedDate(), QDate(2026, 3, 19));
+        pendiente = false;
+        guardados = 0;
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 1, 6), F(2026, 3, 19)}));
+        EXPECT_TRUE(Estilo(2026, 3, 19));
+        EXPECT_TRUE(pendiente);
+        EXPECT_EQ(guardados, 1);
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+        EXPECT_FALSE(Estilo(2026, 3, 19));
+        EXPECT_EQ(guardados, 2);
+
+        cal->setSelectedDate(QDate(2026, 3, 22)); // a Sunday
+        pendiente = false;
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+        EXPECT_FALSE(pendiente);
+    }
+    cal->setSelectedDate(QDate(2026, 3, 19));
+    QTest::keyClick(dias, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+    EXPECT_EQ(mensajes, 0);
+}
+
+// The selected day looks different while the calendar has the focus, so that whoever moves it
+// with the keyboard sees where a key will mark: the day's cell drawn with the focus differs from
+// the same cell drawn without it by more than a hint of colour.
+TEST_F(PaginaFestivosTest, ElDiaElegidoSeVeDistintoConElFoco) {
+    tab.setCurrentWidget(pagina);
+    tab.resize(900, 700);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    auto* dias = cal->findChild<QAbstractItemView*>();
+    ASSERT_NE(dias, nullptr);
+    const QDate dia(2026, 3, 19);
+    cal->setSelectedDate(dia);
+    const auto celda = [&] {
+        QApplication::processEvents();
+        const QModelIndex i = dias->currentIndex();
+        return dias->viewport()->grab(dias->visualRect(i)).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    cmbRegion->setFocus();
+    ASSERT_FALSE(dias->hasFocus());
+    const QImage sin_foco = celda();
+    cal->setFocus();
+    ASSERT_TRUE(dias->hasFocus());
+    const QImage con_foco = celda();
+    ASSERT_EQ(sin_foco.size(), con_foco.size());
+    ASSERT_FALSE(sin_foco.isNull());
+    // Pixels that changed by more than a slight shade.
+    int distintos = 0;
+    for (int y = 0; y < con_foco.height(); ++y)
+        for (int x = 0; x < con_foco.width(); ++x) {
+            const QRgb a = sin_foco.pixel(x, y), b = con_foco.pixel(x, y);
+            distintos += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                             std::abs(qBlue(a) - qBlue(b)) > 90;
+        }
+    EXPECT_GT(distintos, (con_foco.width() + con_foco.height()) * 2)
+        << "the focused day's cell is drawn as without the focus";
 }
 
 } // namespace
