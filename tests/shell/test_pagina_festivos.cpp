@@ -467,22 +467,36 @@ TEST_F(PaginaFestivosTest, ElTecladoMarcaYDesmarcaElDiaElegido) {
 }
 
 // The selected day looks different while the calendar has the focus, so that whoever moves it
-// with the keyboard sees where a key will mark: the day's cell drawn with the focus differs from
-// the same cell drawn without it by more than a hint of colour.
-TEST_F(PaginaFestivosTest, ElDiaElegidoSeVeDistintoConElFoco) {
+// with the keyboard sees where a key will mark, and different again once a key has marked it,
+// so that the mark is seen under the selection: each cell differs from the other by more than a
+// hint of colour.
+TEST_F(PaginaFestivosTest, ElDiaElegidoSeVeDistintoConElFocoYAlMarcarlo) {
     tab.setCurrentWidget(pagina);
     tab.resize(900, 700);
     tab.show();
     QApplication::setActiveWindow(&tab);
     auto* dias = cal->findChild<QAbstractItemView*>();
     ASSERT_NE(dias, nullptr);
-    const QDate dia(2026, 3, 19);
-    cal->setSelectedDate(dia);
+    Festivos({});
+    cal->setSelectedDate(QDate(2026, 3, 19));
     const auto celda = [&] {
         QApplication::processEvents();
-        const QModelIndex i = dias->currentIndex();
-        return dias->viewport()->grab(dias->visualRect(i)).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return dias->viewport()
+            ->grab(dias->visualRect(dias->currentIndex()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // Pixels that differ by more than a slight shade, over the cell's outline in pixels.
+    const auto distintos = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size() || a.isNull()) return -1.0;
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                         std::abs(qBlue(p) - qBlue(q)) > 90;
+            }
+        return double(n) / (2 * (a.width() + a.height()));
     };
     cmbRegion->setFocus();
     ASSERT_FALSE(dias->hasFocus());
@@ -490,18 +504,15 @@ TEST_F(PaginaFestivosTest, ElDiaElegidoSeVeDistintoConElFoco) {
     cal->setFocus();
     ASSERT_TRUE(dias->hasFocus());
     const QImage con_foco = celda();
-    ASSERT_EQ(sin_foco.size(), con_foco.size());
-    ASSERT_FALSE(sin_foco.isNull());
-    // Pixels that changed by more than a slight shade.
-    int distintos = 0;
-    for (int y = 0; y < con_foco.height(); ++y)
-        for (int x = 0; x < con_foco.width(); ++x) {
-            const QRgb a = sin_foco.pixel(x, y), b = con_foco.pixel(x, y);
-            distintos += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                             std::abs(qBlue(a) - qBlue(b)) > 90;
-        }
-    EXPECT_GT(distintos, (con_foco.width() + con_foco.height()) * 2)
+    EXPECT_GT(distintos(sin_foco, con_foco), 1.0)
         << "the focused day's cell is drawn as without the focus";
+    QTest::keyClick(dias, Qt::Key_Space);
+    ASSERT_TRUE(ajustes.festivos.Contiene(F(2026, 3, 19)));
+    const QImage marcado = celda();
+    EXPECT_GT(distintos(con_foco, marcado), 5.0)
+        << "the day marked is drawn as before under the selection";
+    QTest::keyClick(dias, Qt::Key_Space);
+    EXPECT_LT(distintos(con_foco, celda()), 0.5) << "unmarked, it is drawn as before";
 }
 
 } // namespace

@@ -91,8 +91,17 @@ PaginaFestivos::PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path ar
     botones->addWidget(cmdCopiar);
     botones->addWidget(cmdBorrar);
 
+    // The calendar's caption, whose letter takes the focus to its day grid.
+    auto* ayuda = Rotulo(Frame3_,
+                         QStringLiteral("&Días: un clic, Espacio o Intro marca o desmarca el día "
+                                        "elegido; las flechas lo mueven, Re Pág y Av Pág cambian "
+                                        "de mes."),
+                         FestivosCal_);
+    ayuda->setWordWrap(true);
+
     auto* marco = new QVBoxLayout(Frame3_);
     marco->addWidget(FestivosCal_, 1);
+    marco->addWidget(ayuda);
     marco->addLayout(ConstruirRegion());
     marco->addLayout(ConstruirFiestas());
     marco->addLayout(ConstruirSugeridos());
@@ -116,12 +125,24 @@ void PaginaFestivos::ConstruirCalendario() {
     connect(FestivosCal_, &QCalendarWidget::currentPageChanged, this,
             &PaginaFestivos::MostrarSugeridos);
     // The day grid is the calendar's own view, which Qt offers no accessor for: its keys are
-    // watched here, and its selected day framed while it has the focus.
-    if (auto* dias = FestivosCal_->findChild<QAbstractItemView*>()) {
-        dias->installEventFilter(this);
-        dias->setStyleSheet(
-            QStringLiteral("QAbstractItemView::item:selected:focus { border: 3px solid #202020; }"));
-    }
+    // watched here, and its selected day drawn as MostrarElegido says.
+    dias_ = FestivosCal_->findChild<QAbstractItemView*>();
+    if (dias_) dias_->installEventFilter(this);
+    connect(FestivosCal_, &QCalendarWidget::selectionChanged, this,
+            &PaginaFestivos::MostrarElegido);
+}
+
+void PaginaFestivos::MostrarElegido() {
+    if (!dias_) return;
+    // The selection's colour would hide the holiday style of the selected day: a holiday
+    // selected is shown in the style's red instead, so that a key that marks or unmarks it is
+    // seen at once. With the focus, the selected day is framed too.
+    const bool festivo = EsFestivo(FestivosCal_->selectedDate());
+    dias_->setStyleSheet(
+        QStringLiteral("QAbstractItemView::item:selected:focus { border: 3px solid #202020; }") +
+        (festivo ? QStringLiteral("QAbstractItemView { selection-background-color: #C00000; "
+                                  "selection-color: white; }")
+                 : QString()));
 }
 
 QLayout* PaginaFestivos::ConstruirRegion() {
@@ -232,6 +253,7 @@ void PaginaFestivos::MostrarSugeridos() {
                            "festivo nacional en domingo; se marcan si los confirma): ") +
             texto + QStringLiteral("."));
     cmdLunesSugeridos_->setEnabled(faltan);
+    MostrarElegido();
 }
 
 void PaginaFestivos::FiestasElegidas() {

@@ -13,9 +13,9 @@
 // `lNotaRegiones` says that regions change their choice some years. The page keeps, with the
 // region, which days the user marked by hand, so that copying to the next year keeps their date.
 //
-// From the keyboard: Tab reaches the calendar, whose arrow keys (and Page Up, Page Down) move
-// the selected day, framed while the calendar has the focus; Space, Return or Enter mark or
-// unmark it as a click does.
+// From the keyboard: Tab, or the letter of the caption below it (Alt+D), reaches the calendar,
+// whose arrow keys (and Page Up, Page Down) move the selected day, framed while the calendar has
+// the focus; Space, Return or Enter mark or unmark it as a click does.
 //
 // Every change sets the pending-refresh flag, so that the next change of page offers to reprice
 // the register, and saves the settings at once.
@@ -31,6 +31,7 @@
 #include "core/festivos.h"
 #include "ventanas/estado.h"
 
+class QAbstractItemView;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
@@ -105,6 +106,8 @@ private:
 
     void MostrarAnadidas(const std::vector<FechaHora>& fechas);
     void ConstruirCalendario();
+    // The selected day drawn as a holiday or not, and framed while the calendar has the focus.
+    void MostrarElegido();
     QLayout* ConstruirRegion();
     QLayout* ConstruirFiestas();
     QLayout* ConstruirSugeridos();
@@ -119,6 +122,7 @@ private:
     std::vector<FechaHora> a_mano_;
     QGroupBox* Frame3_ = nullptr;
     QCalendarWidget* FestivosCal_ = nullptr;
+    QAbstractItemView* dias_ = nullptr; // the calendar's day grid
     QComboBox* cmbRegion_ = nullptr;
     QCheckBox* chkJuevesSanto_ = nullptr;
     QCheckBox* chkLunesPascua_ = nullptr;
