@@ -199,6 +199,14 @@ protected:
         });
         return ventana_->Cargar();
     }
+    // The settings as the data folder holds them now.
+    Ajustes AjustesDeLaCarpeta() const {
+        Ajustes a;
+        cBono b;
+        colConexion d;
+        CargarAjustes(datos_ / "Varibles.Dat", a, b, d);
+        return a;
+    }
     template <class T> T* C(const char* nombre) {
         return ventana_->findChild<T*>(QString::fromLatin1(nombre));
     }
@@ -1067,11 +1075,7 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     emit cal->clicked(QDate(2026, 12, 24));
     EXPECT_EQ(ventana_->Configuracion().festivos.Count(), 1);
     EXPECT_TRUE(ventana_->PendienteRefresco());
-    Ajustes guardados;
-    cBono b;
-    colConexion d;
-    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
-    EXPECT_EQ(guardados.festivos.Count(), 1);
+    EXPECT_EQ(AjustesDeLaCarpeta().festivos.Count(), 1);
     // The region of the national holidays is the data folder's, and is saved there.
     auto* region = C<QComboBox>("cmbRegion");
     ASSERT_TRUE(region);
@@ -1192,10 +1196,7 @@ TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
     EXPECT_NE(avisos_[0].texto.indexOf("/etc/ppp/peers"), -1) << avisos_[0].texto.toStdString();
     Menu(1)->trigger(); // always on top: saves the settings
     ventana_->Descargar();
-    Ajustes guardados;
-    cBono b;
-    colConexion d;
-    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
+    const Ajustes guardados = AjustesDeLaCarpeta();
     ASSERT_EQ(guardados.asignaciones.Count(), 2);
     EXPECT_EQ(guardados.asignaciones[0].tarifa, "Provincial");
     EXPECT_EQ(guardados.asignaciones[0].descuento, "BonoNet");
@@ -1589,11 +1590,7 @@ TEST_F(VentanaPrincipal, UnFestivoSeMarcaSoloConElTeclado) {
     EXPECT_TRUE(ventana_->Configuracion().festivos.Contiene(
         FechaHora::Serial(dia.year(), dia.month(), dia.day())));
     EXPECT_TRUE(ventana_->PendienteRefresco());
-    Ajustes guardados;
-    cBono b;
-    colConexion d;
-    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
-    EXPECT_EQ(guardados.festivos.Count(), 1);
+    EXPECT_EQ(AjustesDeLaCarpeta().festivos.Count(), 1);
 }
 
 } // namespace
