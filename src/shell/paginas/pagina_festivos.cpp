@@ -73,7 +73,6 @@ PaginaFestivos::PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path ar
     setObjectName(QStringLiteral("pagFestivos"));
     Frame3_ = Marco(this, "Frame3", QStringLiteral("Festivos"));
     ConstruirCalendario();
-    // The region's row and its Easter days and Mondays below the calendar, the buttons last.
     auto* nota = new QLabel(
         QStringLiteral("Las comunidades cambian algunos años los días de Semana Santa que "
                        "guardan y si pasan al lunes los festivos nacionales que caen en domingo: "
@@ -99,6 +98,7 @@ PaginaFestivos::PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path ar
                          FestivosCal_);
     ayuda->setWordWrap(true);
 
+    // The region's row, its Easter days and Mondays below the calendar, the buttons last.
     auto* marco = new QVBoxLayout(Frame3_);
     marco->addWidget(FestivosCal_, 1);
     marco->addWidget(ayuda);

@@ -1,8 +1,8 @@
 #pragma once
-// The "Festivos" page: the holiday calendar `FestivosCal`, on which a click marks or unmarks a
-// day, with `cmdCopiarAño` (this year's holidays copied to the next year) and `cmdBorrarTodos`
-// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos";
-// a Monday offered and not yet marked carries the style "sugerido".
+// The "Festivos" page, all in the frame `Frame3`: the holiday calendar `FestivosCal`, on which
+// a click marks or unmarks a day, with `cmdCopiarAño` (this year's holidays copied to the next
+// year) and `cmdBorrarTodos` (every holiday removed). A holiday's only mark on the calendar is
+// the day style "festivos"; a Monday offered and not yet marked carries the style "sugerido".
 // `cmdNacionales` marks the national holidays of the year shown, with the Easter day of the
 // region chosen in `cmbRegion`; the region is kept in its own file, saved when it changes.
 // Sundays are days off by themselves: a click on one that is not in the list adds nothing.
@@ -21,8 +21,8 @@
 // the register, and saves the settings at once.
 
 #include <QDate>
-#include <QWidget>
 #include <QTextCharFormat>
+#include <QWidget>
 
 #include <filesystem>
 #include <vector>
