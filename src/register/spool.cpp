@@ -29,6 +29,7 @@
 #include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/reloj.h"
+#include "register/archivo_enlace.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -38,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefijoEnlace = "enlace-", kSufijoEnlace = ".log";
 constexpr const char* kLogAntiguo = "modemlog.txt";
 // The most files of the hook one pass reads; the rest wait for the next pass.
 constexpr int kArchivosPorPasada = 256;
@@ -50,49 +50,11 @@ struct IdEnlace {
     std::optional<FechaHora> desde;
 };
 
-// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
+// The link a file's name gives.
 std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
-    if (n.size() < kPrefijoEnlace.size() + 14 + 4 + kSufijoEnlace.size() ||
-        n.substr(0, kPrefijoEnlace.size()) != kPrefijoEnlace ||
-        n.substr(n.size() - kSufijoEnlace.size()) != kSufijoEnlace)
-        return std::nullopt;
-    n.remove_prefix(kPrefijoEnlace.size());
-    n.remove_suffix(kSufijoEnlace.size());
-    int v[6] = {};
-    const int anchos[6] = {4, 2, 2, 2, 2, 2};
-    size_t en = 0;
-    for (int k = 0; k < 6; ++k) {
-        for (int i = 0; i < anchos[k]; ++i, ++en) {
-            if (n[en] < '0' || n[en] > '9') return std::nullopt;
-            v[k] = v[k] * 10 + (n[en] - '0');
-        }
-    }
-    // The hook's names carry the UTC time and end in a random part: "...SSZ-<iface>-<pid>-<mark>"
-    const bool utc = n[en] == 'Z';
-    if (utc) ++en;
-    if (en >= n.size() || n[en] != '-') return std::nullopt;
-    std::string_view resto = n.substr(en + 1);
-    if (utc) {
-        const size_t marca = resto.rfind('-');
-        if (marca == std::string_view::npos || resto.size() - marca != 17) return std::nullopt;
-        resto = resto.substr(0, marca);
-    }
-    const size_t guion = resto.rfind('-');
-    if (guion == 0 || guion == std::string_view::npos || guion + 1 == resto.size())
-        return std::nullopt;
-    IdEnlace id;
-    id.interfaz = std::string(resto.substr(0, guion));
-    id.pid = 0;
-    for (const char c : resto.substr(guion + 1)) {
-        if (c < '0' || c > '9' || id.pid > 99999999) return std::nullopt;
-        id.pid = id.pid * 10 + (c - '0');
-    }
-    if (v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= DiasDelMes(v[0], v[1]) && v[3] < 24 &&
-        v[4] < 60 && v[5] < 60) {
-        id.desde = FechaHora::Crear(v[0], v[1], v[2], v[3], v[4], v[5]);
-        if (utc) id.desde = CivilDe(id.desde->Segundos() - kSegundosHastaEpoca);
-    }
-    return id;
+    const auto a = LeerNombreArchivoEnlace(n);
+    if (!a) return std::nullopt;
+    return IdEnlace{a->llamada.interfaz, a->llamada.pid, a->inicio};
 }
 
 // The mark of an "in use" line: "<device> on <iface> (pppd <pid>) in use."
@@ -121,7 +83,8 @@ IdEnlace EnlaceDeArchivo(std::string_view nombre, const LecturaLog& l) {
     return id;
 }
 
-bool InterfazValida(std::string_view s) {
+// An interface name that is safe to look up in /sys/class/net.
+bool InterfazSegura(std::string_view s) {
     return !s.empty() && s.size() < 64 && s != "." && s != ".." &&
            s.find('/') == std::string_view::npos;
 }
@@ -168,7 +131,7 @@ bool EnlaceVivo(const OpcionesSpool& o, const IdEnlace& id) {
         const double inicio = arranque + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
         return inicio <= static_cast<double>(Epoca(*id.desde)) + 2;
     }
-    if (id.pid == 0 && InterfazValida(id.interfaz)) {
+    if (id.pid == 0 && InterfazSegura(id.interfaz)) {
         struct stat st {};
         return ::stat((o.red / id.interfaz).c_str(), &st) == 0;
     }
@@ -186,9 +149,7 @@ std::optional<std::vector<std::string>> Candidatos(const fs::path& carpeta) {
         const std::string_view n(e->d_name);
         if (n == kLogAntiguo)
             antiguo = true;
-        else if (n.size() > kPrefijoEnlace.size() + kSufijoEnlace.size() &&
-                 n.substr(0, kPrefijoEnlace.size()) == kPrefijoEnlace &&
-                 n.substr(n.size() - kSufijoEnlace.size()) == kSufijoEnlace)
+        else if (PareceArchivoEnlace(n))
             r.emplace_back(n);
     }
     ::closedir(d);
@@ -601,7 +562,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
     if (!EsSpool()) return;
     const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
         std::string valor = std::to_string(ahora.Segundos());
-        if (InterfazValida(id.interfaz)) {
+        if (InterfazSegura(id.interfaz)) {
             const fs::path cuentas = spool_.red / id.interfaz / "statistics";
             const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
                               tx = LeerPequeno(cuentas / "tx_bytes");
