@@ -1,6 +1,7 @@
 #pragma once
 // Log: the register of finished calls, kept in memory and stored in RegDat.log as fixed
-// 85-byte records; and the reader that takes calls from the modem's own log.
+// 85-byte records (read and written by ArchivoRegistro); and the reader that takes calls from
+// the modem's own log.
 //
 // Positions run from 0 to Count - 1; position Count reads the spare slot, an empty record that
 // every append fills before adding a new one; any other position throws ErrorIndice. The
@@ -21,27 +22,12 @@
 #include <vector>
 
 #include "bonos/bono.h"
+#include "register/archivo_registro.h"
 #include "core/conexion.h"
 #include "core/fecha.h"
 #include "core/festivos.h"
 
 namespace brivalon {
-
-inline constexpr int kMaxLlamadas = 32767;
-inline constexpr size_t kBytesLlamada = 85;
-
-// What a load of the register file found.
-struct CargaLog {
-    int llamadas = 0;
-    // Bytes after the last complete record (a file cut short); they are not calls.
-    size_t bytes_sobrantes = 0;
-    // Records left out because the register was full.
-    int sin_cabida = 0;
-    // Calls stored after a record whose day is 0, where the register ends.
-    int tras_fin = 0;
-    // A file with any of those is kept under a dated name before anything overwrites it.
-    std::filesystem::path copia;
-};
 
 // What a pass over the modem log did.
 struct PasoLog {
@@ -245,7 +231,7 @@ public:
 
     // How many times the calls in memory have changed: a copy taken for a pass run elsewhere is
     // adopted whole only when the register has not changed since.
-    uint64_t Version() const { return version_; }
+    uint64_t Version() const { return version_ + archivo_.Reescrituras(); }
     // Takes back the calls that a pass run on a copy of this register (made at version
     // `version`, when it held `desde` calls) added, with what the copy learnt of the file: the
     // copy's calls whole when this register has not changed since, else only the calls it
@@ -253,7 +239,7 @@ public:
     void Adoptar(Log&& copia, uint64_t version, int desde);
 
     // The raw record of a position (0 to Count), as the file holds it.
-    using Registro = std::array<unsigned char, kBytesLlamada>;
+    using Registro = RegistroLlamada;
     const Registro& RegistroEn(int i) const { return registros_[Posicion(i)]; }
     // A record of the fields given, as AnadirItem stores them.
     static Registro Componer(FechaHora dia, FechaHora hora, std::string_view duracion,
@@ -279,7 +265,7 @@ private:
     Registro& Nuevo();
     // Shrinks the register back to its first n calls.
     void Reducir(int n);
-    const std::filesystem::path& ArchivoRegistro();
+    const std::filesystem::path& RutaRegistro();
     // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
     // them for the caller to undo.
     Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
@@ -297,22 +283,12 @@ private:
 
     // Marks the register as no longer the file's records plus appended ones.
     void Cambiado() {
-        en_archivo_ = kSinArchivo;
+        archivo_.Olvidar();
         ++version_;
     }
-    // Writes the records from..to at their place in the file open at fd.
-    bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
-    // Brings the backup up to the register file's calls by appending the ones it lacks; false
-    // when the backup is not an earlier state of the register (the caller then saves whole).
-    bool CopiaAlDia();
 
     std::vector<Registro> registros_; // the calls and the spare slot
-    // How many of the first calls are exactly the register file's records, and which file that
-    // is (device and inode, 0 when there is no file); kSinArchivo when the calls may differ
-    // from the file's in any other way.
-    static constexpr size_t kSinArchivo = static_cast<size_t>(-1);
-    size_t en_archivo_ = kSinArchivo;
-    uint64_t dispositivo_ = 0, nodo_ = 0;
+    ArchivoRegistro archivo_;         // what the register file holds of them
     uint64_t version_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
     GuardarAjustesFn guardar_ajustes_;

@@ -316,7 +316,7 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     }
     // The renames and removals of the data folder from here on are made durable together,
     // before the journal goes.
-    const fs::path datos = ArchivoRegistro().parent_path();
+    const fs::path datos = RutaRegistro().parent_path();
     std::optional<SincronizacionAgrupada> carpeta;
     if (guardar) carpeta.emplace(datos);
     if (guardar && !d.registros.empty()) {
@@ -425,7 +425,7 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
-            paso.copia = CopiaFechadaDe(texto, nombre_log_, ArchivoRegistro().parent_path());
+            paso.copia = CopiaFechadaDe(texto, nombre_log_, RutaRegistro().parent_path());
         } catch (const ErrorArchivo& e) {
             return fallar(PasoLog::Fallo::Archivo, e.what());
         }
@@ -477,7 +477,7 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
         paso.problema = std::string(kMensajeSinOrigen);
         return paso;
     }
-    const fs::path datos = ArchivoRegistro().parent_path();
+    const fs::path datos = RutaRegistro().parent_path();
     const fs::path ruta_diario = datos / kArchivoPasada;
     const auto fallar = [&](std::string problema) {
         paso.exito = false;

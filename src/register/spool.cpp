@@ -360,7 +360,7 @@ void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) 
 void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                      const colConexion& diario) {
     PasoLog& paso = t.paso;
-    const fs::path datos = ArchivoRegistro().parent_path();
+    const fs::path datos = RutaRegistro().parent_path();
     const auto nombres = Candidatos(nombre_log_);
     if (!nombres) {
         paso.fallo = PasoLog::Fallo::Archivo;
@@ -607,7 +607,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         IdEnlace id;
         if (abierto(nombre, id)) notar(nombre, id);
     }
-    const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
+    const fs::path ruta = RutaRegistro().parent_path() / kArchivoVistos;
     if (vistos_ == LeerRegistroSpool(ruta)) return;
     try {
         EscribirRegistroSpool(ruta, vistos_);
