@@ -175,25 +175,11 @@ public:
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());
     // Takes the modem log's calls into the register, each exactly once whatever instant a kill
-    // lands on:
-    // 1. under the pass lock, a journal left by a pass cut short is finished first;
-    // 2. under the writers' lock, the log (a one-file log, or the finished files of a spool
-    //    folder) is read and its calls priced on a copy of the ledger; a one-file log whose last
-    //    section is still open gives nothing (a later pass reads it all);
-    // 3. the pass journal is written: the calls, the ledger before and after, the journal items
-    //    to remove, what was taken (the log's identity, its length and checksum);
-    // 4. the calls the register does not hold yet (same start, duration, entry and bytes) are
-    //    appended and the register saved; the ledger becomes the one after when it still is the
-    //    one before, the journal items are removed and the settings saved (GuardarAjustesCon);
-    // 5. what was taken is removed (lines a writer appended since stay in the log), then the
-    //    pass journal.
-    // Calls the register already holds are never priced again. On failure before step 3 the
-    // register, the ledger, the journal and the log are as they were.
+    // lands on: the durable pass, Pasada::Anadir.
     PasoLog AnadirLog(cBono& bono, const ListaFestivos& festivos,
                       colConexion& diario = DiarioConexiones());
-    // The pass alone: reads the modem log and appends its calls, deleting and saving nothing.
-    // On failure the register and the ledger are as they were; on success the journal's items
-    // are removed.
+    // The pass alone, Pasada::Leer: reads the modem log and appends its calls, deleting and
+    // saving nothing.
     PasoLog LeerLog(cBono& bono, const ListaFestivos& festivos,
                     colConexion& diario = DiarioConexiones());
 
@@ -217,7 +203,7 @@ public:
     // the newest among its files); 1899-12-31 00:00:00 when there is none or no log.
     FechaHora DateConexion() const;
 
-    // How the pass saves the settings after the register (step 4 above).
+    // How the pass saves the settings after the register (step 4 of Pasada::Anadir).
     void GuardarAjustesCon(GuardarAjustesFn f) { guardar_ajustes_ = std::move(f); }
     // The assignments that price a call with no journal item by the entry its spool file names.
     void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
@@ -266,17 +252,9 @@ private:
     // Shrinks the register back to its first n calls.
     void Reducir(int n);
     const std::filesystem::path& RutaRegistro();
-    // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
-    // them for the caller to undo.
-    Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
-               bool para_guardar);
-    void TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                    const colConexion& diario, bool para_guardar);
+    friend class Pasada;
     void TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
                     const colConexion& diario);
-    // Steps 4 and 5 of a pass; false when something could not be saved (the journal stays).
-    bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
-                 bool guardar);
     void Avisar(PasoLog& paso, const std::string& clave, std::string texto);
     std::optional<FechaHora> DateConexionSpool() const;
     void AnadirRegistro(const Registro& r);
@@ -298,20 +276,6 @@ private:
     std::optional<FechaHora> vistos_en_;
     // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
     std::map<std::string, std::string> vistos_;
-};
-
-// The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
-// thread it nests: a pass run by a command that holds its folder's lock already takes it again
-// without waiting for itself; another thread of the process waits for it like another process.
-class BloqueoPasada {
-public:
-    explicit BloqueoPasada(const std::filesystem::path& datos);
-    ~BloqueoPasada();
-    BloqueoPasada(const BloqueoPasada&) = delete;
-    BloqueoPasada& operator=(const BloqueoPasada&) = delete;
-
-private:
-    std::string clave_;
 };
 
 // A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours
