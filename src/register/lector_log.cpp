@@ -11,6 +11,7 @@
 #include "core/llamada.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
+#include "core/carpeta.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -265,7 +266,12 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
 
 FechaHora Log::DateConexion() const {
     const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
-    if (EsSpool()) return DateConexionSpool().value_or(ninguna);
+    if (EsSpool()) {
+        const auto datos =
+            (nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log" : nombre_save_log_)
+                .parent_path();
+        return spool_.DateConexion(nombre_log_, datos).value_or(ninguna);
+    }
     std::optional<std::string> texto;
     try {
         texto = LeerArchivo(nombre_log_);

@@ -80,8 +80,8 @@ private:
 };
 
 // What a pass took and the state it leads to; stored as Pasada.diario.
-struct Log::DiarioPasada {
-    std::vector<Registro> registros;
+struct DiarioPasada {
+    std::vector<RegistroLlamada> registros;
     std::string bono_antes, bono_despues; // TextoBono
     std::vector<int64_t> quitar;          // stamps of the journal items to remove
     // A one-file log: its first `largo` bytes were taken.
@@ -101,7 +101,7 @@ struct Log::DiarioPasada {
     std::vector<Archivo> archivos;
 };
 
-struct Log::Toma {
+struct TomaPasada {
     PasoLog paso; // danadas, incompletas, avisos; fallo when nothing to take
     DiarioPasada diario;
     bool hay = false; // something was taken
@@ -109,13 +109,13 @@ struct Log::Toma {
 
 std::string TextoBono(const cBono& b);
 cBono BonoDeTexto(std::string_view texto, const cBono& base);
-std::string TextoDiario(const Log::DiarioPasada& d);
-std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto);
+std::string TextoDiario(const DiarioPasada& d);
+std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto);
 uint64_t Suma(std::string_view datos);
 // What the user is told of calls kept although their section lacked a part.
 std::string AvisoIncompletas(int n);
 // Removes a finished spool file that is still the one taken; one the folder does not let this
 // user remove is remembered, so that it is never imported again.
-void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const std::filesystem::path& datos);
+void QuitarDelSpool(const DiarioPasada::Archivo& a, const std::filesystem::path& datos);
 
 } // namespace brivalon

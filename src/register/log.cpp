@@ -129,7 +129,7 @@ Log::Registro& Log::Nuevo() {
 
 void Log::Adoptar(Log&& copia, uint64_t version, int desde) {
     // What the pass told the user of the spool is not told again.
-    avisados_.insert(copia.avisados_.begin(), copia.avisados_.end());
+    spool_.Adoptar(copia.spool_);
     if (version == Version()) {
         registros_ = std::move(copia.registros_);
         archivo_.Adoptar(copia.archivo_);

@@ -23,6 +23,7 @@
 
 #include "bonos/bono.h"
 #include "register/archivo_registro.h"
+#include "register/spool.h"
 #include "core/conexion.h"
 #include "core/fecha.h"
 #include "core/festivos.h"
@@ -66,16 +67,6 @@ struct PasoLog {
     bool pendiente = false;
 };
 
-// Where the reader of a spool folder of per-link files looks (tests move them).
-struct OpcionesSpool {
-    unsigned dueno = 0; // the only owner whose files are imported: root, the hook's user
-    std::filesystem::path proc = "/proc";
-    std::filesystem::path red = "/sys/class/net";
-    // Whose calls are taken: those whose file names this user (or no user, or root); unset:
-    // the user this process runs as.
-    std::optional<std::string> usuario;
-};
-
 // Saves the settings with the ledger and the journal given; throws on failure.
 using GuardarAjustesFn = std::function<void(const cBono&, const colConexion&)>;
 
@@ -89,6 +80,9 @@ struct Recalculo {
 // What to tell the user after a repricing, in Spanish; empty when every call was repriced with
 // its own tariff.
 std::string AvisoRecalculo(const Recalculo& r);
+
+struct DiarioPasada; // what a pass took and the state it leads to (lectura.h)
+struct TomaPasada;   // a pass read and priced, before anything is written (lectura.h)
 
 class Log {
 public:
@@ -207,13 +201,13 @@ public:
     void GuardarAjustesCon(GuardarAjustesFn f) { guardar_ajustes_ = std::move(f); }
     // The assignments that price a call with no journal item by the entry its spool file names.
     void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
-    void Spool(OpcionesSpool o) { spool_ = std::move(o); }
+    void Spool(OpcionesSpool o) { spool_.Opciones(std::move(o)); }
     // While links are up, each tick: notes that the spool's open links were seen up now, with
     // their interfaces' byte counts, so that a call whose pppd dies is closed at the last
     // moment it was seen. Kept in memory each tick, written to the data folder once a minute.
     void EnlacesArriba(FechaHora ahora);
     // Whether NombreLog is a spool folder of per-link files.
-    bool EsSpool() const;
+    bool EsSpool() const { return brivalon::Spool::EsSpool(nombre_log_); }
 
     // How many times the calls in memory have changed: a copy taken for a pass run elsewhere is
     // adopted whole only when the register has not changed since.
@@ -243,8 +237,6 @@ public:
     static constexpr int kVentanaRegistrada = 64;
     static constexpr int kUltimasRegistradas = 1024;
 
-    struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
-    struct Toma;         // a pass read and priced, before anything is written
 
 private:
     size_t Posicion(int i) const;
@@ -253,10 +245,6 @@ private:
     void Reducir(int n);
     const std::filesystem::path& RutaRegistro();
     friend class Pasada;
-    void TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                    const colConexion& diario);
-    void Avisar(PasoLog& paso, const std::string& clave, std::string texto);
-    std::optional<FechaHora> DateConexionSpool() const;
     void AnadirRegistro(const Registro& r);
 
     // Marks the register as no longer the file's records plus appended ones.
@@ -271,11 +259,7 @@ private:
     std::filesystem::path nombre_log_, nombre_save_log_;
     GuardarAjustesFn guardar_ajustes_;
     const ListaAsignaciones* asignaciones_ = nullptr;
-    OpcionesSpool spool_;
-    std::set<std::string> avisados_; // what the user was told about the spool already
-    std::optional<FechaHora> vistos_en_;
-    // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
-    std::map<std::string, std::string> vistos_;
+    brivalon::Spool spool_;
 };
 
 // A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours

@@ -144,7 +144,7 @@ cBono BonoDeTexto(std::string_view texto, const cBono& base) {
     return b;
 }
 
-std::string TextoDiario(const Log::DiarioPasada& d) {
+std::string TextoDiario(const DiarioPasada& d) {
     std::string s(kCabecera);
     s += '\n';
     s += "bono-antes " + Hex(d.bono_antes) + '\n';
@@ -163,8 +163,8 @@ std::string TextoDiario(const Log::DiarioPasada& d) {
     return s;
 }
 
-std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
-    Log::DiarioPasada d;
+std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto) {
+    DiarioPasada d;
     bool cabecera = false, fin = false;
     for (const std::string_view linea : Campos(texto, '\n')) {
         if (linea.empty()) continue;
@@ -205,7 +205,7 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]), suma = u64(c[5]);
             if (!ruta || !dev || !ino || !largo || !suma) return std::nullopt;
             d.unico =
-                Log::DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
+                DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
         } else if (c[0] == "archivo" && c.size() == 5) {
             const auto ruta = DeHex(c[1]);
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]);
@@ -224,7 +224,7 @@ namespace {
 // Removes the taken part of a one-file log, under the writers' lock: the whole file when
 // nothing was appended since, else what was taken, keeping the rest as the new log. A log that
 // is no longer the one taken (gone, replaced, changed) is left alone.
-void QuitarUnico(const Log::DiarioPasada::Unico& u) {
+void QuitarUnico(const DiarioPasada::Unico& u) {
     BloqueoArchivo cerrojo(RutaBloqueo(u.ruta));
     const int fd = ::open(u.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
@@ -302,7 +302,7 @@ BloqueoPasada::~BloqueoPasada() {
     if (it != p.tomadas.end() && --it->second.first == 0) p.tomadas.erase(it);
 }
 
-bool Pasada::Aplicar(const Log::DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
+bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                      bool guardar) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
     for (const Log::Registro& r : d.registros) {
@@ -366,7 +366,7 @@ bool Pasada::Aplicar(const Log::DiarioPasada& d, cBono& bono, colConexion& diari
     return true;
 }
 
-void Pasada::TomarUnico(Log::Toma& t, const cBono& bono, const ListaFestivos& festivos,
+void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
                         const colConexion& diario, bool para_guardar) {
     PasoLog& paso = t.paso;
     const fs::path& ruta_log = log_.NombreLog();
@@ -432,34 +432,35 @@ void Pasada::TomarUnico(Log::Toma& t, const cBono& bono, const ListaFestivos& fe
             return fallar(PasoLog::Fallo::Archivo, e.what());
         }
     }
-    Log::DiarioPasada& d = t.diario;
+    DiarioPasada& d = t.diario;
     d.registros = std::move(tc.registros);
     d.bono_antes = TextoBono(bono);
     d.bono_despues = TextoBono(despues);
     for (const cConexion& c : diario) d.quitar.push_back(c.fecha().Segundos());
-    d.unico = Log::DiarioPasada::Unico{ruta_log, static_cast<uint64_t>(st.st_dev),
+    d.unico = DiarioPasada::Unico{ruta_log, static_cast<uint64_t>(st.st_dev),
                                   static_cast<uint64_t>(st.st_ino),
                                   static_cast<int64_t>(texto.size()), Suma(texto)};
     t.hay = true;
 }
 
-Log::Toma Pasada::Tomar(const cBono& bono, const ListaFestivos& festivos,
+TomaPasada Pasada::Tomar(const cBono& bono, const ListaFestivos& festivos,
                         const colConexion& diario, bool para_guardar) {
-    Log::Toma t;
+    TomaPasada t;
     if (log_.NombreLog().empty()) {
         t.paso.fallo = PasoLog::Fallo::SinOrigen;
         t.paso.problema = std::string(Log::kMensajeSinOrigen);
         return t;
     }
     if (log_.EsSpool())
-        log_.TomarSpool(t, bono, festivos, diario);
+        log_.spool_.Tomar(log_.NombreLog(), log_.RutaRegistro().parent_path(), log_,
+                          log_.asignaciones_, t, bono, festivos, diario);
     else
         TomarUnico(t, bono, festivos, diario, para_guardar);
     return t;
 }
 
 PasoLog Pasada::Leer(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    Log::Toma t = Tomar(bono, festivos, diario, false);
+    TomaPasada t = Tomar(bono, festivos, diario, false);
     PasoLog paso = std::move(t.paso);
     if (!t.hay) return paso;
     Aplicar(t.diario, bono, diario, paso, false);
@@ -502,7 +503,7 @@ PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& 
                       e.what());
     }
 
-    Log::Toma t = Tomar(bono, festivos, diario, true);
+    TomaPasada t = Tomar(bono, festivos, diario, true);
     paso.danadas = t.paso.danadas;
     paso.incompletas = t.paso.incompletas;
     paso.sin_tarifa = t.paso.sin_tarifa;

@@ -38,12 +38,12 @@ public:
 private:
     // Steps 2 and 3: reads the log and prices its calls on a copy of the ledger, changing
     // nothing; on failure the result says why.
-    Log::Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
+    TomaPasada Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
                     bool para_guardar);
-    void TomarUnico(Log::Toma& t, const cBono& bono, const ListaFestivos& festivos,
+    void TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
                     const colConexion& diario, bool para_guardar);
     // Steps 4 and 5; false when something could not be saved (the journal stays).
-    bool Aplicar(const Log::DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
+    bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                  bool guardar);
 
     Log& log_;

@@ -325,16 +325,16 @@ std::string TextoFecha(FechaHora t) {
 
 } // namespace
 
-bool Log::EsSpool() const {
+bool Spool::EsSpool(const fs::path& carpeta) {
     struct stat st {};
-    return !nombre_log_.empty() && ::stat(nombre_log_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !carpeta.empty() && ::stat(carpeta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void Log::Avisar(PasoLog& paso, const std::string& clave, std::string texto) {
+void Spool::Avisar(PasoLog& paso, const std::string& clave, std::string texto) {
     if (avisados_.insert(clave).second) paso.avisos.push_back(std::move(texto));
 }
 
-void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) {
+void QuitarDelSpool(const DiarioPasada::Archivo& a, const fs::path& datos) {
     struct stat st {};
     if (::lstat(a.ruta.c_str(), &st) != 0 || st.st_dev != a.dispositivo || st.st_ino != a.nodo ||
         st.st_size != a.largo)
@@ -357,19 +357,19 @@ void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) 
     }
 }
 
-void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                     const colConexion& diario) {
+void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& registro,
+                  const ListaAsignaciones* asignaciones, TomaPasada& t, const cBono& bono,
+                  const ListaFestivos& festivos, const colConexion& diario) {
     PasoLog& paso = t.paso;
-    const fs::path datos = RutaRegistro().parent_path();
-    const auto nombres = Candidatos(nombre_log_);
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) {
         paso.fallo = PasoLog::Fallo::Archivo;
         paso.problema = "No se puede leer la carpeta del registro del módem " +
-                        nombre_log_.string() + ": " + std::strerror(errno) + ".";
+                        carpeta.string() + ": " + std::strerror(errno) + ".";
         return;
     }
-    const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
-    auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    const auto tomados = LeerRegistroSpool(datos / Log::kArchivoTomados);
+    auto vistos = LeerRegistroSpool(datos / Log::kArchivoVistos);
     // What this meter saw since it last wrote them is newer.
     for (const auto& [nombre, valor] : vistos_)
         if (const auto it = vistos.find(nombre);
@@ -378,7 +378,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             vistos[nombre] = valor;
 
     Tasador tasador(festivos);
-    Tasacion tc(*this, diario, asignaciones_);
+    Tasacion tc(registro, diario, asignaciones);
     cBono despues = bono;
     std::vector<int64_t> abiertas; // the "in use" stamps of links still up
     bool pendientes = false;
@@ -386,14 +386,14 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     DiarioPasada& d = t.diario;
     const FechaHora ahora = Ahora();
     // Whose calls this register takes: its user's, or every user's.
-    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
-    const bool de_todos = yo.empty() || ExisteArchivo(datos / kArchivoCompartido);
+    const std::string yo = o_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / Log::kArchivoCompartido);
     int leidos = 0;             // the hook's files read in this pass
     std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
     std::string retenido;            // why a finished call is held back by another process
     for (const std::string& nombre : *nombres) {
         struct stat st {};
-        const fs::path ruta = nombre_log_ / nombre;
+        const fs::path ruta = carpeta / nombre;
         if (::lstat(ruta.c_str(), &st) == 0) {
             const auto it = tomados.find(nombre);
             if (it != tomados.end() && it->second == Identidad(st.st_ino, st.st_size)) continue;
@@ -406,7 +406,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         }
         ArchivoSpool a;
         std::string motivo;
-        const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
         if (ap == Apertura::Ignorado) ajenos.push_back(ruta.string() + ": " + motivo);
         if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
         ++leidos;
@@ -419,7 +419,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
             const IdEnlace id = EnlaceDeArchivo(nombre, l);
-            if (EnlaceVivo(spool_, id)) {
+            if (EnlaceVivo(o_, id)) {
                 pendientes = true;
                 for (const SeccionLog& s : l.secciones)
                     if (s.en_uso) abiertas.push_back(s.en_uso->Segundos());
@@ -505,7 +505,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     else if (ajenos.size() > 1)
         Avisar(paso, "ajenos\n" + std::to_string(ajenos.size()),
                "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
-                   nombre_log_.string() + " que no ha escrito el gancho de pppd (el primero, " +
+                   carpeta.string() + " que no ha escrito el gancho de pppd (el primero, " +
                    ajenos[0] +
                    "). Solo se leen los registros que escribe el gancho; no se ha borrado "
                    "ninguno.");
@@ -520,9 +520,9 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         paso.problema = retenido; // a call held back by another process, not one still up
         return;
     }
-    if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
+    if (registro.Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
         paso.fallo = PasoLog::Fallo::RegistroLleno;
-        paso.problema = std::string(kMensajeLleno);
+        paso.problema = std::string(Log::kMensajeLleno);
         return;
     }
     d.registros = std::move(tc.registros);
@@ -534,20 +534,17 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     t.hay = true;
 }
 
-std::optional<FechaHora> Log::DateConexionSpool() const {
-    const auto nombres = Candidatos(nombre_log_);
+std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta,
+                                             const fs::path& datos) const {
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) return std::nullopt;
-    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
-    const bool de_todos =
-        yo.empty() || ExisteArchivo((nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log"
-                                                              : nombre_save_log_)
-                                            .parent_path() /
-                                        kArchivoCompartido);
+    const std::string yo = o_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / Log::kArchivoCompartido);
     std::optional<FechaHora> r;
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        if (const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             continue;
         const LecturaLog l = LeerSecciones(a.texto);
@@ -560,10 +557,14 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
 
 void Log::EnlacesArriba(FechaHora ahora) {
     if (!EsSpool()) return;
+    spool_.EnlacesArriba(nombre_log_, RutaRegistro().parent_path(), ahora);
+}
+
+void Spool::EnlacesArriba(const fs::path& carpeta, const fs::path& datos, FechaHora ahora) {
     const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
         std::string valor = std::to_string(ahora.Segundos());
         if (InterfazSegura(id.interfaz)) {
-            const fs::path cuentas = spool_.red / id.interfaz / "statistics";
+            const fs::path cuentas = o_.red / id.interfaz / "statistics";
             const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
                               tx = LeerPequeno(cuentas / "tx_bytes");
             if (!rx.empty() && !tx.empty())
@@ -576,14 +577,14 @@ void Log::EnlacesArriba(FechaHora ahora) {
     const auto abierto = [&](const std::string& nombre, IdEnlace& id) {
         ArchivoSpool a;
         std::string motivo;
-        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        if (const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             return false;
         ++leidos;
         const LecturaLog l = LeerSecciones(a.texto);
         if (!l.abierta) return false;
         id = EnlaceDeArchivo(nombre, l);
-        return EnlaceVivo(spool_, id);
+        return EnlaceVivo(o_, id);
     };
     if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) {
         // Between looks at the whole folder: only the links found up, each a small file.
@@ -599,7 +600,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         return;
     }
     vistos_en_ = ahora;
-    const auto nombres = Candidatos(nombre_log_);
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) return;
     vistos_.clear();
     for (const std::string& nombre : *nombres) {
@@ -607,7 +608,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         IdEnlace id;
         if (abierto(nombre, id)) notar(nombre, id);
     }
-    const fs::path ruta = RutaRegistro().parent_path() / kArchivoVistos;
+    const fs::path ruta = datos / Log::kArchivoVistos;
     if (vistos_ == LeerRegistroSpool(ruta)) return;
     try {
         EscribirRegistroSpool(ruta, vistos_);
