@@ -1,6 +1,6 @@
 #pragma once
-// Inside the modem-log reader: the sections of a log text, their pricing into records, the pass
-// journal and the spool folder's files. Used by lector_log.cpp, pasada.cpp and spool.cpp only.
+// Inside the pass: the pricing of the modem log's sections into records, the pass journal and
+// the spool folder's files. Used by lector_log.cpp, pasada.cpp and spool.cpp only.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,38 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "register/lector_log.h"
 #include "register/log.h"
 
 namespace brivalon {
 
 class cLlamada;
-
-// One use of the modem: from its "in use" line (or, when that line is missing, its CONNECT
-// line) to its "closed" line. Each keyword counts once: the first CONNECT, "Reads :" and
-// "Writes:" lines give the section's values, repeated ones are ignored.
-struct SeccionLog {
-    bool con_en_uso = false;           // it began with an "in use" line
-    std::optional<FechaHora> en_uso;   // that line's stamp, when readable
-    std::string linea_en_uso;          // that line's text after the stamp
-    std::string entrada;               // the "Entrada: " line's name, when there is one
-    std::string usuario;               // the "Usuario: " line's name, when there is one
-    bool con_conexion = false;         // a CONNECT line was read
-    std::optional<FechaHora> conexion; // its stamp, when readable
-    std::optional<double> leidos, escritos;
-    bool cerrada = false;            // a "closed" line ended it
-    std::optional<FechaHora> cierre; // that line's stamp, when readable
-    std::optional<FechaHora> ultimo; // the last readable stamp of the section
-};
-
-struct LecturaLog {
-    std::vector<SeccionLog> secciones;
-    int danadas = 0;      // keyword lines whose stamp could not be read
-    int sin_cierre = 0;   // connected sections cut off by a new "in use" line
-    bool termina = false; // some "closed" line was read
-    bool abierta = false; // the last section has not ended
-};
-
-LecturaLog LeerSecciones(std::string_view texto);
 
 // What the pricing of sections needs and gives.
 struct Tasacion {

@@ -86,18 +86,6 @@ struct TomaPasada;   // a pass read and priced, before anything is written (lect
 
 class Log {
 public:
-    // Keywords of the modem log, compared exactly.
-    static constexpr std::string_view kEnUso = "in use";
-    static constexpr std::string_view kConectando = "Dialing";
-    static constexpr std::string_view kConectado = "CONNECT";
-    static constexpr std::string_view kDesconectando = "Hanging up";
-    static constexpr std::string_view kDesconectado = "closed";
-    static constexpr std::string_view kLeidos = "Reads :";
-    static constexpr std::string_view kEscritos = "Writes:";
-    // The spool line that names the dial-up entry, recognised by this prefix after the stamp.
-    static constexpr std::string_view kEntrada = "Entrada: ";
-    // The one that names the user who started pppd.
-    static constexpr std::string_view kUsuario = "Usuario: ";
     // In the data folder: while this file is there, the register takes the calls of every user
     // of the dial-up group (a household that shares one register); else only its user's.
     static constexpr const char* kArchivoCompartido = "Llamadas.compartidas";
@@ -116,10 +104,6 @@ public:
         "el asistente de copias y vuelva a intentarlo.";
     static constexpr std::string_view kMensajeSinOrigen =
         "No se puede crear\r\nAun no se inicializado el origen del Log.";
-    static std::string_view Conectando() { return kConectando; }
-    static std::string_view Conectado() { return kConectado; }
-    static std::string_view Desconectando() { return kDesconectando; }
-    static std::string_view Desconectado() { return kDesconectado; }
 
     Log();
 
@@ -280,11 +264,6 @@ std::string_view DescuentoGuardado(std::string_view descuento);
 // record) and anything else are priced with it, as earlier versions repriced every call.
 bool SinDescuentoGuardado(std::string_view reservada);
 
-// Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by
-// hundredths or thousandths; no value when it is not a valid date and time.
-std::optional<FechaHora> SelloDeLinea(std::string_view linea);
-// Bytes to kilobytes, rounded to the nearest, halves to even, kept within 32 bits.
-int32_t Kilobytes(double bytes);
 // What to tell the user when a pass recorded calls at cost 0 (`sin_tarifa`), in Spanish: why
 // the tariff table of the register's folder had no tariff for them. Empty when none was.
 std::string AvisoSinTarifa(const PasoLog& paso, const std::filesystem::path& tarifas);

@@ -410,7 +410,7 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
         ::close(fd);
     }
     if (texto.empty()) return fallar(PasoLog::Fallo::LogVacio);
-    const LecturaLog l = LeerSecciones(texto);
+    const LecturaLog l = LectorLogModem::Leer(texto);
     // The last section still open: a later pass reads the log again.
     if (l.abierta || !l.termina) return fallar(PasoLog::Fallo::SeccionAbierta);
 

@@ -411,7 +411,7 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
         if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
         ++leidos;
 
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!de_todos && DeOtroUsuario(l, yo)) continue; // left for its user's meter
         std::optional<FechaHora> cierre; // for a link that died with its section open
         SeccionLog ultima;               // its last section, with the bytes last seen
@@ -547,7 +547,7 @@ std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta,
         if (const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             continue;
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!de_todos && DeOtroUsuario(l, yo)) continue;
         for (const SeccionLog& s : l.secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
@@ -581,7 +581,7 @@ void Spool::EnlacesArriba(const fs::path& carpeta, const fs::path& datos, FechaH
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             return false;
         ++leidos;
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!l.abierta) return false;
         id = EnlaceDeArchivo(nombre, l);
         return EnlaceVivo(o_, id);
