@@ -27,7 +27,8 @@ bool InterfazValida(std::string_view n) {
 }
 
 std::string NombreArchivoEnlace(const ArchivoEnlace& a) {
-    if (!a.marca.empty()) return NombreArchivoEnlace(LecturasDe(a.inicio).primera, a.llamada, a.marca);
+    if (!a.marca.empty())
+        return NombreArchivoEnlace(LecturasDe(a.inicio).primera, a.llamada, a.marca);
     const FechaHora& t = a.inicio;
     char sello[32];
     std::snprintf(sello, sizeof sello, "%04d%02d%02d%02d%02d%02d", t.Anio(), t.Mes(), t.Dia(),

@@ -1,7 +1,10 @@
 #pragma once
 // Log: the register of finished calls, kept in memory and stored in RegDat.log as fixed
-// 85-byte records (read and written by ArchivoRegistro); and the reader that takes calls from
-// the modem's own log.
+// 85-byte records. The pieces around it are types of their own: ArchivoRegistro reads and
+// writes the file (archivo_registro.h), Pasada is the pass that takes the modem log's calls into
+// it (pasada.h), LectorLogModem reads the modem log (lector_log.h) and Spool the pppd spool
+// folder (spool.h). A Log keeps where its modem log is and the pass's settings, so that the
+// programs start a pass with one call (AnadirLog, LeerLog, CrearLog).
 //
 // Positions run from 0 to Count - 1; position Count reads the spare slot, an empty record that
 // every append fills before adding a new one; any other position throws ErrorIndice. The

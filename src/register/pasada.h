@@ -39,7 +39,7 @@ private:
     // Steps 2 and 3: reads the log and prices its calls on a copy of the ledger, changing
     // nothing; on failure the result says why.
     TomaPasada Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
-                    bool para_guardar);
+                     bool para_guardar);
     void TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
                     const colConexion& diario, bool para_guardar);
     // Steps 4 and 5; false when something could not be saved (the journal stays).
@@ -62,6 +62,5 @@ public:
 private:
     std::string clave_;
 };
-
 
 } // namespace brivalon
