@@ -7,8 +7,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/archivo.h"
-#include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/llamada.h"
 #include "core/texto.h"
@@ -264,24 +262,6 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
     if (redondeada) ++t.redondeadas;
     t.registros.push_back(r);
     if (incompleta) ++t.incompletas;
-}
-
-FechaHora Log::DateConexion() const {
-    const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
-    if (EsSpool()) {
-        const auto datos =
-            (nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log" : nombre_save_log_)
-                .parent_path();
-        return spool_.DateConexion(nombre_log_, datos).value_or(ninguna);
-    }
-    std::optional<std::string> texto;
-    try {
-        texto = LeerArchivo(nombre_log_);
-    } catch (const ErrorArchivo&) {
-        return ninguna; // a log that cannot be read gives no stamp, as a missing one
-    }
-    if (!texto) return ninguna;
-    return LectorLogModem::UltimoEnUso(*texto).value_or(ninguna);
 }
 
 std::optional<FechaHora> LectorLogModem::UltimoEnUso(std::string_view texto) {

@@ -1,12 +1,7 @@
 #include "register/log.h"
 
 #include <algorithm>
-#include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/archivo.h"
 #include "core/carpeta.h"
@@ -14,6 +9,8 @@
 #include "core/llamada.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
+#include "register/lector_log.h"
+#include "register/pasada.h"
 
 namespace brivalon {
 
@@ -237,6 +234,42 @@ void Log::BorrarItem(int i) {
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
     Cambiado();
+}
+
+FechaHora Log::DateConexion() const {
+    const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
+    if (EsSpool()) {
+        const auto datos =
+            (nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log" : nombre_save_log_)
+                .parent_path();
+        return spool_.DateConexion(nombre_log_, datos).value_or(ninguna);
+    }
+    std::optional<std::string> texto;
+    try {
+        texto = LeerArchivo(nombre_log_);
+    } catch (const ErrorArchivo&) {
+        return ninguna; // a log that cannot be read gives no stamp, as a missing one
+    }
+    if (!texto) return ninguna;
+    return LectorLogModem::UltimoEnUso(*texto).value_or(ninguna);
+}
+
+PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    return Pasada(*this).Anadir(bono, festivos, diario);
+}
+
+PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    return Pasada(*this).Leer(bono, festivos, diario);
+}
+
+PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    BorrarLog();
+    return AnadirLog(bono, festivos, diario);
+}
+
+void Log::EnlacesArriba(FechaHora ahora) {
+    if (!EsSpool()) return;
+    spool_.EnlacesArriba(nombre_log_, RutaRegistro().parent_path(), ahora);
 }
 
 std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {

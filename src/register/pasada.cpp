@@ -528,17 +528,4 @@ PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& 
     return paso;
 }
 
-PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    return Pasada(*this).Anadir(bono, festivos, diario);
-}
-
-PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    return Pasada(*this).Leer(bono, festivos, diario);
-}
-
-PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    BorrarLog();
-    return AnadirLog(bono, festivos, diario);
-}
-
 } // namespace brivalon

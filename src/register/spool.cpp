@@ -555,11 +555,6 @@ std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta,
     return r;
 }
 
-void Log::EnlacesArriba(FechaHora ahora) {
-    if (!EsSpool()) return;
-    spool_.EnlacesArriba(nombre_log_, RutaRegistro().parent_path(), ahora);
-}
-
 void Spool::EnlacesArriba(const fs::path& carpeta, const fs::path& datos, FechaHora ahora) {
     const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
         std::string valor = std::to_string(ahora.Segundos());
