@@ -255,11 +255,13 @@ FechaHora Log::DateConexion() const {
 }
 
 PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    return Pasada(*this).Anadir(bono, festivos, diario);
+    return Pasada(*this, nombre_log_, RutaRegistro().parent_path(), spool_, pasada_)
+        .Anadir(bono, festivos, diario);
 }
 
 PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    return Pasada(*this).Leer(bono, festivos, diario);
+    return Pasada(*this, nombre_log_, RutaRegistro().parent_path(), spool_, pasada_)
+        .Leer(bono, festivos, diario);
 }
 
 PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {

@@ -72,6 +72,12 @@ struct PasoLog {
 
 // Saves the settings with the ledger and the journal given; throws on failure.
 using GuardarAjustesFn = std::function<void(const cBono&, const colConexion&)>;
+// What a pass takes besides the register and the log: how it saves the settings after the
+// register, and the assignments that price a call with no journal item by its entry.
+struct AjustesPasada {
+    GuardarAjustesFn guardar;
+    const ListaAsignaciones* asignaciones = nullptr;
+};
 
 // What repricing the register did.
 struct Recalculo {
@@ -185,9 +191,9 @@ public:
     FechaHora DateConexion() const;
 
     // How the pass saves the settings after the register (step 4 of Pasada::Anadir).
-    void GuardarAjustesCon(GuardarAjustesFn f) { guardar_ajustes_ = std::move(f); }
+    void GuardarAjustesCon(GuardarAjustesFn f) { pasada_.guardar = std::move(f); }
     // The assignments that price a call with no journal item by the entry its spool file names.
-    void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
+    void Asignaciones(const ListaAsignaciones* a) { pasada_.asignaciones = a; }
     void Spool(OpcionesSpool o) { spool_.Opciones(std::move(o)); }
     // While links are up, each tick: notes that the spool's open links were seen up now, with
     // their interfaces' byte counts, so that a call whose pppd dies is closed at the last
@@ -221,6 +227,8 @@ public:
     // twice (a pass cut short, a log that came back) was appended after the calls before it,
     // so it is among them; the work does not grow with the register.
     bool Registrada(const Registro& r) const;
+    // Appends one record as the file holds it. Throws ErrorRegistro when the register is full.
+    void AnadirRegistro(const Registro& r);
     static constexpr int kVentanaRegistrada = 64;
     static constexpr int kUltimasRegistradas = 1024;
 
@@ -231,8 +239,6 @@ private:
     // Shrinks the register back to its first n calls.
     void Reducir(int n);
     const std::filesystem::path& RutaRegistro();
-    friend class Pasada;
-    void AnadirRegistro(const Registro& r);
 
     // Marks the register as no longer the file's records plus appended ones.
     void Cambiado() {
@@ -244,8 +250,7 @@ private:
     ArchivoRegistro archivo_;         // what the register file holds of them
     uint64_t version_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
-    GuardarAjustesFn guardar_ajustes_;
-    const ListaAsignaciones* asignaciones_ = nullptr;
+    AjustesPasada pasada_;
     brivalon::Spool spool_;
 };
 

@@ -306,23 +306,23 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
                      bool guardar) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
     for (const Log::Registro& r : d.registros) {
-        if (log_.Registrada(r)) continue;
-        if (log_.Count() >= kMaxLlamadas) {
+        if (registro_.Registrada(r)) continue;
+        if (registro_.Count() >= kMaxLlamadas) {
             paso.pendiente = true;
             paso.problema = std::string(Log::kMensajeLleno);
             return false;
         }
-        log_.AnadirRegistro(r);
+        registro_.AnadirRegistro(r);
         ++paso.anadidas;
     }
     // The renames and removals of the data folder from here on are made durable together,
     // before the journal goes.
-    const fs::path datos = log_.RutaRegistro().parent_path();
+    const fs::path& datos = datos_;
     std::optional<SincronizacionAgrupada> carpeta;
     if (guardar) carpeta.emplace(datos);
     if (guardar && !d.registros.empty()) {
         try {
-            log_.GuardarNuevas();
+            registro_.GuardarNuevas();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
@@ -337,9 +337,9 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
     for (int i = diario.Count(); i >= 1; --i)
         if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
     if (!guardar) return true;
-    if (log_.guardar_ajustes_) {
+    if (ajustes_.guardar) {
         try {
-            log_.guardar_ajustes_(bono, diario);
+            ajustes_.guardar(bono, diario);
         } catch (const std::exception& e) {
             paso.pendiente = true;
             paso.problema =
@@ -369,7 +369,7 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
 void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
                         const colConexion& diario, bool para_guardar) {
     PasoLog& paso = t.paso;
-    const fs::path& ruta_log = log_.NombreLog();
+    const fs::path& ruta_log = origen_;
     const auto fallar = [&](PasoLog::Fallo f, std::string problema = {}) {
         paso.fallo = f;
         paso.problema = std::move(problema);
@@ -415,10 +415,10 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
     if (l.abierta || !l.termina) return fallar(PasoLog::Fallo::SeccionAbierta);
 
     Tasador tasador(festivos);
-    Tasacion tc(log_, diario, log_.asignaciones_);
+    Tasacion tc(registro_, diario, ajustes_.asignaciones);
     cBono despues = bono;
     for (const SeccionLog& s : l.secciones) tasador.Tasar(s, despues, tc);
-    if (log_.Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)
+    if (registro_.Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)
         return fallar(PasoLog::Fallo::RegistroLleno, std::string(Log::kMensajeLleno));
     paso.danadas = l.danadas + l.sin_cierre + tc.danadas;
     paso.incompletas = tc.incompletas;
@@ -427,7 +427,7 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
     if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
-            paso.copia = CopiaFechadaDe(texto, ruta_log, log_.RutaRegistro().parent_path());
+            paso.copia = CopiaFechadaDe(texto, ruta_log, datos_);
         } catch (const ErrorArchivo& e) {
             return fallar(PasoLog::Fallo::Archivo, e.what());
         }
@@ -446,14 +446,13 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
 TomaPasada Pasada::Tomar(const cBono& bono, const ListaFestivos& festivos,
                         const colConexion& diario, bool para_guardar) {
     TomaPasada t;
-    if (log_.NombreLog().empty()) {
+    if (origen_.empty()) {
         t.paso.fallo = PasoLog::Fallo::SinOrigen;
         t.paso.problema = std::string(Log::kMensajeSinOrigen);
         return t;
     }
-    if (log_.EsSpool())
-        log_.spool_.Tomar(log_.NombreLog(), log_.RutaRegistro().parent_path(), log_,
-                          log_.asignaciones_, t, bono, festivos, diario);
+    if (Spool::EsSpool(origen_))
+        spool_.Tomar(origen_, datos_, registro_, ajustes_.asignaciones, t, bono, festivos, diario);
     else
         TomarUnico(t, bono, festivos, diario, para_guardar);
     return t;
@@ -470,12 +469,12 @@ PasoLog Pasada::Leer(cBono& bono, const ListaFestivos& festivos, colConexion& di
 
 PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
     PasoLog paso;
-    if (log_.NombreLog().empty()) {
+    if (origen_.empty()) {
         paso.fallo = PasoLog::Fallo::SinOrigen;
         paso.problema = std::string(Log::kMensajeSinOrigen);
         return paso;
     }
-    const fs::path datos = log_.RutaRegistro().parent_path();
+    const fs::path& datos = datos_;
     const fs::path ruta_diario = datos / Log::kArchivoPasada;
     const auto fallar = [&](std::string problema) {
         paso.exito = false;

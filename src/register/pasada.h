@@ -2,7 +2,7 @@
 // The pass over the modem log: takes the calls of the modem log (a one-file log, or the finished
 // files of a spool folder) into a register, each exactly once whatever instant a kill lands on,
 // with its journal (Pasada.diario) in the register's folder. It is made for one pass over one
-// register and takes from it where the log is, how the settings are saved and the assignments.
+// register.
 
 #include <filesystem>
 #include <string>
@@ -13,7 +13,12 @@ namespace brivalon {
 
 class Pasada {
 public:
-    explicit Pasada(Log& registro) : log_(registro) {}
+    // A pass over the modem log `origen` (a file, or a spool folder read by `spool`) into
+    // `registro`, whose folder is `datos`.
+    Pasada(Log& registro, std::filesystem::path origen, std::filesystem::path datos, Spool& spool,
+           const AjustesPasada& ajustes)
+        : registro_(registro), origen_(std::move(origen)), datos_(std::move(datos)), spool_(spool),
+          ajustes_(ajustes) {}
 
     // The durable pass:
     // 1. under the pass lock, a journal left by a pass cut short is finished first;
@@ -46,7 +51,10 @@ private:
     bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                  bool guardar);
 
-    Log& log_;
+    Log& registro_;
+    const std::filesystem::path origen_, datos_;
+    Spool& spool_;
+    const AjustesPasada& ajustes_;
 };
 
 // The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
