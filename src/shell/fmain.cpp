@@ -40,7 +40,6 @@
 #include "shell/escritorio.h"
 #include "shell/fabout.h"
 #include "shell/fmini.h"
-#include "shell/pagina_festivos.h"
 #include "shell/paginas.h"
 #include "tools/farchivo.h"
 #include "tools/ffiltro.h"
@@ -98,10 +97,10 @@ fMain::fMain(Plataforma plataforma, Opciones opciones, QWidget* parent)
         std::nullopt, [this](const QString& texto) { Notificar(texto); }});
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
-    paginas_ = ConstruirPaginas(SSTab1, *estado_, plataforma_.sonido.get(), &rearmes_);
+    paginas_ = ConstruirPaginas(SSTab1, *estado_, plataforma_.sonido.get(), &rearmes_,
+                                opciones_.carpeta / kArchivoRegion);
     setCentralWidget(SSTab1);
     cmdConexion = paginas_.llamada->BotonConexion();
-    festivos_ = new PaginaFestivos(this, *estado_, opciones_.carpeta / kArchivoRegion);
     paginas_.descuentos->en_llamada = [this] { return en_llamada_; };
     grid_ = &paginas_.registro->Grid();
     connect(SSTab1, &QTabWidget::currentChanged, this, &fMain::CambioPagina);
@@ -140,7 +139,6 @@ fMain::~fMain() {
     delete programas_.data();
     delete archivo_.data();
     delete ayuda_.data();
-    delete festivos_;
     delete SSTab1;
     if (!url_temporal_.empty()) BorrarArchivo(url_temporal_);
     // The windows without a parent live no longer than the main window.
@@ -434,9 +432,7 @@ void fMain::ConectarControles() {
     // A right-button press on these opens the popup menu.
     std::vector<QWidget*> zonas = paginas_.llamada->ZonasMenu();
     for (QWidget* w : paginas_.configuracion->ZonasMenu()) zonas.push_back(w);
-    // The holidays page is still found by its name.
-    if (auto* marco = paginas_.festivos->findChild<QWidget*>(QStringLiteral("Frame3")))
-        zonas.push_back(marco);
+    for (QWidget* w : paginas_.festivos->ZonasMenu()) zonas.push_back(w);
     for (QWidget* w : zonas) w->installEventFilter(this);
     paginas_.registro->Tabla()->installEventFilter(this);
     paginas_.registro->Tabla()->viewport()->installEventFilter(this);
@@ -535,7 +531,7 @@ bool fMain::Cargar() {
     if (!opciones_.sesion) paginas_.configuracion->SinSesion();
     paginas_.configuracion->MostrarAjustes();
     paginas_.tarifas->MostrarImpuestos();
-    festivos_->MostrarFestivos();
+    paginas_.festivos->MostrarFestivos();
     // 19: the tariff views filled at the first activation; 20: the table the register was
     // priced with remembered; 21: always-on-top as the settings say.
     Razon() = kRazonTarifas;

@@ -44,7 +44,6 @@ class QToolBar;
 namespace brivalon {
 
 class fAbout;
-class PaginaFestivos;
 class GridRegistro;
 class fArchivo;
 class fFiltro;
@@ -312,7 +311,6 @@ private:
     // The pages, over the state the window owns.
     std::unique_ptr<EstadoPrincipal> estado_;
     Paginas paginas_;
-    PaginaFestivos* festivos_ = nullptr;
     GridRegistro* grid_ = nullptr; // the register page's
 
 };

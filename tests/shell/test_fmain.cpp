@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,6 +198,14 @@ protected:
             avisos_.push_back({i, t, x});
         });
         return ventana_->Cargar();
+    }
+    // The settings as the data folder holds them now.
+    Ajustes AjustesDeLaCarpeta() const {
+        Ajustes a;
+        cBono b;
+        colConexion d;
+        CargarAjustes(datos_ / "Varibles.Dat", a, b, d);
+        return a;
     }
     template <class T> T* C(const char* nombre) {
         return ventana_->findChild<T*>(QString::fromLatin1(nombre));
@@ -1066,11 +1075,7 @@ TEST_F(VentanaPrincipal, LasPaginasTrabajanSobreElEstadoDeLaVentana) {
     emit cal->clicked(QDate(2026, 12, 24));
     EXPECT_EQ(ventana_->Configuracion().festivos.Count(), 1);
     EXPECT_TRUE(ventana_->PendienteRefresco());
-    Ajustes guardados;
-    cBono b;
-    colConexion d;
-    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
-    EXPECT_EQ(guardados.festivos.Count(), 1);
+    EXPECT_EQ(AjustesDeLaCarpeta().festivos.Count(), 1);
     // The region of the national holidays is the data folder's, and is saved there.
     auto* region = C<QComboBox>("cmbRegion");
     ASSERT_TRUE(region);
@@ -1191,10 +1196,7 @@ TEST_F(VentanaPrincipal, ConexionesIlegiblesConservanLasAsignaciones) {
     EXPECT_NE(avisos_[0].texto.indexOf("/etc/ppp/peers"), -1) << avisos_[0].texto.toStdString();
     Menu(1)->trigger(); // always on top: saves the settings
     ventana_->Descargar();
-    Ajustes guardados;
-    cBono b;
-    colConexion d;
-    CargarAjustes(datos_ / "Varibles.Dat", guardados, b, d);
+    const Ajustes guardados = AjustesDeLaCarpeta();
     ASSERT_EQ(guardados.asignaciones.Count(), 2);
     EXPECT_EQ(guardados.asignaciones[0].tarifa, "Provincial");
     EXPECT_EQ(guardados.asignaciones[0].descuento, "BonoNet");
@@ -1392,8 +1394,7 @@ QChar Mnemonico(const QString& texto) {
 }
 
 // Every button, box and tab of each of the meter's windows can be reached from the keyboard by
-// its mnemonic, and no two controls shown together share one. The holidays page is left out:
-// its controls are still its controller's to change.
+// its mnemonic, and no two controls shown together share one.
 TEST_F(VentanaPrincipal, CadaBotonCasillaYPestanaConSuTeclaSinRepetir) {
     ASSERT_TRUE(Crear());
     ventana_->show();
@@ -1410,7 +1411,6 @@ TEST_F(VentanaPrincipal, CadaBotonCasillaYPestanaConSuTeclaSinRepetir) {
     QStringList faltan, repetidas;
     // The main window: its tabs, and each page with the tabs (shown together).
     for (int pagina = 0; pagina < tab->count(); ++pagina) {
-        if (tab->widget(pagina)->objectName() == "pagFestivos") continue;
         std::map<QChar, QString> usadas;
         const auto anotar = [&](const QString& donde, const QString& texto) {
             const QChar m = Mnemonico(texto);
@@ -1422,8 +1422,16 @@ TEST_F(VentanaPrincipal, CadaBotonCasillaYPestanaConSuTeclaSinRepetir) {
             usadas[m] = texto;
         };
         for (int t = 0; t < tab->count(); ++t) anotar("SSTab1", tab->tabText(t));
+        // A calendar's month and year buttons are its own, reached from its day grid (Page Up,
+        // Page Down, a date typed in).
+        const auto en_calendario = [](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<QCalendarWidget*>(p)) return true;
+            return false;
+        };
         for (QAbstractButton* b : tab->widget(pagina)->findChildren<QAbstractButton*>())
-            if (!b->text().isEmpty()) anotar(tab->widget(pagina)->objectName(), b->text());
+            if (!b->text().isEmpty() && !en_calendario(b))
+                anotar(tab->widget(pagina)->objectName(), b->text());
         for (QTabBar* barra : tab->widget(pagina)->findChildren<QTabBar*>())
             if (barra != tab->tabBar())
                 for (int t = 0; t < barra->count(); ++t) anotar(barra->objectName(), barra->tabText(t));
@@ -1552,6 +1560,37 @@ TEST_F(VentanaPrincipal, MenuYRejillaDesdeElTeclado) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tab->currentIndex(), 5);
+}
+
+// A holiday marked with the keyboard alone: the page by its tab's letter, Tab on to the calendar,
+// an arrow to a working day, Space; the settings saved with it, and the next page change offers
+// to reprice the register.
+TEST_F(VentanaPrincipal, UnFestivoSeMarcaSoloConElTeclado) {
+    ASSERT_TRUE(Crear());
+    ventana_->show();
+    QApplication::setActiveWindow(ventana_.get());
+    auto* tab = C<QTabWidget>("SSTab1");
+    auto* cal = C<QCalendarWidget>("FestivosCal");
+    ASSERT_TRUE(tab && cal);
+    QTest::keyClick(ventana_.get(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(tab->currentWidget()->objectName(), "pagFestivos");
+    const auto en_calendario = [cal] {
+        QWidget* f = QApplication::focusWidget();
+        return f && cal->isAncestorOf(f) && qobject_cast<QAbstractItemView*>(f);
+    };
+    for (int i = 0; i < 30 && !en_calendario(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(en_calendario());
+    do
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    while (cal->selectedDate().dayOfWeek() == Qt::Sunday);
+    const QDate dia = cal->selectedDate();
+    EXPECT_EQ(ventana_->Configuracion().festivos.Count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(ventana_->Configuracion().festivos.Contiene(
+        FechaHora::Serial(dia.year(), dia.month(), dia.day())));
+    EXPECT_TRUE(ventana_->PendienteRefresco());
+    EXPECT_EQ(AjustesDeLaCarpeta().festivos.Count(), 1);
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QImage>
 #include <QTabWidget>
+#include <QTest>
 
-#include <memory>
 #include <vector>
 
 #include "bonos/bono.h"
@@ -23,7 +26,7 @@
 #include "register/log.h"
 #include "settings/ajustes.h"
 #include "ventanas/estado.h"
-#include "shell/pagina_festivos.h"
+#include "shell/paginas/pagina_festivos.h"
 #include "shell/paginas.h"
 #include "support/estado_prueba.h"
 #include "support/tabla_prueba.h"
@@ -41,10 +44,9 @@ class PaginaFestivosTest : public ::testing::Test, public prueba::EstadoDePrueba
 protected:
     PaginaFestivosTest() {
         respuesta = true;
-        ConstruirPaginas(&tab, estado);
+        pagina = ConstruirPaginas(&tab, estado, nullptr, nullptr, carpeta / kArchivoRegion).festivos;
         cal = tab.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
         cmbRegion = tab.findChild<QComboBox*>(QStringLiteral("cmbRegion"));
-        pagina = std::make_unique<PaginaFestivos>(&tab, estado, carpeta / kArchivoRegion);
         Anio(2026);
     }
     ~PaginaFestivosTest() override { FijarReloj({}); }
@@ -83,7 +85,7 @@ protected:
     QCalendarWidget* cal = nullptr;
     QComboBox* cmbRegion = nullptr;
     int& mensajes = avisos; // the messages and questions shown, counted together
-    std::unique_ptr<PaginaFestivos> pagina;
+    PaginaFestivos* pagina = nullptr;
 };
 
 // Shown at load: every holiday's day carries the style, other days none, and Sunday as a
@@ -285,15 +287,13 @@ TEST_F(PaginaFestivosTest, RegionKeptInItsOwnFile) {
     EXPECT_EQ(guardados, 0);
     EXPECT_FALSE(pendiente);
 
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, archivo);
+    PaginaFestivos cargada(estado, archivo);
     cargada.MostrarFestivos();
-    EXPECT_EQ(otra.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),
+    EXPECT_EQ(cargada.findChild<QComboBox*>(QStringLiteral("cmbRegion"))->currentData().toString(),
               "Cataluña");
     ASSERT_NE(cargada.RegionActual(), nullptr);
     EXPECT_EQ(cargada.RegionActual()->nombre, "Cataluña");
-    otra.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"))->setCurrentPage(2026, 1);
+    cargada.findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"))->setCurrentPage(2026, 1);
     const auto anadidas = cargada.AnadirNacionales();
     EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 6)), anadidas.end());
     EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2026, 4, 2)), anadidas.end());
@@ -334,13 +334,11 @@ TEST_F(PaginaFestivosTest, LosDiasDePascuaElegidosSeGuardanConLaRegion) {
     EXPECT_NE(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 21)), anadidas.end());
     EXPECT_EQ(std::find(anadidas.begin(), anadidas.end(), F(2025, 4, 17)), anadidas.end());
 
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    PaginaFestivos cargada(estado, carpeta / kArchivoRegion);
     cargada.MostrarFestivos();
     EXPECT_EQ(cargada.Fiestas(), (FiestasRegion{false, true}));
-    EXPECT_FALSE(otra.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"))->isChecked());
-    EXPECT_TRUE(otra.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"))->isChecked());
+    EXPECT_FALSE(cargada.findChild<QCheckBox*>(QStringLiteral("chkJuevesSanto"))->isChecked());
+    EXPECT_TRUE(cargada.findChild<QCheckBox*>(QStringLiteral("chkLunesPascua"))->isChecked());
 }
 
 // The Monday after a Sunday national holiday is offered where the region moves the holiday's
@@ -396,9 +394,7 @@ TEST_F(PaginaFestivosTest, CopiarConservaLosDiasMarcadosAMano) {
     Region("Aragón");
     Pulsar(2038, 4, 23);
     EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
-    QTabWidget otra;
-    ConstruirPaginas(&otra, estado);
-    PaginaFestivos cargada(&otra, estado, carpeta / kArchivoRegion);
+    PaginaFestivos cargada(estado, carpeta / kArchivoRegion);
     cargada.MostrarFestivos();
     EXPECT_EQ(cargada.MarcadosAMano(), std::vector{F(2038, 4, 23)});
     cargada.CopiarAnio();
@@ -417,6 +413,106 @@ TEST_F(PaginaFestivosTest, CopiarConservaLosDiasMarcadosAMano) {
     Pulsar(2039, 4, 23);
     EXPECT_TRUE(ajustes.festivos.Fechas().empty());
     EXPECT_EQ(pagina->MarcadosAMano(), std::vector{F(2038, 4, 23)});
+}
+
+// From the keyboard: the calendar's day grid, with the focus, moves the selected day with the
+// arrows, and Space, Return and Enter mark or unmark it as a click does, each change saved and
+// asking for a repricing; on a Sunday that is not a holiday they add nothing, and a key with
+// Ctrl is left to the calendar.
+TEST_F(PaginaFestivosTest, ElTecladoMarcaYDesmarcaElDiaElegido) {
+    tab.setCurrentWidget(pagina);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    auto* dias = cal->findChild<QAbstractItemView*>();
+    ASSERT_NE(dias, nullptr);
+    const struct {
+        const char* nombre;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+    } teclas[] = {
+        {"espacio", Qt::Key_Space, Qt::NoModifier},
+        {"intro", Qt::Key_Return, Qt::NoModifier},
+        {"intro del teclado numérico", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    Festivos({F(2026, 1, 6)});
+    for (const auto& t : teclas) {
+        SCOPED_TRACE(t.nombre);
+        cal->setSelectedDate(QDate(2026, 3, 18)); // a Wednesday
+        cal->setFocus();
+        ASSERT_TRUE(dias->hasFocus());
+        QTest::keyClick(dias, Qt::Key_Right); // to Thursday 19 March
+        ASSERT_EQ(cal->selectedDate(), QDate(2026, 3, 19));
+        pendiente = false;
+        guardados = 0;
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), (std::vector{F(2026, 1, 6), F(2026, 3, 19)}));
+        EXPECT_TRUE(Estilo(2026, 3, 19));
+        EXPECT_TRUE(pendiente);
+        EXPECT_EQ(guardados, 1);
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+        EXPECT_FALSE(Estilo(2026, 3, 19));
+        EXPECT_EQ(guardados, 2);
+
+        cal->setSelectedDate(QDate(2026, 3, 22)); // a Sunday
+        pendiente = false;
+        QTest::keyClick(dias, t.tecla, t.mod);
+        EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+        EXPECT_FALSE(pendiente);
+    }
+    cal->setSelectedDate(QDate(2026, 3, 19));
+    QTest::keyClick(dias, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Lista(ajustes), std::vector{F(2026, 1, 6)});
+    EXPECT_EQ(mensajes, 0);
+}
+
+// The selected day looks different while the calendar has the focus, so that whoever moves it
+// with the keyboard sees where a key will mark, and different again once a key has marked it,
+// so that the mark is seen under the selection: each cell differs from the other by more than a
+// hint of colour.
+TEST_F(PaginaFestivosTest, ElDiaElegidoSeVeDistintoConElFocoYAlMarcarlo) {
+    tab.setCurrentWidget(pagina);
+    tab.resize(900, 700);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    auto* dias = cal->findChild<QAbstractItemView*>();
+    ASSERT_NE(dias, nullptr);
+    Festivos({});
+    cal->setSelectedDate(QDate(2026, 3, 19));
+    const auto celda = [&] {
+        QApplication::processEvents();
+        return dias->viewport()
+            ->grab(dias->visualRect(dias->currentIndex()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // Pixels that differ by more than a slight shade, over the cell's outline in pixels.
+    const auto distintos = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size() || a.isNull()) return -1.0;
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                         std::abs(qBlue(p) - qBlue(q)) > 90;
+            }
+        return double(n) / (2 * (a.width() + a.height()));
+    };
+    cmbRegion->setFocus();
+    ASSERT_FALSE(dias->hasFocus());
+    const QImage sin_foco = celda();
+    cal->setFocus();
+    ASSERT_TRUE(dias->hasFocus());
+    const QImage con_foco = celda();
+    EXPECT_GT(distintos(sin_foco, con_foco), 1.0)
+        << "the focused day's cell is drawn as without the focus";
+    QTest::keyClick(dias, Qt::Key_Space);
+    ASSERT_TRUE(ajustes.festivos.Contiene(F(2026, 3, 19)));
+    const QImage marcado = celda();
+    EXPECT_GT(distintos(con_foco, marcado), 5.0)
+        << "the day marked is drawn as before under the selection";
+    QTest::keyClick(dias, Qt::Key_Space);
+    EXPECT_LT(distintos(con_foco, celda()), 0.5) << "unmarked, it is drawn as before";
 }
 
 } // namespace

@@ -214,7 +214,7 @@ const Esperado kControles[] = {
     {"FestivosCal", Tipo::Calendario, nullptr, 3, "Frame3"},
     {"cmdCopiarAño", Tipo::Boton, "&Copiar al año siguiente", 3, "Frame3"},
     {"cmdBorrarTodos", Tipo::Boton, "&Borrar todo", 3, "Frame3"},
-    {"cmdNacionales", Tipo::Boton, "Añadir festivos nacionales", 3, "Frame3"},
+    {"cmdNacionales", Tipo::Boton, "Añadir festivos &nacionales", 3, "Frame3"},
     {"cmbRegion", Tipo::Desplegable, nullptr, 3, "Frame3"},
     // "Registro": grid, totals, commands.
     {"Grid1", Tipo::Rejilla, nullptr, 4, nullptr},

@@ -14,9 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -575,6 +577,58 @@ TEST_F(EscritorioX, LaVentanaVuelveDondeEstaba) {
     EXPECT_EQ(otro.ancho, antes.ancho);
     EXPECT_EQ(otro.alto, antes.alto);
     Captura("5-otro-arranque");
+}
+
+// A holiday marked with the real keyboard: the holidays page by its tab's letter, the calendar
+// by its caption's, an arrow off a Sunday, Space; the day is in the settings file at once.
+TEST_F(EscritorioX, UnFestivoSeMarcaConElTeclado) {
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    CerrarAvisos();
+    // The calendar starts on today; Sundays are days off already and take no mark, so on a
+    // Sunday the arrow goes on to Monday. A key lost on a loaded machine is pressed again, and
+    // an arrow that did arrive moves the day once more: any of the next few days will do.
+    std::vector<std::string> dias;
+    const std::time_t ahora = std::time(nullptr);
+    std::tm hoy{};
+    ::localtime_r(&ahora, &hoy);
+    const bool domingo = hoy.tm_wday == 0;
+    for (int i = 0; i < 5; ++i) {
+        std::tm d = hoy;
+        d.tm_mday += i;
+        d.tm_hour = 12;
+        d.tm_isdst = -1;
+        std::mktime(&d);
+        char texto[16];
+        std::snprintf(texto, sizeof texto, "#%04d-%02d-%02d#", d.tm_year + 1900, d.tm_mon + 1,
+                      d.tm_mday);
+        dias.push_back(texto);
+    }
+    const auto marcado = [&] {
+        std::ifstream f(Datos() / "Varibles.Dat", std::ios::binary);
+        const std::string todo{std::istreambuf_iterator<char>(f), {}};
+        for (const std::string& d : dias)
+            if (todo.find(d) != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_FALSE(marcado());
+    const std::string principal = Principal();
+    ASSERT_TRUE(HastaQue(
+        [&](int intento) {
+            Orden("xdotool windowactivate --sync " + principal);
+            Pausa(300 + 300 * intento);
+            Orden("xdotool key alt+s");
+            Pausa(300);
+            Orden("xdotool key alt+d");
+            Pausa(300);
+            if (domingo) Orden("xdotool key Right");
+            Captura("6-festivos-con-foco");
+            Orden("xdotool key space");
+        },
+        marcado))
+        << dias.front();
+    Pausa(300);
+    Captura("6-festivo-marcado");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "shell/pagina_festivos.h"
+#include "shell/paginas/pagina_festivos.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QBrush>
 #include <QCalendarWidget>
@@ -7,7 +8,10 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -16,6 +20,7 @@
 #include <utility>
 
 #include "core/reloj.h"
+#include "ventanas/maqueta.h"
 
 namespace brivalon {
 
@@ -62,72 +67,149 @@ QDate DiaDeFecha(FechaHora fecha) {
     return QDate(a, m, d);
 }
 
-PaginaFestivos::PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado,
-                               std::filesystem::path archivo_region)
-    : QObject(ventana), estado_(estado), archivo_region_(std::move(archivo_region)) {
-    FestivosCal_ = ventana->findChild<QCalendarWidget*>(QStringLiteral("FestivosCal"));
-    if (FestivosCal_)
-        connect(FestivosCal_, &QCalendarWidget::clicked, this, &PaginaFestivos::DiaPulsado);
-    cmbRegion_ = ventana->findChild<QComboBox*>(QStringLiteral("cmbRegion"));
-    if (cmbRegion_)
-        connect(cmbRegion_, &QComboBox::currentIndexChanged, this, &PaginaFestivos::RegionElegida);
-    if (auto* b = ventana->findChild<QPushButton*>(QStringLiteral("cmdNacionales")))
-        connect(b, &QPushButton::clicked, this, &PaginaFestivos::AnadirNacionales);
-    if (auto* b = ventana->findChild<QPushButton*>(QStringLiteral("cmdCopiarAño")))
-        connect(b, &QPushButton::clicked, this, &PaginaFestivos::CopiarAnio);
-    if (auto* b = ventana->findChild<QPushButton*>(QStringLiteral("cmdBorrarTodos")))
-        connect(b, &QPushButton::clicked, this, &PaginaFestivos::BorrarTodos);
-    CrearControles();
-}
-
-void PaginaFestivos::CrearControles() {
-    QWidget* marco = cmbRegion_ ? cmbRegion_->parentWidget() : nullptr;
-    auto* caja = marco ? qobject_cast<QBoxLayout*>(marco->layout()) : nullptr;
-    if (!caja) return;
-    chkJuevesSanto_ = new QCheckBox(QStringLiteral("&Jueves Santo"), marco);
-    chkJuevesSanto_->setObjectName(QStringLiteral("chkJuevesSanto"));
-    chkLunesPascua_ = new QCheckBox(QStringLiteral("&Lunes de Pascua"), marco);
-    chkLunesPascua_->setObjectName(QStringLiteral("chkLunesPascua"));
-    auto* fiestas = new QHBoxLayout;
-    fiestas->addWidget(new QLabel(QStringLiteral("Días de Semana Santa de la comunidad:"), marco));
-    fiestas->addWidget(chkJuevesSanto_);
-    fiestas->addWidget(chkLunesPascua_);
-    fiestas->addStretch(1);
-    lLunesSugeridos_ = new QLabel(marco);
-    lLunesSugeridos_->setObjectName(QStringLiteral("lLunesSugeridos"));
-    lLunesSugeridos_->setWordWrap(true);
-    cmdLunesSugeridos_ = new QPushButton(QStringLiteral("Marcar los lunes &sugeridos"), marco);
-    cmdLunesSugeridos_->setObjectName(QStringLiteral("cmdLunesSugeridos"));
-    auto* sugeridos = new QHBoxLayout;
-    sugeridos->addWidget(lLunesSugeridos_, 1);
-    sugeridos->addWidget(cmdLunesSugeridos_);
+PaginaFestivos::PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path archivo_region,
+                               QWidget* parent)
+    : QWidget(parent), estado_(estado), archivo_region_(std::move(archivo_region)) {
+    setObjectName(QStringLiteral("pagFestivos"));
+    Frame3_ = Marco(this, "Frame3", QStringLiteral("Festivos"));
+    ConstruirCalendario();
     auto* nota = new QLabel(
         QStringLiteral("Las comunidades cambian algunos años los días de Semana Santa que "
                        "guardan y si pasan al lunes los festivos nacionales que caen en domingo: "
                        "se ofrecen los de los últimos años; compruebe el calendario laboral del "
                        "año (BOE) y marque lo que corresponda."),
-        marco);
+        Frame3_);
     nota->setObjectName(QStringLiteral("lNotaRegiones"));
     nota->setWordWrap(true);
-    // Below the region's row: the calendar and that row come first, the buttons last.
-    const int despues = std::max(0, caja->count() - 1);
-    caja->insertLayout(despues, fiestas);
-    caja->insertLayout(despues + 1, sugeridos);
-    caja->insertWidget(despues + 2, nota);
-    connect(chkJuevesSanto_, &QCheckBox::toggled, this, &PaginaFestivos::FiestasElegidas);
-    connect(chkLunesPascua_, &QCheckBox::toggled, this, &PaginaFestivos::FiestasElegidas);
-    connect(cmdLunesSugeridos_, &QPushButton::clicked, this, &PaginaFestivos::ConfirmarLunes);
-    if (FestivosCal_)
-        connect(FestivosCal_, &QCalendarWidget::currentPageChanged, this,
-                &PaginaFestivos::MostrarSugeridos);
+    auto* cmdCopiar = Boton(Frame3_, "cmdCopiarAño", QStringLiteral("&Copiar al año siguiente"));
+    connect(cmdCopiar, &QPushButton::clicked, this, &PaginaFestivos::CopiarAnio);
+    auto* cmdBorrar = Boton(Frame3_, "cmdBorrarTodos", QStringLiteral("&Borrar todo"));
+    connect(cmdBorrar, &QPushButton::clicked, this, &PaginaFestivos::BorrarTodos);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cmdCopiar);
+    botones->addWidget(cmdBorrar);
+
+    // The calendar's caption, whose letter takes the focus to its day grid.
+    auto* ayuda = Rotulo(Frame3_,
+                         QStringLiteral("&Días: un clic, Espacio o Intro marca o desmarca el día "
+                                        "elegido; las flechas lo mueven, Re Pág y Av Pág cambian "
+                                        "de mes."),
+                         FestivosCal_);
+    ayuda->setWordWrap(true);
+
+    // The region's row, its Easter days and Mondays below the calendar, the buttons last.
+    auto* marco = new QVBoxLayout(Frame3_);
+    marco->addWidget(FestivosCal_, 1);
+    marco->addWidget(ayuda);
+    marco->addLayout(ConstruirRegion());
+    marco->addLayout(ConstruirFiestas());
+    marco->addLayout(ConstruirSugeridos());
+    marco->addWidget(nota);
+    marco->addLayout(botones);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Frame3_);
     MostrarFiestas();
     MostrarSugeridos();
+}
+
+void PaginaFestivos::ConstruirCalendario() {
+    FestivosCal_ = Nuevo<QCalendarWidget>(Frame3_, "FestivosCal");
+    FestivosCal_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    FestivosCal_->setSelectedDate(QDate::currentDate());
+    FestivosCal_->setFirstDayOfWeek(Qt::Monday);
+    FestivosCal_->setGridVisible(true);
+    FestivosCal_->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    FestivosCal_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(FestivosCal_, &QCalendarWidget::clicked, this, &PaginaFestivos::DiaPulsado);
+    connect(FestivosCal_, &QCalendarWidget::currentPageChanged, this,
+            &PaginaFestivos::MostrarSugeridos);
+    // The day grid is the calendar's own view, which Qt offers no accessor for: its keys are
+    // watched here, and its selected day drawn as MostrarElegido says.
+    dias_ = FestivosCal_->findChild<QAbstractItemView*>();
+    if (dias_) dias_->installEventFilter(this);
+    connect(FestivosCal_, &QCalendarWidget::selectionChanged, this,
+            &PaginaFestivos::MostrarElegido);
+}
+
+void PaginaFestivos::MostrarElegido() {
+    if (!dias_) return;
+    // The selection's colour would hide the holiday style of the selected day: a holiday
+    // selected is shown in the style's red instead, so that a key that marks or unmarks it is
+    // seen at once. With the focus, the selected day is framed too.
+    const bool festivo = EsFestivo(FestivosCal_->selectedDate());
+    dias_->setStyleSheet(
+        QStringLiteral("QAbstractItemView::item:selected:focus { border: 3px solid #202020; }") +
+        (festivo ? QStringLiteral("QAbstractItemView { selection-background-color: #C00000; "
+                                  "selection-color: white; }")
+                 : QString()));
+}
+
+QLayout* PaginaFestivos::ConstruirRegion() {
+    // The holidays offered for the year shown: the national ones and the region's Easter day.
+    cmbRegion_ = Nuevo<QComboBox>(Frame3_, "cmbRegion");
+    cmbRegion_->addItem(QStringLiteral("Ninguna (solo festivos nacionales)"),
+                        QString::fromUtf8(kSinRegion.data(), kSinRegion.size()));
+    for (const Region& r : Regiones()) {
+        const QString nombre = QString::fromUtf8(r.nombre.data(), r.nombre.size());
+        cmbRegion_->addItem(nombre, nombre);
+    }
+    connect(cmbRegion_, &QComboBox::currentIndexChanged, this, &PaginaFestivos::RegionElegida);
+    auto* cmdNacionales =
+        Boton(Frame3_, "cmdNacionales", QStringLiteral("Añadir festivos &nacionales"));
+    connect(cmdNacionales, &QPushButton::clicked, this, &PaginaFestivos::AnadirNacionales);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(Rotulo(Frame3_, QStringLiteral("Comunidad &autónoma:"), cmbRegion_));
+    fila->addWidget(cmbRegion_);
+    fila->addWidget(cmdNacionales);
+    fila->addStretch(1);
+    return fila;
+}
+
+QLayout* PaginaFestivos::ConstruirFiestas() {
+    chkJuevesSanto_ = Casilla(Frame3_, "chkJuevesSanto", QStringLiteral("&Jueves Santo"));
+    chkLunesPascua_ = Casilla(Frame3_, "chkLunesPascua", QStringLiteral("Lunes de &Pascua"));
+    connect(chkJuevesSanto_, &QCheckBox::toggled, this, &PaginaFestivos::FiestasElegidas);
+    connect(chkLunesPascua_, &QCheckBox::toggled, this, &PaginaFestivos::FiestasElegidas);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral("Días de Semana Santa de la comunidad:"), Frame3_));
+    fila->addWidget(chkJuevesSanto_);
+    fila->addWidget(chkLunesPascua_);
+    fila->addStretch(1);
+    return fila;
+}
+
+QLayout* PaginaFestivos::ConstruirSugeridos() {
+    lLunesSugeridos_ = new QLabel(Frame3_);
+    lLunesSugeridos_->setObjectName(QStringLiteral("lLunesSugeridos"));
+    lLunesSugeridos_->setWordWrap(true);
+    cmdLunesSugeridos_ =
+        Boton(Frame3_, "cmdLunesSugeridos", QStringLiteral("&Marcar los lunes sugeridos"));
+    connect(cmdLunesSugeridos_, &QPushButton::clicked, this, &PaginaFestivos::ConfirmarLunes);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(lLunesSugeridos_, 1);
+    fila->addWidget(cmdLunesSugeridos_);
+    return fila;
+}
+
+std::vector<QWidget*> PaginaFestivos::ZonasMenu() const { return {Frame3_}; }
+
+bool PaginaFestivos::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        const auto mods = static_cast<QKeyEvent*>(e)->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && (tecla == Qt::Key_Space || tecla == Qt::Key_Return ||
+                                       tecla == Qt::Key_Enter || tecla == Qt::Key_Select)) {
+            DiaPulsado(FestivosCal_->selectedDate());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, e);
 }
 
 void PaginaFestivos::MostrarFiestas() {
     for (auto [caja, marcada] : {std::pair{chkJuevesSanto_, fiestas_.jueves_santo},
                                  std::pair{chkLunesPascua_, fiestas_.lunes_de_pascua}}) {
-        if (!caja) continue;
         const QSignalBlocker sin_senales(caja);
         caja->setChecked(marcada);
         caja->setEnabled(region_ != nullptr);
@@ -135,33 +217,29 @@ void PaginaFestivos::MostrarFiestas() {
 }
 
 std::vector<FechaHora> PaginaFestivos::LunesSugeridosDelAnio() const {
-    const int anio = FestivosCal_ ? FestivosCal_->yearShown() : Hoy().Anio();
+    const int anio = FestivosCal_->yearShown();
     std::vector<FechaHora> r;
     for (const LunesSugerido& l : LunesSugeridos(anio, region_)) r.push_back(l.lunes);
     return r;
 }
 
 void PaginaFestivos::MostrarSugeridos() {
-    if (!lLunesSugeridos_) return;
     // The days offered before lose their style unless they are holidays now.
-    if (FestivosCal_)
-        for (FechaHora f : sugeridos_mostrados_)
-            if (EsEstiloSugerido(FestivosCal_->dateTextFormat(DiaDeFecha(f))))
-                FestivosCal_->setDateTextFormat(DiaDeFecha(f), QTextCharFormat());
+    for (FechaHora f : sugeridos_mostrados_)
+        if (EsEstiloSugerido(FestivosCal_->dateTextFormat(DiaDeFecha(f))))
+            FestivosCal_->setDateTextFormat(DiaDeFecha(f), QTextCharFormat());
     sugeridos_mostrados_.clear();
     QString texto;
     bool faltan = false;
-    const int anio = FestivosCal_ ? FestivosCal_->yearShown() : Hoy().Anio();
+    const int anio = FestivosCal_->yearShown();
     for (const LunesSugerido& l : LunesSugeridos(anio, region_)) {
         texto += (texto.isEmpty() ? QString() : QStringLiteral(", ")) +
                  QString::fromStdString(l.lunes.TextoFecha()) + QStringLiteral(" (por el ") +
                  QString::fromStdString(l.domingo.TextoFecha()) + QStringLiteral(")");
         if (estado_.ajustes.festivos.Contiene(l.lunes)) continue;
         faltan = true;
-        if (FestivosCal_) {
-            FestivosCal_->setDateTextFormat(DiaDeFecha(l.lunes), EstiloSugerido());
-            sugeridos_mostrados_.push_back(l.lunes);
-        }
+        FestivosCal_->setDateTextFormat(DiaDeFecha(l.lunes), EstiloSugerido());
+        sugeridos_mostrados_.push_back(l.lunes);
     }
     if (texto.isEmpty())
         lLunesSugeridos_->setText(
@@ -174,12 +252,13 @@ void PaginaFestivos::MostrarSugeridos() {
             QStringLiteral("Lunes sugeridos (la comunidad suele pasar a ellos el descanso de un "
                            "festivo nacional en domingo; se marcan si los confirma): ") +
             texto + QStringLiteral("."));
-    if (cmdLunesSugeridos_) cmdLunesSugeridos_->setEnabled(faltan);
+    cmdLunesSugeridos_->setEnabled(faltan);
+    MostrarElegido();
 }
 
 void PaginaFestivos::FiestasElegidas() {
-    fiestas_.jueves_santo = chkJuevesSanto_ && chkJuevesSanto_->isChecked();
-    fiestas_.lunes_de_pascua = chkLunesPascua_ && chkLunesPascua_->isChecked();
+    fiestas_.jueves_santo = chkJuevesSanto_->isChecked();
+    fiestas_.lunes_de_pascua = chkLunesPascua_->isChecked();
     GuardarRegion();
 }
 
@@ -201,17 +280,14 @@ void PaginaFestivos::GuardarRegion() {
 }
 
 void PaginaFestivos::MostrarFestivos() {
-    if (FestivosCal_) {
-        // A null date clears the style of every day.
-        FestivosCal_->setDateTextFormat(QDate(), QTextCharFormat());
-        for (FechaHora f : estado_.ajustes.festivos.Fechas())
-            FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
-        // The seventh weekday carries the holiday style; Saturday looks like any working day,
-        // so that the style stays the only mark of a day off.
-        FestivosCal_->setWeekdayTextFormat(Qt::Sunday, EstiloFestivos());
-        FestivosCal_->setWeekdayTextFormat(Qt::Saturday,
-                                           FestivosCal_->weekdayTextFormat(Qt::Monday));
-    }
+    // A null date clears the style of every day.
+    FestivosCal_->setDateTextFormat(QDate(), QTextCharFormat());
+    for (FechaHora f : estado_.ajustes.festivos.Fechas())
+        FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
+    // The seventh weekday carries the holiday style; Saturday looks like any working day, so
+    // that the style stays the only mark of a day off.
+    FestivosCal_->setWeekdayTextFormat(Qt::Sunday, EstiloFestivos());
+    FestivosCal_->setWeekdayTextFormat(Qt::Saturday, FestivosCal_->weekdayTextFormat(Qt::Monday));
 
     const CargaRegion carga = LeerRegion(archivo_region_);
     region_ = carga.region;
@@ -219,7 +295,7 @@ void PaginaFestivos::MostrarFestivos() {
     a_mano_ = carga.a_mano;
     MostrarFiestas();
     MostrarSugeridos();
-    if (cmbRegion_) {
+    {
         const QSignalBlocker sin_senales(cmbRegion_);
         const std::string_view nombre = region_ ? region_->nombre : kSinRegion;
         cmbRegion_->setCurrentIndex(
@@ -231,7 +307,7 @@ void PaginaFestivos::MostrarFestivos() {
 }
 
 bool PaginaFestivos::EsFestivo(QDate dia) const {
-    return FestivosCal_ && EsEstiloFestivos(FestivosCal_->dateTextFormat(dia));
+    return EsEstiloFestivos(FestivosCal_->dateTextFormat(dia));
 }
 
 void PaginaFestivos::DiaPulsado(QDate dia) {
@@ -246,7 +322,7 @@ void PaginaFestivos::DiaPulsado(QDate dia) {
         FestivosCal_->setDateTextFormat(dia, QTextCharFormat());
         estado_.ajustes.festivos.Desmarcar(fecha);
     } else {
-        if (FestivosCal_) FestivosCal_->setDateTextFormat(dia, EstiloFestivos());
+        FestivosCal_->setDateTextFormat(dia, EstiloFestivos());
         estado_.ajustes.festivos.Marcar(fecha);
     }
     Cambiado();
@@ -274,7 +350,7 @@ void PaginaFestivos::CopiarAnio() {
 }
 
 std::vector<FechaHora> PaginaFestivos::AnadirNacionales() {
-    const int anio = FestivosCal_ ? FestivosCal_->yearShown() : Hoy().Anio();
+    const int anio = FestivosCal_->yearShown();
     const auto nuevas =
         estado_.ajustes.festivos.MarcarQueFalten(FestivosNacionales(anio, region_, fiestas_));
     MostrarAnadidas(nuevas);
@@ -283,7 +359,6 @@ std::vector<FechaHora> PaginaFestivos::AnadirNacionales() {
 }
 
 void PaginaFestivos::RegionElegida() {
-    if (!cmbRegion_) return;
     const auto region = BuscarRegion(cmbRegion_->currentData().toString().toStdString());
     region_ = region.value_or(nullptr);
     fiestas_ = FiestasDe(region_);
@@ -295,17 +370,15 @@ void PaginaFestivos::RegionElegida() {
 // Dates just appended to the list: shown with the style, and the change made known.
 void PaginaFestivos::MostrarAnadidas(const std::vector<FechaHora>& fechas) {
     if (fechas.empty()) return;
-    if (FestivosCal_)
-        for (FechaHora f : fechas) FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
+    for (FechaHora f : fechas) FestivosCal_->setDateTextFormat(DiaDeFecha(f), EstiloFestivos());
     estado_.pendiente_refresco = true;
     Cambiado();
 }
 
 void PaginaFestivos::BorrarTodos() {
     estado_.pendiente_refresco = true;
-    if (FestivosCal_)
-        for (FechaHora f : estado_.ajustes.festivos.Fechas())
-            FestivosCal_->setDateTextFormat(DiaDeFecha(f), QTextCharFormat());
+    for (FechaHora f : estado_.ajustes.festivos.Fechas())
+        FestivosCal_->setDateTextFormat(DiaDeFecha(f), QTextCharFormat());
     estado_.ajustes.festivos.BorrarTodos();
     Cambiado();
     if (!a_mano_.empty()) {

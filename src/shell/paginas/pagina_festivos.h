@@ -1,8 +1,8 @@
 #pragma once
-// The "Festivos" page: the holiday calendar `FestivosCal`, on which a click marks or unmarks a
-// day, with `cmdCopiarAño` (this year's holidays copied to the next year) and `cmdBorrarTodos`
-// (every holiday removed). A holiday's only mark on the calendar is the day style "festivos";
-// a Monday offered and not yet marked carries the style "sugerido".
+// The "Festivos" page, all in the frame `Frame3`: the holiday calendar `FestivosCal`, on which
+// a click marks or unmarks a day, with `cmdCopiarAño` (this year's holidays copied to the next
+// year) and `cmdBorrarTodos` (every holiday removed). A holiday's only mark on the calendar is
+// the day style "festivos"; a Monday offered and not yet marked carries the style "sugerido".
 // `cmdNacionales` marks the national holidays of the year shown, with the Easter day of the
 // region chosen in `cmbRegion`; the region is kept in its own file, saved when it changes.
 // Sundays are days off by themselves: a click on one that is not in the list adds nothing.
@@ -13,12 +13,16 @@
 // `lNotaRegiones` says that regions change their choice some years. The page keeps, with the
 // region, which days the user marked by hand, so that copying to the next year keeps their date.
 //
+// From the keyboard: Tab, or the letter of the caption below it (Alt+D), reaches the calendar,
+// whose arrow keys (and Page Up, Page Down) move the selected day, framed while the calendar has
+// the focus; Space, Return or Enter mark or unmark it as a click does.
+//
 // Every change sets the pending-refresh flag, so that the next change of page offers to reprice
 // the register, and saves the settings at once.
 
 #include <QDate>
-#include <QObject>
 #include <QTextCharFormat>
+#include <QWidget>
 
 #include <filesystem>
 #include <vector>
@@ -27,12 +31,14 @@
 #include "core/festivos.h"
 #include "ventanas/estado.h"
 
+class QAbstractItemView;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
-class QWidget;
 
 namespace brivalon {
 
@@ -47,11 +53,12 @@ bool EsEstiloSugerido(const QTextCharFormat& formato);
 FechaHora FechaDeDia(QDate dia);
 QDate DiaDeFecha(FechaHora fecha);
 
-class PaginaFestivos : public QObject {
+class PaginaFestivos : public QWidget {
     Q_OBJECT
 public:
     // archivo_region: the region file (Region.Dat of the data folder).
-    PaginaFestivos(QWidget* ventana, EstadoPrincipal& estado, std::filesystem::path archivo_region);
+    PaginaFestivos(EstadoPrincipal& estado, std::filesystem::path archivo_region,
+                   QWidget* parent = nullptr);
 
     // Gives every holiday's day the style "festivos", and the calendar's seventh weekday
     // (Sunday) as well; no other day keeps a style. Reads the region file into `cmbRegion`
@@ -87,12 +94,23 @@ public:
 
     bool EsFestivo(QDate dia) const;
 
+    // Where a right-button press opens the main window's popup menu.
+    std::vector<QWidget*> ZonasMenu() const;
+
+protected:
+    // Space, Return and Enter on the calendar's day grid.
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+
 private:
     void Cambiado();
 
     void MostrarAnadidas(const std::vector<FechaHora>& fechas);
-    // The page's own controls, set in the region row of the page.
-    void CrearControles();
+    void ConstruirCalendario();
+    // The selected day drawn as a holiday or not, and framed while the calendar has the focus.
+    void MostrarElegido();
+    QLayout* ConstruirRegion();
+    QLayout* ConstruirFiestas();
+    QLayout* ConstruirSugeridos();
     void MostrarFiestas();
     void MostrarSugeridos();
     void GuardarRegion();
@@ -102,7 +120,9 @@ private:
     const Region* region_ = nullptr;
     FiestasRegion fiestas_;
     std::vector<FechaHora> a_mano_;
+    QGroupBox* Frame3_ = nullptr;
     QCalendarWidget* FestivosCal_ = nullptr;
+    QAbstractItemView* dias_ = nullptr; // the calendar's day grid
     QComboBox* cmbRegion_ = nullptr;
     QCheckBox* chkJuevesSanto_ = nullptr;
     QCheckBox* chkLunesPascua_ = nullptr;
