@@ -13,6 +13,7 @@
 #include "platform/pppd.h"
 #include "platform/sistema.h"
 #include "register/log.h"
+#include "register/pasada.h"
 #include "settings/ajustes.h"
 #include "settings/permisos.h"
 

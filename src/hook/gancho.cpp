@@ -21,6 +21,7 @@
 #include "core/archivo.h"
 #include "core/fecha.h"
 #include "platform/pppd.h"
+#include "register/lector_log.h"
 #include "register/log.h"
 
 namespace brivalon {
@@ -76,7 +77,7 @@ bool SoloDigitos(std::string_view s, size_t maximo) {
 // [A-Za-z0-9._-], not beginning with '-', holding none of the words an older reader of the
 // log looks for anywhere in a line. pppd gives "?" when it cannot tell.
 bool UsuarioValido(std::string_view u) {
-    for (const std::string_view clave : {Log::kConectando, Log::kConectado, Log::kDesconectado})
+    for (const std::string_view clave : {LectorLogModem::kConectando, LectorLogModem::kConectado, LectorLogModem::kDesconectado})
         if (u.find(clave) != std::string_view::npos) return false;
     return !u.empty() && u.size() <= 32 && u[0] != '-' &&
            std::all_of(u.begin(), u.end(), [](char c) {
@@ -96,8 +97,8 @@ std::string Limpio(std::string_view s, const char* si_vacio) {
         r += vale ? c : '_';
     }
     for (const std::string_view clave :
-         {Log::kEnUso, Log::kConectando, Log::kConectado, Log::kDesconectando, Log::kDesconectado,
-          Log::kLeidos, Log::kEscritos})
+         {LectorLogModem::kEnUso, LectorLogModem::kConectando, LectorLogModem::kConectado, LectorLogModem::kDesconectando, LectorLogModem::kDesconectado,
+          LectorLogModem::kLeidos, LectorLogModem::kEscritos})
         if (r.find(clave) != std::string::npos) return si_vacio;
     return r.empty() ? si_vacio : r;
 }
@@ -618,7 +619,7 @@ void Ejecucion::Abrir(Seccion& s, std::time_t t) const {
     s.Linea(t, dispositivo_ + " " + EtiquetaLlamadaPppd(llamada_) + " in use.");
     if (!entrada.empty()) s.Linea(t, std::string(kPrefijoEntrada) + entrada);
     if (const std::string u = Variable(entorno_, "PPPLOGNAME"); UsuarioValido(u))
-        s.Linea(t, std::string(Log::kUsuario) + u);
+        s.Linea(t, std::string(LectorLogModem::kUsuario) + u);
     s.Linea(t, "Recv: <cr><lf>CONNECT" +
                    (SoloDigitos(velocidad, 10) ? " " + velocidad : std::string()) + "<cr><lf>");
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/plataforma.h"
+#include "register/archivo_enlace.h"
 
 namespace brivalon {
 
@@ -45,46 +46,21 @@ inline constexpr const char* kGrupoMarcadoPppd = "dip";
 
 // ---- The hook's files ----------------------------------------------------------------------
 
-// The hook writes one file per link-up into the spool folder, named
-// "enlace-AAAAMMDDHHMMSSZ-<iface>-<pid>-<mark>.log": the UTC time the line answered, the
-// interface, pppd's process id (0 when no pppd runs the link, as with NetworkManager's
-// dispatcher) and 16 hex digits drawn at random, so that no one can take a name before the
-// hook. Older hooks wrote "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log", with the hook's local
-// civil time; both are read. Its "in use" and "closed" lines carry the same link: "on ppp0
-// (pppd 1234)". The line after "in use" may name the dial-up entry: "Entrada: <name>".
-inline constexpr std::string_view kPrefijoArchivoEnlace = "enlace-";
+// The hook writes one file per link-up into the spool folder (register/archivo_enlace.h gives
+// its name). The line after "in use" may name the dial-up entry: "Entrada: <name>".
+//
 // The meter's note of when the line of its own dial answered: "contesto-<iface>", holding the
 // instant in seconds since 1970 UTC. The hook takes it (and removes it) for a link that comes
 // up on that interface within two minutes, when the note belongs to the user who started pppd.
 inline constexpr std::string_view kPrefijoContesto = "contesto-";
 inline constexpr std::string_view kPrefijoEntrada = "Entrada: ";
 
-struct LlamadaPppd {
-    std::string interfaz;
-    long pid = 0; // 0: no pppd
-    bool operator==(const LlamadaPppd&) const = default;
-};
-std::string EtiquetaLlamadaPppd(const LlamadaPppd& llamada);
 // The call named by a line's mark; nullopt when the line has none (an "Entrada: " line never
 // has one, whatever the entry is called).
 std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
 
-struct ArchivoEnlace {
-    FechaHora inicio; // when the line answered, in this process's local time
-    LlamadaPppd llamada;
-    std::string marca; // the random part; empty in an older hook's name
-    bool operator==(const ArchivoEnlace&) const = default;
-};
 // A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
 std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
-// An interface name as the hook writes it into a file name: 1 to 15 of [A-Za-z0-9_.+-].
-bool InterfazValida(std::string_view interfaz);
-std::string NombreArchivoEnlace(const ArchivoEnlace& archivo);
-// The name of the file of a link that came up at the real instant (seconds since 1970 UTC).
-std::string NombreArchivoEnlace(int64_t instante, const LlamadaPppd& llamada,
-                                std::string_view marca);
-// nullopt for any other name.
-std::optional<ArchivoEnlace> LeerNombreArchivoEnlace(std::string_view nombre);
 // Whether a link file's text holds its "closed" line.
 bool EnlaceCerrado(std::string_view texto);
 // The "Entrada: " line's name; "" when the file has none.

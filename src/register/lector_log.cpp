@@ -1,16 +1,17 @@
-// The pass over the modem log: every section from the line that reports the modem "in use" to
-// the one that reports it "closed" that holds a connection becomes a priced call.
+// The modem log's reader, and the pricing of its sections: every section from the line that
+// reports the modem "in use" to the one that reports it "closed" that holds a connection
+// becomes a priced call.
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
 
-#include "core/archivo.h"
 #include "core/errores.h"
 #include "core/llamada.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
+#include "register/lector_log.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -61,7 +62,7 @@ int32_t Kilobytes(double bytes) {
     return static_cast<int32_t>(std::clamp(kb, double{INT32_MIN}, double{INT32_MAX}));
 }
 
-LecturaLog LeerSecciones(std::string_view texto) {
+LecturaLog LectorLogModem::Leer(std::string_view texto) {
     LecturaLog r;
     SeccionLog* s = nullptr; // the section being read; null between sections
     // The section's last line: its stamp, when readable, is the section's last one.
@@ -88,21 +89,21 @@ LecturaLog LeerSecciones(std::string_view texto) {
         // searched for keywords.
         if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos) {
             const std::string_view tras = linea.substr(guion + 3);
-            if (tras.substr(0, Log::kEntrada.size()) == Log::kEntrada) {
+            if (tras.substr(0, LectorLogModem::kEntrada.size()) == LectorLogModem::kEntrada) {
                 if (s && !s->cerrada && s->entrada.empty())
-                    s->entrada = std::string(tras.substr(Log::kEntrada.size()));
+                    s->entrada = std::string(tras.substr(LectorLogModem::kEntrada.size()));
                 continue;
             }
-            if (tras.substr(0, Log::kUsuario.size()) == Log::kUsuario) {
+            if (tras.substr(0, LectorLogModem::kUsuario.size()) == LectorLogModem::kUsuario) {
                 if (s && !s->cerrada && s->usuario.empty())
-                    s->usuario = std::string(tras.substr(Log::kUsuario.size()));
+                    s->usuario = std::string(tras.substr(LectorLogModem::kUsuario.size()));
                 continue;
             }
         }
         const bool dentro = s && !s->cerrada;
         if (dentro) ultima = linea;
         size_t en;
-        if (linea.find(Log::kEnUso) != std::string_view::npos) {
+        if (linea.find(LectorLogModem::kEnUso) != std::string_view::npos) {
             const auto sello = SelloDeLinea(linea);
             empezar(true);
             s->en_uso = sello;
@@ -111,7 +112,7 @@ LecturaLog LeerSecciones(std::string_view texto) {
             if (const size_t guion = linea.find(" - ", 19); guion != std::string_view::npos)
                 s->linea_en_uso = std::string(linea.substr(guion + 3));
             if (!sello) ++r.danadas; // a new section all the same, without its journal item
-        } else if (linea.find(Log::kConectado) != std::string_view::npos) {
+        } else if (linea.find(LectorLogModem::kConectado) != std::string_view::npos) {
             const auto sello = SelloDeLinea(linea);
             if (!dentro) {
                 empezar(false); // the "in use" line is missing
@@ -122,20 +123,20 @@ LecturaLog LeerSecciones(std::string_view texto) {
             s->con_conexion = true;
             s->conexion = sello;
             if (!sello) ++r.danadas;
-        } else if ((en = linea.find(Log::kLeidos)) != std::string_view::npos) {
+        } else if ((en = linea.find(LectorLogModem::kLeidos)) != std::string_view::npos) {
             // A count on a damaged line is not trusted: the call keeps 0 and the log is kept.
             if (!dentro || s->leidos) continue;
             if (SelloDeLinea(linea))
-                s->leidos = NumeroTras(linea, en + Log::kLeidos.size());
+                s->leidos = NumeroTras(linea, en + LectorLogModem::kLeidos.size());
             else
                 ++r.danadas;
-        } else if ((en = linea.find(Log::kEscritos)) != std::string_view::npos) {
+        } else if ((en = linea.find(LectorLogModem::kEscritos)) != std::string_view::npos) {
             if (!dentro || s->escritos) continue;
             if (SelloDeLinea(linea))
-                s->escritos = NumeroTras(linea, en + Log::kEscritos.size());
+                s->escritos = NumeroTras(linea, en + LectorLogModem::kEscritos.size());
             else
                 ++r.danadas;
-        } else if (linea.find(Log::kDesconectado) != std::string_view::npos) {
+        } else if (linea.find(LectorLogModem::kDesconectado) != std::string_view::npos) {
             // The section ends even when its stamp is damaged; its call then cannot be timed.
             const auto sello = SelloDeLinea(linea);
             r.termina = true;
@@ -263,23 +264,14 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
     if (incompleta) ++t.incompletas;
 }
 
-FechaHora Log::DateConexion() const {
-    const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
-    if (EsSpool()) return DateConexionSpool().value_or(ninguna);
-    std::optional<std::string> texto;
-    try {
-        texto = LeerArchivo(nombre_log_);
-    } catch (const ErrorArchivo&) {
-        return ninguna; // a log that cannot be read gives no stamp, as a missing one
-    }
-    if (!texto) return ninguna;
-    const size_t en = texto->rfind(kEnUso);
-    if (en == std::string::npos) return ninguna;
+std::optional<FechaHora> LectorLogModem::UltimoEnUso(std::string_view texto) {
+    const size_t en = texto.rfind(kEnUso);
+    if (en == std::string_view::npos) return std::nullopt;
     // The stamp at the start of that line: a hyphen in the modem's name or three digits after
     // the seconds do not move it.
-    const size_t linea = texto->rfind('\n', en);
-    const size_t inicio = linea == std::string::npos ? 0 : linea + 1;
-    return SelloDeLinea(std::string_view(*texto).substr(inicio)).value_or(ninguna);
+    const size_t linea = texto.rfind('\n', en);
+    const size_t inicio = linea == std::string_view::npos ? 0 : linea + 1;
+    return SelloDeLinea(texto.substr(inicio));
 }
 
 } // namespace brivalon

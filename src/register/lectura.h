@@ -1,6 +1,6 @@
 #pragma once
-// Inside the modem-log reader: the sections of a log text, their pricing into records, the pass
-// journal and the spool folder's files. Used by lector_log.cpp, pasada.cpp and spool.cpp only.
+// Inside the pass: the pricing of the modem log's sections into records, the pass journal and
+// the spool folder's files. Used by lector_log.cpp, pasada.cpp and spool.cpp only.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,38 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "register/lector_log.h"
 #include "register/log.h"
 
 namespace brivalon {
 
 class cLlamada;
-
-// One use of the modem: from its "in use" line (or, when that line is missing, its CONNECT
-// line) to its "closed" line. Each keyword counts once: the first CONNECT, "Reads :" and
-// "Writes:" lines give the section's values, repeated ones are ignored.
-struct SeccionLog {
-    bool con_en_uso = false;           // it began with an "in use" line
-    std::optional<FechaHora> en_uso;   // that line's stamp, when readable
-    std::string linea_en_uso;          // that line's text after the stamp
-    std::string entrada;               // the "Entrada: " line's name, when there is one
-    std::string usuario;               // the "Usuario: " line's name, when there is one
-    bool con_conexion = false;         // a CONNECT line was read
-    std::optional<FechaHora> conexion; // its stamp, when readable
-    std::optional<double> leidos, escritos;
-    bool cerrada = false;            // a "closed" line ended it
-    std::optional<FechaHora> cierre; // that line's stamp, when readable
-    std::optional<FechaHora> ultimo; // the last readable stamp of the section
-};
-
-struct LecturaLog {
-    std::vector<SeccionLog> secciones;
-    int danadas = 0;      // keyword lines whose stamp could not be read
-    int sin_cierre = 0;   // connected sections cut off by a new "in use" line
-    bool termina = false; // some "closed" line was read
-    bool abierta = false; // the last section has not ended
-};
-
-LecturaLog LeerSecciones(std::string_view texto);
 
 // What the pricing of sections needs and gives.
 struct Tasacion {
@@ -80,8 +54,8 @@ private:
 };
 
 // What a pass took and the state it leads to; stored as Pasada.diario.
-struct Log::DiarioPasada {
-    std::vector<Registro> registros;
+struct DiarioPasada {
+    std::vector<RegistroLlamada> registros;
     std::string bono_antes, bono_despues; // TextoBono
     std::vector<int64_t> quitar;          // stamps of the journal items to remove
     // A one-file log: its first `largo` bytes were taken.
@@ -101,7 +75,7 @@ struct Log::DiarioPasada {
     std::vector<Archivo> archivos;
 };
 
-struct Log::Toma {
+struct TomaPasada {
     PasoLog paso; // danadas, incompletas, avisos; fallo when nothing to take
     DiarioPasada diario;
     bool hay = false; // something was taken
@@ -109,13 +83,13 @@ struct Log::Toma {
 
 std::string TextoBono(const cBono& b);
 cBono BonoDeTexto(std::string_view texto, const cBono& base);
-std::string TextoDiario(const Log::DiarioPasada& d);
-std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto);
+std::string TextoDiario(const DiarioPasada& d);
+std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto);
 uint64_t Suma(std::string_view datos);
 // What the user is told of calls kept although their section lacked a part.
 std::string AvisoIncompletas(int n);
 // Removes a finished spool file that is still the one taken; one the folder does not let this
 // user remove is remembered, so that it is never imported again.
-void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const std::filesystem::path& datos);
+void QuitarDelSpool(const DiarioPasada::Archivo& a, const std::filesystem::path& datos);
 
 } // namespace brivalon

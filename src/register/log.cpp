@@ -1,12 +1,7 @@
 #include "register/log.h"
 
 #include <algorithm>
-#include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/archivo.h"
 #include "core/carpeta.h"
@@ -14,11 +9,10 @@
 #include "core/llamada.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
+#include "register/lector_log.h"
+#include "register/pasada.h"
 
 namespace brivalon {
-
-static_assert(std::endian::native == std::endian::little,
-              "the register file is little-endian, as the machine is expected to be");
 
 namespace {
 
@@ -58,10 +52,6 @@ Log::Registro Vacio() {
                              {kReservada, kAnchoReservada}})
         std::memset(r.data() + en, ' ', ancho);
     return r;
-}
-
-bool DiaCero(const Log::Registro& r) {
-    return Leer<double>(r, kDia) == 0.0;
 }
 
 } // namespace
@@ -115,13 +105,13 @@ std::string Log::TotalDuracion() const {
     return total.Valor();
 }
 
-const std::filesystem::path& Log::ArchivoRegistro() {
+const std::filesystem::path& Log::RutaRegistro() {
     if (nombre_save_log_.empty()) nombre_save_log_ = CarpetaDatos() / "RegDat.log";
     return nombre_save_log_;
 }
 
 std::filesystem::path Log::NombreCopia() {
-    std::string nombre = ArchivoRegistro().string();
+    std::string nombre = RutaRegistro().string();
     nombre.resize(nombre.size() >= 3 ? nombre.size() - 3 : 0);
     return nombre + "bak";
 }
@@ -136,12 +126,10 @@ Log::Registro& Log::Nuevo() {
 
 void Log::Adoptar(Log&& copia, uint64_t version, int desde) {
     // What the pass told the user of the spool is not told again.
-    avisados_.insert(copia.avisados_.begin(), copia.avisados_.end());
-    if (version == version_) {
+    spool_.Adoptar(copia.spool_);
+    if (version == Version()) {
         registros_ = std::move(copia.registros_);
-        en_archivo_ = copia.en_archivo_;
-        dispositivo_ = copia.dispositivo_;
-        nodo_ = copia.nodo_;
+        archivo_.Adoptar(copia.archivo_);
         ++version_;
         return;
     }
@@ -159,190 +147,23 @@ void Log::Reducir(int n) {
 }
 
 CargaLog Log::CargarLog(bool copiar_danado) {
-    CargaLog carga;
-    // A missing file is an empty register. The file is not created: an empty file would only
-    // replace a good backup with an empty one at the next save.
-    const auto& archivo = ArchivoRegistro();
-    const auto leido = LeerArchivoConFirma(archivo);
     registros_.assign(1, Vacio());
     Cambiado();
-    if (!leido) {
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(archivo, ec))) {
-            en_archivo_ = 0;
-            dispositivo_ = nodo_ = 0;
-        }
-        return carga;
-    }
-    const std::string* datos = &leido->datos;
-    const size_t completos = datos->size() / kBytesLlamada;
-    carga.bytes_sobrantes = datos->size() % kBytesLlamada;
-    // Room for the calls that passes will append, so that the first one does not move them.
-    registros_.reserve(std::min<size_t>(completos + 64, kMaxLlamadas) + 1);
-    registros_.clear();
-    for (size_t k = 0; k < completos; ++k) {
-        Registro r;
-        std::memcpy(r.data(), datos->data() + k * kBytesLlamada, kBytesLlamada);
-        if (DiaCero(r)) {
-            // The register ends here; calls stored after it are kept in the dated copy.
-            for (size_t j = k + 1; j < completos; ++j) {
-                Registro resto;
-                std::memcpy(resto.data(), datos->data() + j * kBytesLlamada, kBytesLlamada);
-                if (!DiaCero(resto)) ++carga.tras_fin;
-            }
-            break;
-        }
-        if (static_cast<int>(registros_.size()) >= kMaxLlamadas) {
-            ++carga.sin_cabida;
-            continue;
-        }
-        registros_.push_back(r);
-    }
+    const auto& archivo = RutaRegistro();
+    CargaLog carga = archivo_.Leer(archivo, registros_);
     registros_.push_back(Vacio());
-    carga.llamadas = Count();
-    const bool entero = carga.sin_cabida == 0 && carga.bytes_sobrantes == 0 &&
-                        carga.tras_fin == 0 && completos == static_cast<size_t>(Count());
-    if (entero) {
-        en_archivo_ = static_cast<size_t>(Count());
-        dispositivo_ = leido->firma.dispositivo;
-        nodo_ = leido->firma.nodo;
-    }
-    if (copiar_danado && (carga.sin_cabida > 0 || carga.bytes_sobrantes > 0 || carga.tras_fin > 0))
-        carga.copia = CopiaFechada(archivo);
+    if (copiar_danado && carga.Danado()) carga.copia = CopiaFechada(archivo);
     return carga;
 }
 
 void Log::SalvarLog() {
-    const auto& archivo = ArchivoRegistro();
-    if (ExisteArchivo(archivo)) {
-        CopiarArchivo(archivo, NombreCopia());
-        if (Count() < 1) {
-            BorrarArchivo(archivo);
-            en_archivo_ = 0;
-            dispositivo_ = nodo_ = 0;
-            return;
-        }
-    } else if (Count() < 1) {
-        en_archivo_ = 0;
-        dispositivo_ = nodo_ = 0;
-        return;
-    }
-    // The new file replaces the old one by rename, never leaving the register without a file.
-    std::string datos(static_cast<size_t>(Count()) * kBytesLlamada, '\0');
-    std::memcpy(datos.data(), registros_.data(), datos.size());
-    Cambiado();
-    EscribirAtomico(archivo, datos);
-    if (const auto f = Firma(archivo)) {
-        en_archivo_ = static_cast<size_t>(Count());
-        dispositivo_ = f->dispositivo;
-        nodo_ = f->nodo;
-    }
+    archivo_.Salvar(RutaRegistro(), NombreCopia(), registros_.data(),
+                    static_cast<size_t>(Count()));
 }
 
 void Log::GuardarNuevas() {
-    const size_t n = static_cast<size_t>(Count());
-    if (en_archivo_ == kSinArchivo || en_archivo_ > n) return SalvarLog();
-    if (en_archivo_ == n) return;
-    const auto& archivo = ArchivoRegistro();
-    const bool nuevo = nodo_ == 0;
-    const auto motivo = [&](const char* que) {
-        return std::string(que) + " " + archivo.string() + ": " + std::strerror(errno);
-    };
-    PuntoDeFallo();
-    const int fd =
-        nuevo ? ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
-              : ::open(archivo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        // Made, removed or replaced by someone else since it was read: written whole.
-        // Or not this user's to write in place (left by root): replaced whole, as the folder
-        // allows.
-        if (errno == EEXIST || errno == ENOENT || errno == ELOOP || errno == EACCES ||
-            errno == EPERM)
-            return SalvarLog();
-        throw ErrorArchivo(motivo("No se puede escribir"));
-    }
-    struct stat st {};
-    const off_t desde = static_cast<off_t>(en_archivo_ * kBytesLlamada);
-    const bool mismo = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                       st.st_size == desde &&
-                       (nuevo || (st.st_dev == dispositivo_ && st.st_ino == nodo_));
-    if (!mismo) {
-        ::close(fd);
-        return SalvarLog();
-    }
-    // The backup first: the register as it was before these calls.
-    if (!CopiaAlDia()) {
-        ::close(fd);
-        return SalvarLog();
-    }
-    PuntoDeFallo();
-    bool bien = EscribirRegistros(fd, en_archivo_, n);
-    if (bien) {
-        PuntoDeFallo();
-        bien = ::fdatasync(fd) == 0;
-    }
-    if (!bien) {
-        const std::string texto = motivo("No se puede escribir");
-        // What was written of the new records goes: the file keeps its whole calls only.
-        [[maybe_unused]] const int r = ::ftruncate(fd, desde);
-        ::close(fd);
-        throw ErrorArchivo(texto);
-    }
-    ::close(fd);
-    // A new name in the folder: durable with the folder's next sync.
-    if (nuevo) SincronizarCarpetaDe(archivo.parent_path());
-    en_archivo_ = n;
-    dispositivo_ = static_cast<uint64_t>(st.st_dev);
-    nodo_ = static_cast<uint64_t>(st.st_ino);
-}
-
-bool Log::EscribirRegistros(int fd, size_t desde, size_t hasta) const {
-    const auto* datos = reinterpret_cast<const char*>(registros_[desde].data());
-    const size_t largo = (hasta - desde) * kBytesLlamada;
-    const off_t en = static_cast<off_t>(desde * kBytesLlamada);
-    size_t escrito = 0;
-    while (escrito < largo) {
-        const ssize_t k =
-            ::pwrite(fd, datos + escrito, largo - escrito, en + static_cast<off_t>(escrito));
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        escrito += static_cast<size_t>(k);
-    }
-    return true;
-}
-
-bool Log::CopiaAlDia() {
-    if (en_archivo_ == 0) return true; // there was no register to keep
-    const auto copia = NombreCopia();
-    const int fd = ::open(copia.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    // It must be an earlier state of this register: its calls its first ones, which its first
-    // and last records show (the register only grows between whole saves).
-    struct stat st {};
-    bool bien = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                st.st_size > 0 && st.st_size % static_cast<off_t>(kBytesLlamada) == 0 &&
-                static_cast<size_t>(st.st_size) / kBytesLlamada <= en_archivo_;
-    const size_t m = bien ? static_cast<size_t>(st.st_size) / kBytesLlamada : 0;
-    for (const size_t i : {size_t{0}, m - 1}) {
-        if (!bien) break;
-        Registro r;
-        bien = ::pread(fd, r.data(), r.size(), static_cast<off_t>(i * kBytesLlamada)) ==
-                   static_cast<ssize_t>(r.size()) &&
-               r == registros_[i];
-    }
-    if (bien && m < en_archivo_) {
-        // A backup is never flushed on its own: it is the copy of what the register held.
-        PuntoDeFallo();
-        bien = EscribirRegistros(fd, m, en_archivo_);
-        // A backup that cannot be brought up (a full disk) goes back to its whole calls; one
-        // left longer is no earlier state, and the next save writes both files whole.
-        if (!bien) {
-            const int r = ::ftruncate(fd, st.st_size);
-            (void)r;
-        }
-    }
-    ::close(fd);
-    return bien;
+    archivo_.GuardarNuevas(RutaRegistro(), NombreCopia(), registros_.data(),
+                           static_cast<size_t>(Count()));
 }
 
 bool Log::Registrada(const Registro& r) const {
@@ -413,6 +234,44 @@ void Log::BorrarItem(int i) {
 void Log::BorrarLog() {
     registros_.assign(1, Vacio());
     Cambiado();
+}
+
+FechaHora Log::DateConexion() const {
+    const FechaHora ninguna = FechaHora::Serial(1899, 12, 31);
+    if (EsSpool()) {
+        const auto datos =
+            (nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log" : nombre_save_log_)
+                .parent_path();
+        return spool_.DateConexion(nombre_log_, datos).value_or(ninguna);
+    }
+    std::optional<std::string> texto;
+    try {
+        texto = LeerArchivo(nombre_log_);
+    } catch (const ErrorArchivo&) {
+        return ninguna; // a log that cannot be read gives no stamp, as a missing one
+    }
+    if (!texto) return ninguna;
+    return LectorLogModem::UltimoEnUso(*texto).value_or(ninguna);
+}
+
+PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    return Pasada(*this, nombre_log_, RutaRegistro().parent_path(), spool_, pasada_)
+        .Anadir(bono, festivos, diario);
+}
+
+PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    return Pasada(*this, nombre_log_, RutaRegistro().parent_path(), spool_, pasada_)
+        .Leer(bono, festivos, diario);
+}
+
+PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    BorrarLog();
+    return AnadirLog(bono, festivos, diario);
+}
+
+void Log::EnlacesArriba(FechaHora ahora) {
+    if (!EsSpool()) return;
+    spool_.EnlacesArriba(nombre_log_, RutaRegistro().parent_path(), ahora);
 }
 
 std::string DuracionGuardada(std::string_view duracion, bool& redondeada) {

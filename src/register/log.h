@@ -1,6 +1,10 @@
 #pragma once
 // Log: the register of finished calls, kept in memory and stored in RegDat.log as fixed
-// 85-byte records; and the reader that takes calls from the modem's own log.
+// 85-byte records. The pieces around it are types of their own: ArchivoRegistro reads and
+// writes the file (archivo_registro.h), Pasada is the pass that takes the modem log's calls into
+// it (pasada.h), LectorLogModem reads the modem log (lector_log.h) and Spool the pppd spool
+// folder (spool.h). A Log keeps where its modem log is and the pass's settings, so that the
+// programs start a pass with one call (AnadirLog, LeerLog, CrearLog).
 //
 // Positions run from 0 to Count - 1; position Count reads the spare slot, an empty record that
 // every append fills before adding a new one; any other position throws ErrorIndice. The
@@ -21,27 +25,13 @@
 #include <vector>
 
 #include "core/bono.h"
+#include "register/archivo_registro.h"
+#include "register/spool.h"
 #include "core/conexion.h"
 #include "core/fecha.h"
 #include "core/festivos.h"
 
 namespace brivalon {
-
-inline constexpr int kMaxLlamadas = 32767;
-inline constexpr size_t kBytesLlamada = 85;
-
-// What a load of the register file found.
-struct CargaLog {
-    int llamadas = 0;
-    // Bytes after the last complete record (a file cut short); they are not calls.
-    size_t bytes_sobrantes = 0;
-    // Records left out because the register was full.
-    int sin_cabida = 0;
-    // Calls stored after a record whose day is 0, where the register ends.
-    int tras_fin = 0;
-    // A file with any of those is kept under a dated name before anything overwrites it.
-    std::filesystem::path copia;
-};
 
 // What a pass over the modem log did.
 struct PasoLog {
@@ -80,18 +70,14 @@ struct PasoLog {
     bool pendiente = false;
 };
 
-// Where the reader of a spool folder of per-link files looks (tests move them).
-struct OpcionesSpool {
-    unsigned dueno = 0; // the only owner whose files are imported: root, the hook's user
-    std::filesystem::path proc = "/proc";
-    std::filesystem::path red = "/sys/class/net";
-    // Whose calls are taken: those whose file names this user (or no user, or root); unset:
-    // the user this process runs as.
-    std::optional<std::string> usuario;
-};
-
 // Saves the settings with the ledger and the journal given; throws on failure.
 using GuardarAjustesFn = std::function<void(const cBono&, const colConexion&)>;
+// What a pass takes besides the register and the log: how it saves the settings after the
+// register, and the assignments that price a call with no journal item by its entry.
+struct AjustesPasada {
+    GuardarAjustesFn guardar;
+    const ListaAsignaciones* asignaciones = nullptr;
+};
 
 // What repricing the register did.
 struct Recalculo {
@@ -104,20 +90,11 @@ struct Recalculo {
 // its own tariff.
 std::string AvisoRecalculo(const Recalculo& r);
 
+struct DiarioPasada; // what a pass took and the state it leads to (lectura.h)
+struct TomaPasada;   // a pass read and priced, before anything is written (lectura.h)
+
 class Log {
 public:
-    // Keywords of the modem log, compared exactly.
-    static constexpr std::string_view kEnUso = "in use";
-    static constexpr std::string_view kConectando = "Dialing";
-    static constexpr std::string_view kConectado = "CONNECT";
-    static constexpr std::string_view kDesconectando = "Hanging up";
-    static constexpr std::string_view kDesconectado = "closed";
-    static constexpr std::string_view kLeidos = "Reads :";
-    static constexpr std::string_view kEscritos = "Writes:";
-    // The spool line that names the dial-up entry, recognised by this prefix after the stamp.
-    static constexpr std::string_view kEntrada = "Entrada: ";
-    // The one that names the user who started pppd.
-    static constexpr std::string_view kUsuario = "Usuario: ";
     // In the data folder: while this file is there, the register takes the calls of every user
     // of the dial-up group (a household that shares one register); else only its user's.
     static constexpr const char* kArchivoCompartido = "Llamadas.compartidas";
@@ -136,10 +113,6 @@ public:
         "el asistente de copias y vuelva a intentarlo.";
     static constexpr std::string_view kMensajeSinOrigen =
         "No se puede crear\r\nAun no se inicializado el origen del Log.";
-    static std::string_view Conectando() { return kConectando; }
-    static std::string_view Conectado() { return kConectado; }
-    static std::string_view Desconectando() { return kDesconectando; }
-    static std::string_view Desconectado() { return kDesconectado; }
 
     Log();
 
@@ -189,25 +162,11 @@ public:
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());
     // Takes the modem log's calls into the register, each exactly once whatever instant a kill
-    // lands on:
-    // 1. under the pass lock, a journal left by a pass cut short is finished first;
-    // 2. under the writers' lock, the log (a one-file log, or the finished files of a spool
-    //    folder) is read and its calls priced on a copy of the ledger; a one-file log whose last
-    //    section is still open gives nothing (a later pass reads it all);
-    // 3. the pass journal is written: the calls, the ledger before and after, the journal items
-    //    to remove, what was taken (the log's identity, its length and checksum);
-    // 4. the calls the register does not hold yet (same start, duration, entry and bytes) are
-    //    appended and the register saved; the ledger becomes the one after when it still is the
-    //    one before, the journal items are removed and the settings saved (GuardarAjustesCon);
-    // 5. what was taken is removed (lines a writer appended since stay in the log), then the
-    //    pass journal.
-    // Calls the register already holds are never priced again. On failure before step 3 the
-    // register, the ledger, the journal and the log are as they were.
+    // lands on: the durable pass, Pasada::Anadir.
     PasoLog AnadirLog(cBono& bono, const ListaFestivos& festivos,
                       colConexion& diario = DiarioConexiones());
-    // The pass alone: reads the modem log and appends its calls, deleting and saving nothing.
-    // On failure the register and the ledger are as they were; on success the journal's items
-    // are removed.
+    // The pass alone, Pasada::Leer: reads the modem log and appends its calls, deleting and
+    // saving nothing.
     PasoLog LeerLog(cBono& bono, const ListaFestivos& festivos,
                     colConexion& diario = DiarioConexiones());
 
@@ -231,21 +190,21 @@ public:
     // the newest among its files); 1899-12-31 00:00:00 when there is none or no log.
     FechaHora DateConexion() const;
 
-    // How the pass saves the settings after the register (step 4 above).
-    void GuardarAjustesCon(GuardarAjustesFn f) { guardar_ajustes_ = std::move(f); }
+    // How the pass saves the settings after the register (step 4 of Pasada::Anadir).
+    void GuardarAjustesCon(GuardarAjustesFn f) { pasada_.guardar = std::move(f); }
     // The assignments that price a call with no journal item by the entry its spool file names.
-    void Asignaciones(const ListaAsignaciones* a) { asignaciones_ = a; }
-    void Spool(OpcionesSpool o) { spool_ = std::move(o); }
+    void Asignaciones(const ListaAsignaciones* a) { pasada_.asignaciones = a; }
+    void Spool(OpcionesSpool o) { spool_.Opciones(std::move(o)); }
     // While links are up, each tick: notes that the spool's open links were seen up now, with
     // their interfaces' byte counts, so that a call whose pppd dies is closed at the last
     // moment it was seen. Kept in memory each tick, written to the data folder once a minute.
     void EnlacesArriba(FechaHora ahora);
     // Whether NombreLog is a spool folder of per-link files.
-    bool EsSpool() const;
+    bool EsSpool() const { return brivalon::Spool::EsSpool(nombre_log_); }
 
     // How many times the calls in memory have changed: a copy taken for a pass run elsewhere is
     // adopted whole only when the register has not changed since.
-    uint64_t Version() const { return version_; }
+    uint64_t Version() const { return version_ + archivo_.Reescrituras(); }
     // Takes back the calls that a pass run on a copy of this register (made at version
     // `version`, when it held `desde` calls) added, with what the copy learnt of the file: the
     // copy's calls whole when this register has not changed since, else only the calls it
@@ -253,7 +212,7 @@ public:
     void Adoptar(Log&& copia, uint64_t version, int desde);
 
     // The raw record of a position (0 to Count), as the file holds it.
-    using Registro = std::array<unsigned char, kBytesLlamada>;
+    using Registro = RegistroLlamada;
     const Registro& RegistroEn(int i) const { return registros_[Posicion(i)]; }
     // A record of the fields given, as AnadirItem stores them.
     static Registro Componer(FechaHora dia, FechaHora hora, std::string_view duracion,
@@ -268,74 +227,31 @@ public:
     // twice (a pass cut short, a log that came back) was appended after the calls before it,
     // so it is among them; the work does not grow with the register.
     bool Registrada(const Registro& r) const;
+    // Appends one record as the file holds it. Throws ErrorRegistro when the register is full.
+    void AnadirRegistro(const Registro& r);
     static constexpr int kVentanaRegistrada = 64;
     static constexpr int kUltimasRegistradas = 1024;
 
-    struct DiarioPasada; // what a pass took and the state it leads to (pasada.cpp)
-    struct Toma;         // a pass read and priced, before anything is written
 
 private:
     size_t Posicion(int i) const;
     Registro& Nuevo();
     // Shrinks the register back to its first n calls.
     void Reducir(int n);
-    const std::filesystem::path& ArchivoRegistro();
-    // The pass proper: appends the log's calls and charges the ledger; on failure it leaves
-    // them for the caller to undo.
-    Toma Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
-               bool para_guardar);
-    void TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                    const colConexion& diario, bool para_guardar);
-    void TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                    const colConexion& diario);
-    // Steps 4 and 5 of a pass; false when something could not be saved (the journal stays).
-    bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
-                 bool guardar);
-    void Avisar(PasoLog& paso, const std::string& clave, std::string texto);
-    std::optional<FechaHora> DateConexionSpool() const;
-    void AnadirRegistro(const Registro& r);
+    const std::filesystem::path& RutaRegistro();
 
     // Marks the register as no longer the file's records plus appended ones.
     void Cambiado() {
-        en_archivo_ = kSinArchivo;
+        archivo_.Olvidar();
         ++version_;
     }
-    // Writes the records from..to at their place in the file open at fd.
-    bool EscribirRegistros(int fd, size_t desde, size_t hasta) const;
-    // Brings the backup up to the register file's calls by appending the ones it lacks; false
-    // when the backup is not an earlier state of the register (the caller then saves whole).
-    bool CopiaAlDia();
 
     std::vector<Registro> registros_; // the calls and the spare slot
-    // How many of the first calls are exactly the register file's records, and which file that
-    // is (device and inode, 0 when there is no file); kSinArchivo when the calls may differ
-    // from the file's in any other way.
-    static constexpr size_t kSinArchivo = static_cast<size_t>(-1);
-    size_t en_archivo_ = kSinArchivo;
-    uint64_t dispositivo_ = 0, nodo_ = 0;
+    ArchivoRegistro archivo_;         // what the register file holds of them
     uint64_t version_ = 0;
     std::filesystem::path nombre_log_, nombre_save_log_;
-    GuardarAjustesFn guardar_ajustes_;
-    const ListaAsignaciones* asignaciones_ = nullptr;
-    OpcionesSpool spool_;
-    std::set<std::string> avisados_; // what the user was told about the spool already
-    std::optional<FechaHora> vistos_en_;
-    // The links last seen up: file name -> "<seconds> <bytes received> <bytes sent>".
-    std::map<std::string, std::string> vistos_;
-};
-
-// The pass lock of a data folder (Pasada.bloqueo), held while the object lives. Within one
-// thread it nests: a pass run by a command that holds its folder's lock already takes it again
-// without waiting for itself; another thread of the process waits for it like another process.
-class BloqueoPasada {
-public:
-    explicit BloqueoPasada(const std::filesystem::path& datos);
-    ~BloqueoPasada();
-    BloqueoPasada(const BloqueoPasada&) = delete;
-    BloqueoPasada& operator=(const BloqueoPasada&) = delete;
-
-private:
-    std::string clave_;
+    AjustesPasada pasada_;
+    brivalon::Spool spool_;
 };
 
 // A duration as the record's 8-character field keeps it: as given when it fits; one of 100 hours
@@ -356,11 +272,6 @@ std::string_view DescuentoGuardado(std::string_view descuento);
 // record) and anything else are priced with it, as earlier versions repriced every call.
 bool SinDescuentoGuardado(std::string_view reservada);
 
-// Reads the stamp at the start of a modem-log line: "MM-DD-AAAA HH:MM:SS" followed by
-// hundredths or thousandths; no value when it is not a valid date and time.
-std::optional<FechaHora> SelloDeLinea(std::string_view linea);
-// Bytes to kilobytes, rounded to the nearest, halves to even, kept within 32 bits.
-int32_t Kilobytes(double bytes);
 // What to tell the user when a pass recorded calls at cost 0 (`sin_tarifa`), in Spanish: why
 // the tariff table of the register's folder had no tariff for them. Empty when none was.
 std::string AvisoSinTarifa(const PasoLog& paso, const std::filesystem::path& tarifas);

@@ -1,6 +1,6 @@
 // A pass over the modem log as one step that a kill cannot split: what it takes and the state
 // it leads to are written to its journal before anything else changes, and every later step
-// can be done again without doing it twice (see Log::AnadirLog).
+// can be done again without doing it twice (see Pasada::Anadir).
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include "core/errores.h"
 #include "register/lectura.h"
 #include "register/log.h"
+#include "register/pasada.h"
 
 namespace brivalon {
 
@@ -143,7 +144,7 @@ cBono BonoDeTexto(std::string_view texto, const cBono& base) {
     return b;
 }
 
-std::string TextoDiario(const Log::DiarioPasada& d) {
+std::string TextoDiario(const DiarioPasada& d) {
     std::string s(kCabecera);
     s += '\n';
     s += "bono-antes " + Hex(d.bono_antes) + '\n';
@@ -162,8 +163,8 @@ std::string TextoDiario(const Log::DiarioPasada& d) {
     return s;
 }
 
-std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
-    Log::DiarioPasada d;
+std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto) {
+    DiarioPasada d;
     bool cabecera = false, fin = false;
     for (const std::string_view linea : Campos(texto, '\n')) {
         if (linea.empty()) continue;
@@ -204,7 +205,7 @@ std::optional<Log::DiarioPasada> DiarioDeTexto(std::string_view texto) {
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]), suma = u64(c[5]);
             if (!ruta || !dev || !ino || !largo || !suma) return std::nullopt;
             d.unico =
-                Log::DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
+                DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
         } else if (c[0] == "archivo" && c.size() == 5) {
             const auto ruta = DeHex(c[1]);
             const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]);
@@ -223,7 +224,7 @@ namespace {
 // Removes the taken part of a one-file log, under the writers' lock: the whole file when
 // nothing was appended since, else what was taken, keeping the rest as the new log. A log that
 // is no longer the one taken (gone, replaced, changed) is left alone.
-void QuitarUnico(const Log::DiarioPasada::Unico& u) {
+void QuitarUnico(const DiarioPasada::Unico& u) {
     BloqueoArchivo cerrojo(RutaBloqueo(u.ruta));
     const int fd = ::open(u.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
@@ -301,27 +302,27 @@ BloqueoPasada::~BloqueoPasada() {
     if (it != p.tomadas.end() && --it->second.first == 0) p.tomadas.erase(it);
 }
 
-bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
-                  bool guardar) {
+bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
+                     bool guardar) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
-    for (const Registro& r : d.registros) {
-        if (Registrada(r)) continue;
-        if (Count() >= kMaxLlamadas) {
+    for (const Log::Registro& r : d.registros) {
+        if (registro_.Registrada(r)) continue;
+        if (registro_.Count() >= kMaxLlamadas) {
             paso.pendiente = true;
-            paso.problema = std::string(kMensajeLleno);
+            paso.problema = std::string(Log::kMensajeLleno);
             return false;
         }
-        AnadirRegistro(r);
+        registro_.AnadirRegistro(r);
         ++paso.anadidas;
     }
     // The renames and removals of the data folder from here on are made durable together,
     // before the journal goes.
-    const fs::path datos = ArchivoRegistro().parent_path();
+    const fs::path& datos = datos_;
     std::optional<SincronizacionAgrupada> carpeta;
     if (guardar) carpeta.emplace(datos);
     if (guardar && !d.registros.empty()) {
         try {
-            GuardarNuevas();
+            registro_.GuardarNuevas();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
@@ -336,9 +337,9 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     for (int i = diario.Count(); i >= 1; --i)
         if (quitar.count(diario.Item(i).fecha().Segundos())) diario.Remove(i);
     if (!guardar) return true;
-    if (guardar_ajustes_) {
+    if (ajustes_.guardar) {
         try {
-            guardar_ajustes_(bono, diario);
+            ajustes_.guardar(bono, diario);
         } catch (const std::exception& e) {
             paso.pendiente = true;
             paso.problema =
@@ -354,7 +355,7 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
         if (d.unico) QuitarUnico(*d.unico);
         for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
         carpeta->Cumplir();
-        QuitarDiario(datos / kArchivoPasada);
+        QuitarDiario(datos / Log::kArchivoPasada);
     } catch (const ErrorArchivo& e) {
         paso.pendiente = true;
         paso.problema = std::string("Las llamadas nuevas están guardadas, pero no se ha podido "
@@ -365,9 +366,10 @@ bool Log::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoL
     return true;
 }
 
-void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                     const colConexion& diario, bool para_guardar) {
+void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
+                        const colConexion& diario, bool para_guardar) {
     PasoLog& paso = t.paso;
+    const fs::path& ruta_log = origen_;
     const auto fallar = [&](PasoLog::Fallo f, std::string problema = {}) {
         paso.fallo = f;
         paso.problema = std::move(problema);
@@ -376,23 +378,23 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     struct stat st {};
     {
         // Writers append whole sections under this lock: what is read here is never half of one.
-        BloqueoArchivo cerrojo(RutaBloqueo(nombre_log_));
-        const int fd = ::open(nombre_log_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        BloqueoArchivo cerrojo(RutaBloqueo(ruta_log));
+        const int fd = ::open(ruta_log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR) return fallar(PasoLog::Fallo::SinLog);
             if (errno == ELOOP)
                 return fallar(PasoLog::Fallo::Archivo, "El registro del módem " +
-                                                           nombre_log_.string() +
+                                                           ruta_log.string() +
                                                            " es un enlace simbólico; no se lee.");
             return fallar(PasoLog::Fallo::Archivo, "No se puede abrir el registro del módem " +
-                                                       nombre_log_.string() + ": " +
+                                                       ruta_log.string() + ": " +
                                                        std::strerror(errno) + ".");
         }
         const bool normal = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (!normal || st.st_size > kMaximoLog) {
+        if (!normal || st.st_size > Log::kMaximoLog) {
             ::close(fd);
             return fallar(PasoLog::Fallo::Archivo,
-                          "El registro del módem " + nombre_log_.string() +
+                          "El registro del módem " + ruta_log.string() +
                               (normal ? " es demasiado grande para ser un registro; no se lee."
                                       : " no es un archivo normal; no se lee."));
         }
@@ -408,16 +410,16 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         ::close(fd);
     }
     if (texto.empty()) return fallar(PasoLog::Fallo::LogVacio);
-    const LecturaLog l = LeerSecciones(texto);
+    const LecturaLog l = LectorLogModem::Leer(texto);
     // The last section still open: a later pass reads the log again.
     if (l.abierta || !l.termina) return fallar(PasoLog::Fallo::SeccionAbierta);
 
     Tasador tasador(festivos);
-    Tasacion tc(*this, diario, asignaciones_);
+    Tasacion tc(registro_, diario, ajustes_.asignaciones);
     cBono despues = bono;
     for (const SeccionLog& s : l.secciones) tasador.Tasar(s, despues, tc);
-    if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)
-        return fallar(PasoLog::Fallo::RegistroLleno, std::string(kMensajeLleno));
+    if (registro_.Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas)
+        return fallar(PasoLog::Fallo::RegistroLleno, std::string(Log::kMensajeLleno));
     paso.danadas = l.danadas + l.sin_cierre + tc.danadas;
     paso.incompletas = tc.incompletas;
     paso.sin_tarifa = tc.sin_tarifa;
@@ -425,7 +427,7 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     if (tc.redondeadas > 0) paso.avisos.push_back(AvisoRedondeadas(tc.redondeadas));
     if (para_guardar && (paso.danadas > 0 || paso.incompletas > 0)) {
         try {
-            paso.copia = CopiaFechadaDe(texto, nombre_log_, ArchivoRegistro().parent_path());
+            paso.copia = CopiaFechadaDe(texto, ruta_log, datos_);
         } catch (const ErrorArchivo& e) {
             return fallar(PasoLog::Fallo::Archivo, e.what());
         }
@@ -435,29 +437,29 @@ void Log::TomarUnico(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     d.bono_antes = TextoBono(bono);
     d.bono_despues = TextoBono(despues);
     for (const cConexion& c : diario) d.quitar.push_back(c.fecha().Segundos());
-    d.unico = DiarioPasada::Unico{nombre_log_, static_cast<uint64_t>(st.st_dev),
+    d.unico = DiarioPasada::Unico{ruta_log, static_cast<uint64_t>(st.st_dev),
                                   static_cast<uint64_t>(st.st_ino),
                                   static_cast<int64_t>(texto.size()), Suma(texto)};
     t.hay = true;
 }
 
-Log::Toma Log::Tomar(const cBono& bono, const ListaFestivos& festivos, const colConexion& diario,
-                     bool para_guardar) {
-    Toma t;
-    if (nombre_log_.empty()) {
+TomaPasada Pasada::Tomar(const cBono& bono, const ListaFestivos& festivos,
+                        const colConexion& diario, bool para_guardar) {
+    TomaPasada t;
+    if (origen_.empty()) {
         t.paso.fallo = PasoLog::Fallo::SinOrigen;
-        t.paso.problema = std::string(kMensajeSinOrigen);
+        t.paso.problema = std::string(Log::kMensajeSinOrigen);
         return t;
     }
-    if (EsSpool())
-        TomarSpool(t, bono, festivos, diario);
+    if (Spool::EsSpool(origen_))
+        spool_.Tomar(origen_, datos_, registro_, ajustes_.asignaciones, t, bono, festivos, diario);
     else
         TomarUnico(t, bono, festivos, diario, para_guardar);
     return t;
 }
 
-PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    Toma t = Tomar(bono, festivos, diario, false);
+PasoLog Pasada::Leer(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+    TomaPasada t = Tomar(bono, festivos, diario, false);
     PasoLog paso = std::move(t.paso);
     if (!t.hay) return paso;
     Aplicar(t.diario, bono, diario, paso, false);
@@ -465,20 +467,15 @@ PasoLog Log::LeerLog(cBono& bono, const ListaFestivos& festivos, colConexion& di
     return paso;
 }
 
-PasoLog Log::CrearLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
-    BorrarLog();
-    return AnadirLog(bono, festivos, diario);
-}
-
-PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
+PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& diario) {
     PasoLog paso;
-    if (nombre_log_.empty()) {
+    if (origen_.empty()) {
         paso.fallo = PasoLog::Fallo::SinOrigen;
-        paso.problema = std::string(kMensajeSinOrigen);
+        paso.problema = std::string(Log::kMensajeSinOrigen);
         return paso;
     }
-    const fs::path datos = ArchivoRegistro().parent_path();
-    const fs::path ruta_diario = datos / kArchivoPasada;
+    const fs::path& datos = datos_;
+    const fs::path ruta_diario = datos / Log::kArchivoPasada;
     const auto fallar = [&](std::string problema) {
         paso.exito = false;
         paso.fallo = PasoLog::Fallo::Archivo;
@@ -505,7 +502,7 @@ PasoLog Log::AnadirLog(cBono& bono, const ListaFestivos& festivos, colConexion& 
                       e.what());
     }
 
-    Toma t = Tomar(bono, festivos, diario, true);
+    TomaPasada t = Tomar(bono, festivos, diario, true);
     paso.danadas = t.paso.danadas;
     paso.incompletas = t.paso.incompletas;
     paso.sin_tarifa = t.paso.sin_tarifa;

@@ -29,6 +29,7 @@
 #include "core/carpeta.h"
 #include "core/errores.h"
 #include "core/reloj.h"
+#include "register/archivo_enlace.h"
 #include "register/lectura.h"
 #include "register/log.h"
 
@@ -38,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefijoEnlace = "enlace-", kSufijoEnlace = ".log";
 constexpr const char* kLogAntiguo = "modemlog.txt";
 // The most files of the hook one pass reads; the rest wait for the next pass.
 constexpr int kArchivosPorPasada = 256;
@@ -50,49 +50,11 @@ struct IdEnlace {
     std::optional<FechaHora> desde;
 };
 
-// "enlace-AAAAMMDDHHMMSS-<iface>-<pid>.log"
+// The link a file's name gives.
 std::optional<IdEnlace> EnlaceDeNombre(std::string_view n) {
-    if (n.size() < kPrefijoEnlace.size() + 14 + 4 + kSufijoEnlace.size() ||
-        n.substr(0, kPrefijoEnlace.size()) != kPrefijoEnlace ||
-        n.substr(n.size() - kSufijoEnlace.size()) != kSufijoEnlace)
-        return std::nullopt;
-    n.remove_prefix(kPrefijoEnlace.size());
-    n.remove_suffix(kSufijoEnlace.size());
-    int v[6] = {};
-    const int anchos[6] = {4, 2, 2, 2, 2, 2};
-    size_t en = 0;
-    for (int k = 0; k < 6; ++k) {
-        for (int i = 0; i < anchos[k]; ++i, ++en) {
-            if (n[en] < '0' || n[en] > '9') return std::nullopt;
-            v[k] = v[k] * 10 + (n[en] - '0');
-        }
-    }
-    // The hook's names carry the UTC time and end in a random part: "...SSZ-<iface>-<pid>-<mark>"
-    const bool utc = n[en] == 'Z';
-    if (utc) ++en;
-    if (en >= n.size() || n[en] != '-') return std::nullopt;
-    std::string_view resto = n.substr(en + 1);
-    if (utc) {
-        const size_t marca = resto.rfind('-');
-        if (marca == std::string_view::npos || resto.size() - marca != 17) return std::nullopt;
-        resto = resto.substr(0, marca);
-    }
-    const size_t guion = resto.rfind('-');
-    if (guion == 0 || guion == std::string_view::npos || guion + 1 == resto.size())
-        return std::nullopt;
-    IdEnlace id;
-    id.interfaz = std::string(resto.substr(0, guion));
-    id.pid = 0;
-    for (const char c : resto.substr(guion + 1)) {
-        if (c < '0' || c > '9' || id.pid > 99999999) return std::nullopt;
-        id.pid = id.pid * 10 + (c - '0');
-    }
-    if (v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= DiasDelMes(v[0], v[1]) && v[3] < 24 &&
-        v[4] < 60 && v[5] < 60) {
-        id.desde = FechaHora::Crear(v[0], v[1], v[2], v[3], v[4], v[5]);
-        if (utc) id.desde = CivilDe(id.desde->Segundos() - kSegundosHastaEpoca);
-    }
-    return id;
+    const auto a = LeerNombreArchivoEnlace(n);
+    if (!a) return std::nullopt;
+    return IdEnlace{a->llamada.interfaz, a->llamada.pid, a->inicio};
 }
 
 // The mark of an "in use" line: "<device> on <iface> (pppd <pid>) in use."
@@ -121,7 +83,8 @@ IdEnlace EnlaceDeArchivo(std::string_view nombre, const LecturaLog& l) {
     return id;
 }
 
-bool InterfazValida(std::string_view s) {
+// An interface name that is safe to look up in /sys/class/net.
+bool InterfazSegura(std::string_view s) {
     return !s.empty() && s.size() < 64 && s != "." && s != ".." &&
            s.find('/') == std::string_view::npos;
 }
@@ -168,7 +131,7 @@ bool EnlaceVivo(const OpcionesSpool& o, const IdEnlace& id) {
         const double inicio = arranque + ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
         return inicio <= static_cast<double>(Epoca(*id.desde)) + 2;
     }
-    if (id.pid == 0 && InterfazValida(id.interfaz)) {
+    if (id.pid == 0 && InterfazSegura(id.interfaz)) {
         struct stat st {};
         return ::stat((o.red / id.interfaz).c_str(), &st) == 0;
     }
@@ -186,9 +149,7 @@ std::optional<std::vector<std::string>> Candidatos(const fs::path& carpeta) {
         const std::string_view n(e->d_name);
         if (n == kLogAntiguo)
             antiguo = true;
-        else if (n.size() > kPrefijoEnlace.size() + kSufijoEnlace.size() &&
-                 n.substr(0, kPrefijoEnlace.size()) == kPrefijoEnlace &&
-                 n.substr(n.size() - kSufijoEnlace.size()) == kSufijoEnlace)
+        else if (PareceArchivoEnlace(n))
             r.emplace_back(n);
     }
     ::closedir(d);
@@ -364,16 +325,16 @@ std::string TextoFecha(FechaHora t) {
 
 } // namespace
 
-bool Log::EsSpool() const {
+bool Spool::EsSpool(const fs::path& carpeta) {
     struct stat st {};
-    return !nombre_log_.empty() && ::stat(nombre_log_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !carpeta.empty() && ::stat(carpeta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void Log::Avisar(PasoLog& paso, const std::string& clave, std::string texto) {
+void Spool::Avisar(PasoLog& paso, const std::string& clave, std::string texto) {
     if (avisados_.insert(clave).second) paso.avisos.push_back(std::move(texto));
 }
 
-void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) {
+void QuitarDelSpool(const DiarioPasada::Archivo& a, const fs::path& datos) {
     struct stat st {};
     if (::lstat(a.ruta.c_str(), &st) != 0 || st.st_dev != a.dispositivo || st.st_ino != a.nodo ||
         st.st_size != a.largo)
@@ -396,19 +357,19 @@ void QuitarDelSpool(const Log::DiarioPasada::Archivo& a, const fs::path& datos) 
     }
 }
 
-void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
-                     const colConexion& diario) {
+void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& registro,
+                  const ListaAsignaciones* asignaciones, TomaPasada& t, const cBono& bono,
+                  const ListaFestivos& festivos, const colConexion& diario) {
     PasoLog& paso = t.paso;
-    const fs::path datos = ArchivoRegistro().parent_path();
-    const auto nombres = Candidatos(nombre_log_);
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) {
         paso.fallo = PasoLog::Fallo::Archivo;
         paso.problema = "No se puede leer la carpeta del registro del módem " +
-                        nombre_log_.string() + ": " + std::strerror(errno) + ".";
+                        carpeta.string() + ": " + std::strerror(errno) + ".";
         return;
     }
-    const auto tomados = LeerRegistroSpool(datos / kArchivoTomados);
-    auto vistos = LeerRegistroSpool(datos / kArchivoVistos);
+    const auto tomados = LeerRegistroSpool(datos / Log::kArchivoTomados);
+    auto vistos = LeerRegistroSpool(datos / Log::kArchivoVistos);
     // What this meter saw since it last wrote them is newer.
     for (const auto& [nombre, valor] : vistos_)
         if (const auto it = vistos.find(nombre);
@@ -417,7 +378,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
             vistos[nombre] = valor;
 
     Tasador tasador(festivos);
-    Tasacion tc(*this, diario, asignaciones_);
+    Tasacion tc(registro, diario, asignaciones);
     cBono despues = bono;
     std::vector<int64_t> abiertas; // the "in use" stamps of links still up
     bool pendientes = false;
@@ -425,14 +386,14 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     DiarioPasada& d = t.diario;
     const FechaHora ahora = Ahora();
     // Whose calls this register takes: its user's, or every user's.
-    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
-    const bool de_todos = yo.empty() || ExisteArchivo(datos / kArchivoCompartido);
+    const std::string yo = o_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / Log::kArchivoCompartido);
     int leidos = 0;             // the hook's files read in this pass
     std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
     std::string retenido;            // why a finished call is held back by another process
     for (const std::string& nombre : *nombres) {
         struct stat st {};
-        const fs::path ruta = nombre_log_ / nombre;
+        const fs::path ruta = carpeta / nombre;
         if (::lstat(ruta.c_str(), &st) == 0) {
             const auto it = tomados.find(nombre);
             if (it != tomados.end() && it->second == Identidad(st.st_ino, st.st_size)) continue;
@@ -445,12 +406,12 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         }
         ArchivoSpool a;
         std::string motivo;
-        const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
         if (ap == Apertura::Ignorado) ajenos.push_back(ruta.string() + ": " + motivo);
         if (ap != Apertura::Leido && ap != Apertura::Ocupado) continue;
         ++leidos;
 
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!de_todos && DeOtroUsuario(l, yo)) continue; // left for its user's meter
         std::optional<FechaHora> cierre; // for a link that died with its section open
         SeccionLog ultima;               // its last section, with the bytes last seen
@@ -458,7 +419,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         bool muerta = false;
         if (l.abierta || l.secciones.empty()) {
             const IdEnlace id = EnlaceDeArchivo(nombre, l);
-            if (EnlaceVivo(spool_, id)) {
+            if (EnlaceVivo(o_, id)) {
                 pendientes = true;
                 for (const SeccionLog& s : l.secciones)
                     if (s.en_uso) abiertas.push_back(s.en_uso->Segundos());
@@ -544,7 +505,7 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     else if (ajenos.size() > 1)
         Avisar(paso, "ajenos\n" + std::to_string(ajenos.size()),
                "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
-                   nombre_log_.string() + " que no ha escrito el gancho de pppd (el primero, " +
+                   carpeta.string() + " que no ha escrito el gancho de pppd (el primero, " +
                    ajenos[0] +
                    "). Solo se leen los registros que escribe el gancho; no se ha borrado "
                    "ninguno.");
@@ -559,9 +520,9 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
         paso.problema = retenido; // a call held back by another process, not one still up
         return;
     }
-    if (Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
+    if (registro.Count() + static_cast<int>(tc.registros.size()) > kMaxLlamadas) {
         paso.fallo = PasoLog::Fallo::RegistroLleno;
-        paso.problema = std::string(kMensajeLleno);
+        paso.problema = std::string(Log::kMensajeLleno);
         return;
     }
     d.registros = std::move(tc.registros);
@@ -573,23 +534,20 @@ void Log::TomarSpool(Toma& t, const cBono& bono, const ListaFestivos& festivos,
     t.hay = true;
 }
 
-std::optional<FechaHora> Log::DateConexionSpool() const {
-    const auto nombres = Candidatos(nombre_log_);
+std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta,
+                                             const fs::path& datos) const {
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) return std::nullopt;
-    const std::string yo = spool_.usuario.value_or(UsuarioPropio());
-    const bool de_todos =
-        yo.empty() || ExisteArchivo((nombre_save_log_.empty() ? CarpetaDatos() / "RegDat.log"
-                                                              : nombre_save_log_)
-                                            .parent_path() /
-                                        kArchivoCompartido);
+    const std::string yo = o_.usuario.value_or(UsuarioPropio());
+    const bool de_todos = yo.empty() || ExisteArchivo(datos / Log::kArchivoCompartido);
     std::optional<FechaHora> r;
     for (const std::string& nombre : *nombres) {
         ArchivoSpool a;
         std::string motivo;
-        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        if (const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             continue;
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!de_todos && DeOtroUsuario(l, yo)) continue;
         for (const SeccionLog& s : l.secciones)
             if (s.en_uso && (!r || *s.en_uso > *r)) r = s.en_uso;
@@ -597,12 +555,11 @@ std::optional<FechaHora> Log::DateConexionSpool() const {
     return r;
 }
 
-void Log::EnlacesArriba(FechaHora ahora) {
-    if (!EsSpool()) return;
+void Spool::EnlacesArriba(const fs::path& carpeta, const fs::path& datos, FechaHora ahora) {
     const auto notar = [&](const std::string& nombre, const IdEnlace& id) {
         std::string valor = std::to_string(ahora.Segundos());
-        if (InterfazValida(id.interfaz)) {
-            const fs::path cuentas = spool_.red / id.interfaz / "statistics";
+        if (InterfazSegura(id.interfaz)) {
+            const fs::path cuentas = o_.red / id.interfaz / "statistics";
             const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
                               tx = LeerPequeno(cuentas / "tx_bytes");
             if (!rx.empty() && !tx.empty())
@@ -615,14 +572,14 @@ void Log::EnlacesArriba(FechaHora ahora) {
     const auto abierto = [&](const std::string& nombre, IdEnlace& id) {
         ArchivoSpool a;
         std::string motivo;
-        if (const Apertura ap = LeerDelSpool(nombre_log_, nombre, spool_.dueno, a, motivo);
+        if (const Apertura ap = LeerDelSpool(carpeta, nombre, o_.dueno, a, motivo);
             ap != Apertura::Leido && ap != Apertura::Ocupado)
             return false;
         ++leidos;
-        const LecturaLog l = LeerSecciones(a.texto);
+        const LecturaLog l = LectorLogModem::Leer(a.texto);
         if (!l.abierta) return false;
         id = EnlaceDeArchivo(nombre, l);
-        return EnlaceVivo(spool_, id);
+        return EnlaceVivo(o_, id);
     };
     if (vistos_en_ && ahora - *vistos_en_ < 60 && ahora >= *vistos_en_) {
         // Between looks at the whole folder: only the links found up, each a small file.
@@ -638,7 +595,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         return;
     }
     vistos_en_ = ahora;
-    const auto nombres = Candidatos(nombre_log_);
+    const auto nombres = Candidatos(carpeta);
     if (!nombres) return;
     vistos_.clear();
     for (const std::string& nombre : *nombres) {
@@ -646,7 +603,7 @@ void Log::EnlacesArriba(FechaHora ahora) {
         IdEnlace id;
         if (abierto(nombre, id)) notar(nombre, id);
     }
-    const fs::path ruta = ArchivoRegistro().parent_path() / kArchivoVistos;
+    const fs::path ruta = datos / Log::kArchivoVistos;
     if (vistos_ == LeerRegistroSpool(ruta)) return;
     try {
         EscribirRegistroSpool(ruta, vistos_);

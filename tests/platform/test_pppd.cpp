@@ -316,7 +316,8 @@ TEST(ArchivosDelGancho, NombresEtiquetasYCierre) {
          {"modemlog.txt", "enlace-20261214090507-ppp0.log", "enlace-2026121409050-ppp0-1.log",
           "enlace-20261314090507-ppp0-1.log", "enlace-20260231090507-ppp0-1.log",
           "enlace-20261214090507-pp/p0-1.log", "enlace-20261214090507--1.log",
-          "enlace-20261214090507-ppp0-1.log.tmp", "enlace-20261214090507-ppp0-x.log"})
+          "enlace-20261214090507-ppp0-1.log.tmp", "enlace-20261214090507-ppp0-x.log",
+          "enlace-20261214090507Z.log", "enlace-20261214090507.log"})
         EXPECT_EQ(LeerNombreArchivoEnlace(malo), std::nullopt) << malo;
 
     // Closed by its own "closed" line, never by an entry that is called so.

@@ -74,7 +74,7 @@ std::map<std::string, std::string> Pasada(const fs::path& dir) {
         if (e.is_regular_file() && e.path().filename() != "Tarifas.Dat")
             archivos[e.path().filename().string()] = LeerArchivo(e.path()).value_or("");
     // The pass journal, as a pass that a kill stops would leave it.
-    Log::DiarioPasada d;
+    DiarioPasada d;
     for (int i = 0; i < log.Count(); ++i) d.registros.push_back(log.RegistroEn(i));
     d.bono_antes = TextoBono(ledger);
     d.bono_despues = TextoBono(ledger);
