@@ -357,6 +357,56 @@ void QuitarDelSpool(const DiarioPasada::Archivo& a, const fs::path& datos) {
     }
 }
 
+namespace {
+
+// The end of a call whose link died with its section open: its last section, closed at the
+// last moment the link was seen up (the file's own last stamp, or the record of links seen,
+// "<seconds> <received> <sent>", with the bytes counted then). Returns what the user is told.
+std::string CerrarEnlaceMuerto(const LecturaLog& l, const std::string& nombre, const IdEnlace& id,
+                               const std::map<std::string, std::string>& vistos, FechaHora ahora,
+                               SeccionLog& ultima, std::optional<FechaHora>& cierre) {
+    const SeccionLog& u = l.secciones.back();
+    ultima = u;
+    cierre = u.ultimo;
+    if (const auto v = vistos.find(nombre); v != vistos.end()) {
+        // A moment later than now was never seen: a damaged record, kept to now.
+        char* resto = nullptr;
+        const auto s = std::strtoll(v->second.c_str(), &resto, 10);
+        const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
+        cierre = std::max(cierre.value_or(FechaHora()), visto);
+        char* fin = nullptr;
+        const double rx = std::strtod(resto, &fin);
+        if (fin != resto && rx >= 0 && !ultima.leidos) ultima.leidos = rx;
+        const double tx = std::strtod(fin, &resto);
+        if (resto != fin && tx >= 0 && !ultima.escritos) ultima.escritos = tx;
+    }
+    if (!u.conexion || !cierre) return {};
+    return "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
+           " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
+           TextoFecha(*cierre) +
+           ", la última vez que se vio la conexión activa, con los bytes que "
+           "llevaba entonces (0 KB donde no se vieron).";
+}
+
+// Files that are not the hook's: told once, in one message however many there are (its key
+// and its text).
+std::optional<std::pair<std::string, std::string>> AvisoAjenos(
+    const std::vector<std::string>& ajenos, const fs::path& carpeta) {
+    if (ajenos.empty()) return std::nullopt;
+    if (ajenos.size() == 1)
+        return std::pair{ajenos[0], "Se ha dejado sin leer " + ajenos[0] +
+                                        ". Solo se leen los registros que escribe el gancho de "
+                                        "pppd; no se ha borrado."};
+    return std::pair{"ajenos\n" + std::to_string(ajenos.size()),
+                     "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
+                         carpeta.string() + " que no ha escrito el gancho de pppd (el primero, " +
+                         ajenos[0] +
+                         "). Solo se leen los registros que escribe el gancho; no se ha borrado "
+                         "ninguno."};
+}
+
+} // namespace
+
 void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& registro,
                   const ListaAsignaciones* asignaciones, TomaPasada& t, const cBono& bono,
                   const ListaFestivos& festivos, const colConexion& diario) {
@@ -434,31 +484,8 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
                 continue;
             }
             muerta = !l.secciones.empty();
-            if (muerta) {
-                const SeccionLog& u = l.secciones.back();
-                ultima = u;
-                cierre = u.ultimo;
-                if (const auto v = vistos.find(nombre); v != vistos.end()) {
-                    // "<seconds> <received> <sent>". A moment later than now was never seen:
-                    // a damaged record, kept to now.
-                    char* resto = nullptr;
-                    const auto s = std::strtoll(v->second.c_str(), &resto, 10);
-                    const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
-                    cierre = std::max(cierre.value_or(FechaHora()), visto);
-                    char* fin = nullptr;
-                    const double rx = std::strtod(resto, &fin);
-                    if (fin != resto && rx >= 0 && !ultima.leidos) ultima.leidos = rx;
-                    const double tx = std::strtod(fin, &resto);
-                    if (resto != fin && tx >= 0 && !ultima.escritos) ultima.escritos = tx;
-                }
-                if (u.conexion && cierre)
-                    aviso_muerta =
-                        "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
-                        " no tiene final: pppd terminó sin anotarlo. Se ha registrado hasta el " +
-                        TextoFecha(*cierre) +
-                        ", la última vez que se vio la conexión activa, con los bytes que "
-                        "llevaba entonces (0 KB donde no se vieron).";
-            }
+            if (muerta)
+                aviso_muerta = CerrarEnlaceMuerto(l, nombre, id, vistos, ahora, ultima, cierre);
         }
         // What this file adds, undone when its dated copy cannot be made.
         const size_t antes = tc.registros.size();
@@ -497,18 +524,7 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
         if (!aviso_muerta.empty()) paso.avisos.push_back(std::move(aviso_muerta));
         d.archivos.push_back({a.ruta, a.dispositivo, a.nodo, static_cast<int64_t>(a.texto.size())});
     }
-    // Files that are not the hook's: told once, in one message however many there are.
-    if (ajenos.size() == 1)
-        Avisar(paso, ajenos[0],
-               "Se ha dejado sin leer " + ajenos[0] +
-                   ". Solo se leen los registros que escribe el gancho de pppd; no se ha borrado.");
-    else if (ajenos.size() > 1)
-        Avisar(paso, "ajenos\n" + std::to_string(ajenos.size()),
-               "Se han dejado sin leer " + std::to_string(ajenos.size()) + " archivos de " +
-                   carpeta.string() + " que no ha escrito el gancho de pppd (el primero, " +
-                   ajenos[0] +
-                   "). Solo se leen los registros que escribe el gancho; no se ha borrado "
-                   "ninguno.");
+    if (const auto aviso = AvisoAjenos(ajenos, carpeta)) Avisar(paso, aviso->first, aviso->second);
     paso.danadas += tc.danadas;
     paso.incompletas = tc.incompletas;
     paso.sin_tarifa = tc.sin_tarifa;

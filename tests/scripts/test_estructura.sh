@@ -71,8 +71,6 @@ $revisor funciones "$tmp/f" 152 > /dev/null || falla "funciones: con 152 líneas
 # The sources themselves.
 for carpeta in "$raiz"/src/*/; do
   nombre=$(basename "$carpeta")
-  # The register's spool reader is still one long step.
-  [ "$nombre" = register ] && continue
   $revisor funciones "$carpeta" > "$tmp/largas_src" || falla "src/$nombre tiene funciones de más de 150 líneas: $(cat "$tmp/largas_src")"
 done
 fi
