@@ -77,7 +77,8 @@ bool SoloDigitos(std::string_view s, size_t maximo) {
 // [A-Za-z0-9._-], not beginning with '-', holding none of the words an older reader of the
 // log looks for anywhere in a line. pppd gives "?" when it cannot tell.
 bool UsuarioValido(std::string_view u) {
-    for (const std::string_view clave : {LectorLogModem::kConectando, LectorLogModem::kConectado, LectorLogModem::kDesconectado})
+    for (const std::string_view clave :
+         {LectorLogModem::kConectando, LectorLogModem::kConectado, LectorLogModem::kDesconectado})
         if (u.find(clave) != std::string_view::npos) return false;
     return !u.empty() && u.size() <= 32 && u[0] != '-' &&
            std::all_of(u.begin(), u.end(), [](char c) {
@@ -97,8 +98,9 @@ std::string Limpio(std::string_view s, const char* si_vacio) {
         r += vale ? c : '_';
     }
     for (const std::string_view clave :
-         {LectorLogModem::kEnUso, LectorLogModem::kConectando, LectorLogModem::kConectado, LectorLogModem::kDesconectando, LectorLogModem::kDesconectado,
-          LectorLogModem::kLeidos, LectorLogModem::kEscritos})
+         {LectorLogModem::kEnUso, LectorLogModem::kConectando, LectorLogModem::kConectado,
+          LectorLogModem::kDesconectando, LectorLogModem::kDesconectado, LectorLogModem::kLeidos,
+          LectorLogModem::kEscritos})
         if (r.find(clave) != std::string::npos) return si_vacio;
     return r.empty() ? si_vacio : r;
 }
@@ -389,7 +391,8 @@ public:
         const Descriptor fd(::openat(dir_, temporal.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() < 0 ||
-            !EscribirTodo(fd.get(), r.archivo + '\n' + std::to_string(r.nodo) + '\n' + r.apertura) ||
+            !EscribirTodo(fd.get(),
+                          r.archivo + '\n' + std::to_string(r.nodo) + '\n' + r.apertura) ||
             ::renameat(dir_, temporal.c_str(), dir_, nombre.c_str()) != 0)
             ::unlinkat(dir_, temporal.c_str(), 0);
     }

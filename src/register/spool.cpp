@@ -390,8 +390,8 @@ std::string CerrarEnlaceMuerto(const LecturaLog& l, const std::string& nombre, c
 
 // Files that are not the hook's: told once, in one message however many there are (its key
 // and its text).
-std::optional<std::pair<std::string, std::string>> AvisoAjenos(
-    const std::vector<std::string>& ajenos, const fs::path& carpeta) {
+std::optional<std::pair<std::string, std::string>>
+AvisoAjenos(const std::vector<std::string>& ajenos, const fs::path& carpeta) {
     if (ajenos.empty()) return std::nullopt;
     if (ajenos.size() == 1)
         return std::pair{ajenos[0], "Se ha dejado sin leer " + ajenos[0] +
@@ -414,8 +414,8 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
     const auto nombres = Candidatos(carpeta);
     if (!nombres) {
         paso.fallo = PasoLog::Fallo::Archivo;
-        paso.problema = "No se puede leer la carpeta del registro del módem " +
-                        carpeta.string() + ": " + std::strerror(errno) + ".";
+        paso.problema = "No se puede leer la carpeta del registro del módem " + carpeta.string() +
+                        ": " + std::strerror(errno) + ".";
         return;
     }
     const auto tomados = LeerRegistroSpool(datos / Log::kArchivoTomados);
@@ -438,7 +438,7 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
     // Whose calls this register takes: its user's, or every user's.
     const std::string yo = o_.usuario.value_or(UsuarioPropio());
     const bool de_todos = yo.empty() || ExisteArchivo(datos / Log::kArchivoCompartido);
-    int leidos = 0;             // the hook's files read in this pass
+    int leidos = 0;                  // the hook's files read in this pass
     std::vector<std::string> ajenos; // files left unread as not the hook's, with the reason
     std::string retenido;            // why a finished call is held back by another process
     for (const std::string& nombre : *nombres) {
@@ -550,8 +550,7 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
     t.hay = true;
 }
 
-std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta,
-                                             const fs::path& datos) const {
+std::optional<FechaHora> Spool::DateConexion(const fs::path& carpeta, const fs::path& datos) const {
     const auto nombres = Candidatos(carpeta);
     if (!nombres) return std::nullopt;
     const std::string yo = o_.usuario.value_or(UsuarioPropio());
@@ -579,7 +578,8 @@ void Spool::EnlacesArriba(const fs::path& carpeta, const fs::path& datos, FechaH
             const std::string rx = LeerPequeno(cuentas / "rx_bytes"),
                               tx = LeerPequeno(cuentas / "tx_bytes");
             if (!rx.empty() && !tx.empty())
-                valor += ' ' + std::to_string(std::max(0LL, std::strtoll(rx.c_str(), nullptr, 10))) +
+                valor += ' ' +
+                         std::to_string(std::max(0LL, std::strtoll(rx.c_str(), nullptr, 10))) +
                          ' ' + std::to_string(std::max(0LL, std::strtoll(tx.c_str(), nullptr, 10)));
         }
         vistos_[nombre] = std::move(valor);
