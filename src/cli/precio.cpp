@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/bono.h"
 #include "cli/argumentos.h"
 #include "core/archivo.h"
+#include "core/bono.h"
 #include "core/carpeta.h"
 #include "core/ejemplo.h"
 #include "core/errores.h"
@@ -116,10 +116,9 @@ public:
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
         // Every call of the command is priced with the table as it was read for the first:
         // the file is not looked at again for each call of a batch.
-        if (!cargada_) {
+        if (llamada_.RecargaAlTasar()) {
             llamada_.Load();
             llamada_.RecargaAlTasar(false);
-            cargada_ = true;
         }
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
@@ -151,7 +150,6 @@ private:
     const OpcionesPrecio& o_;
     cLlamada llamada_;
     cBono bono_; // the ledger the options describe, dated for each call
-    bool cargada_ = false;
 };
 
 void EscribirTexto(std::FILE* salida, const std::string& s) {

@@ -308,9 +308,7 @@ void cBono::Copiar(const cBono& origen) {
     for (size_t i = 0; i < bonos_.size(); ++i) {
         const Registro& o = origen.bonos_[i];
         Registro& r = bonos_[i];
-        static constexpr std::string_view kNombresFijos[] = {"10DIA   ", "50DIA   ", "10NOCHE ",
-                                                             "50NOCHE "};
-        if (r.nombre != kNombresFijos[o.tipo]) FijarNombre(r, kNombres[o.tipo]);
+        FijarNombre(r, kNombres[o.tipo]);
         r.alta = o.alta;
         r.baja = o.baja;
         r.baja_per.reset();

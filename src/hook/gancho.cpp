@@ -264,15 +264,17 @@ std::optional<std::time_t> ContestoDelMedidor(int dir, const RaicesGancho& raice
     const auto usuario = UsuarioDeProceso(raices.proc, pid);
     if (!usuario) return std::nullopt;
     const std::string nombre = std::string(kPrefijoContesto) + interfaz;
+    // Opened first and checked through the descriptor: the folder is the dial-up group's, and a
+    // name checked before it is opened could be another file by then.
     struct stat st {};
-    if (::fstatat(dir, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != *usuario)
-        return std::nullopt;
     std::string texto;
     {
         const Descriptor fd(
             ::openat(dir, nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (fd.get() >= 0 && st.st_size < 64) texto = LeerDescriptor(fd.get());
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != *usuario)
+            return std::nullopt;
+        if (st.st_size < 64) texto = LeerDescriptor(fd.get());
     }
     ::unlinkat(dir, nombre.c_str(), 0);
     while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
@@ -668,6 +670,9 @@ std::optional<Estado::Registro> Ejecucion::Crear(std::time_t t, const std::strin
             return std::nullopt;
         }
         if (::renameat2(dir_, temporal.c_str(), dir_, archivo.c_str(), RENAME_NOREPLACE) == 0) {
+            // Its name on the disk too: after a power cut the call is not left under the
+            // temporary name, which a later run removes once old.
+            ::fsync(dir_);
             r_.escrito = true;
             r_.archivo = carpeta_ / archivo;
             return Estado::Registro{archivo, st.st_ino, {}};

@@ -1,6 +1,10 @@
 #include "monitor/pasada_hilo.h"
 
+#include <exception>
 #include <set>
+#include <string>
+
+#include "core/archivo.h"
 
 namespace brivalon {
 namespace {
@@ -32,11 +36,20 @@ PasadaEnHilo::PasadaEnHilo(const Log& log, const cBono& bono, const Ajustes& aju
     copia_.Asignaciones(&ajustes_.asignaciones);
     copia_.GuardarAjustesCon([this](const cBono& b, const colConexion& d) {
         std::string texto = TextoAjustes(ajustes_, b, d);
-        SalvarAjustes(archivo_ajustes_, ajustes_, b, d);
+        EscribirAtomico(archivo_ajustes_, texto);
         guardado_ = std::move(texto);
     });
     hilo_ = std::thread([this, fin = std::move(al_terminar)] {
-        paso_ = copia_.AnadirLog(bono_, ajustes_.festivos, diario_);
+        try {
+            paso_ = copia_.AnadirLog(bono_, ajustes_.festivos, diario_);
+        } catch (const std::exception& e) {
+            // Whatever the pass could not finish stays in the modem log and the pass journal for
+            // the next one; the window is told, and the program goes on.
+            paso_ = PasoLog{};
+            paso_.fallo = PasoLog::Fallo::Archivo;
+            paso_.problema =
+                std::string("No se ha podido leer el registro del módem: ") + e.what() + ".";
+        }
         terminada_ = true;
         if (fin) fin();
     });

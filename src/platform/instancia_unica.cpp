@@ -55,7 +55,7 @@ int AbrirCerrojo(const std::filesystem::path& ruta, int modo) {
     return fd;
 }
 
-bool Cerrar(int fd, int como) {
+bool Bloquear(int fd, int como) {
     int res;
     do {
         res = ::flock(fd, como | LOCK_NB);
@@ -72,11 +72,7 @@ bool InstanciaUnicaArchivo::Adquirir() {
         fd = ::open(archivo_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return true;
-    int res;
-    do {
-        res = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (res != 0 && errno == EINTR);
-    if (res != 0) {
+    if (!Bloquear(fd, LOCK_EX)) {
         const bool otra = errno == EWOULDBLOCK;
         ::close(fd);
         return !otra;
@@ -96,7 +92,7 @@ bool InstanciaUnicaArchivo::Adquirir() {
     const int fdd = AbrirCerrojo(datos_ / kArchivoMedidor, 0644);
     if (fdd < 0) return true;
     for (int i = 0; i < kEsperaCarpeta * 20; ++i) {
-        if (Cerrar(fdd, LOCK_EX)) {
+        if (Bloquear(fdd, LOCK_EX)) {
             fd_datos_ = fdd;
             return true;
         }
@@ -124,7 +120,7 @@ UsoDeCarpeta::UsoDeCarpeta(const std::filesystem::path& datos) {
         fd_ = ::open((datos / kArchivoMedidor).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) return;
-    if (!Cerrar(fd_, LOCK_SH)) {
+    if (!Bloquear(fd_, LOCK_SH)) {
         medidor_ = errno == EWOULDBLOCK;
         ::close(fd_);
         fd_ = -1;

@@ -162,9 +162,11 @@ void ArchivoRegistro::GuardarNuevas(const std::filesystem::path& archivo,
     }
     if (!bien) {
         const std::string texto = motivo("No se puede escribir");
-        // What was written of the new records goes: the file keeps its whole calls only.
+        // What was written of the new records goes: the file keeps its whole calls only. A file
+        // made here goes whole, so that no empty register is left to be copied over the backup.
         [[maybe_unused]] const int r = ::ftruncate(fd, desde);
         ::close(fd);
+        if (nuevo) ::unlink(archivo.c_str());
         throw ErrorArchivo(texto);
     }
     ::close(fd);

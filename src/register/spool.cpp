@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -374,11 +375,22 @@ std::string CerrarEnlaceMuerto(const LecturaLog& l, const std::string& nombre, c
         const auto s = std::strtoll(v->second.c_str(), &resto, 10);
         const FechaHora visto = std::min(FechaHora::DesdeSegundos(s), ahora);
         cierre = std::max(cierre.value_or(FechaHora()), visto);
-        char* fin = nullptr;
-        const double rx = std::strtod(resto, &fin);
-        if (fin != resto && rx >= 0 && !ultima.leidos) ultima.leidos = rx;
-        const double tx = std::strtod(fin, &resto);
-        if (resto != fin && tx >= 0 && !ultima.escritos) ultima.escritos = tx;
+        // The bytes are whole numbers, read the same in any locale.
+        const char* fin = v->second.c_str() + v->second.size();
+        const char* p = resto;
+        const auto cifra = [&](const char*& q) -> std::optional<long long> {
+            while (q < fin && *q == ' ') ++q;
+            long long n = 0;
+            const auto [sigue, ec] = std::from_chars(q, fin, n);
+            if (ec != std::errc() || n < 0) return std::nullopt;
+            q = sigue;
+            return n;
+        };
+        if (const auto rx = cifra(p)) {
+            if (!ultima.leidos) ultima.leidos = static_cast<double>(*rx);
+            if (const auto tx = cifra(p); tx && !ultima.escritos)
+                ultima.escritos = static_cast<double>(*tx);
+        }
     }
     if (!u.conexion || !cierre) return {};
     return "La llamada de " + (id.interfaz.empty() ? nombre : id.interfaz) +
