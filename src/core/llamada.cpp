@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/periodo.h"
 #include "core/carpeta.h"
 #include "core/errores.h"
+#include "core/periodo.h"
 #include "core/texto.h"
 #include "core/tiempo.h"
 
@@ -40,7 +40,14 @@ void cLlamada::Load() {
         const auto firma = Firma(archivo_);
         if (!firma || *firma == firma_) return; // missing: keep the table; unchanged: reuse it
     }
-    const auto leido = LeerArchivoConFirma(archivo_);
+    // A table that cannot be read now (another user's file, a folder in its place) keeps the
+    // one read before, as a missing file does: whoever shows the file's problem says why.
+    std::optional<ArchivoLeido> leido;
+    try {
+        leido = LeerArchivoConFirma(archivo_);
+    } catch (const ErrorArchivo&) {
+        return;
+    }
     if (!leido) return;
     tabla_ = LeerTarifas(leido->datos).tarifas;
     firma_ = leido->firma;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/bono.h"
 #include "core/ejemplo.h"
@@ -184,20 +188,36 @@ TEST(CargarTarifas, UnRegistroIncompletoAlFinalSeIgnora) {
     EXPECT_EQ(t.Count(), 0);
 }
 
+// The file gone, a folder in its place, or a file this user cannot read: the table read before
+// stays, and reading it again never throws through the live meter.
 TEST(CargarTarifas, SinArchivoLaTablaSeQuedaComoEstaba) {
-    CarpetaTemporal dir;
-    EscribirTabla(dir / "Tarifas.Dat", {TarifaEjemplo(), Nombrada("B")});
-    cLlamada t(dir / "Tarifas.Dat");
-    t.NombreTarifa("Metropolitana");
-    t.Load();
-    ASSERT_EQ(t.Count(), 2);
-    fs::remove(dir / "Tarifas.Dat");
-    t.Load();
-    EXPECT_EQ(t.Count(), 2);
-    EXPECT_EQ(t.Find("B"), 1);
-    // Pricing goes on with the table it has: the Monday evening reference call, 58.
-    t.Datos(F(1999, 3, 1, 21, 58), F(1999, 3, 1, 22, 3, 30));
-    EXPECT_FLOAT_EQ(t.importe(), 58.0f);
+    enum class Que { Borrado, Carpeta, Ilegible };
+    for (const Que que : {Que::Borrado, Que::Carpeta, Que::Ilegible}) {
+        SCOPED_TRACE(static_cast<int>(que));
+        if (que == Que::Ilegible && ::geteuid() == 0) {
+            std::printf("Se omite la tabla ilegible: root lee cualquier archivo.\n");
+            continue;
+        }
+        CarpetaTemporal dir;
+        EscribirTabla(dir / "Tarifas.Dat", {TarifaEjemplo(), Nombrada("B")});
+        cLlamada t(dir / "Tarifas.Dat");
+        t.NombreTarifa("Metropolitana");
+        t.Load();
+        ASSERT_EQ(t.Count(), 2);
+        if (que == Que::Ilegible) {
+            ASSERT_EQ(::chmod((dir / "Tarifas.Dat").c_str(), 0), 0);
+        } else {
+            fs::remove(dir / "Tarifas.Dat");
+            if (que == Que::Carpeta) fs::create_directory(dir / "Tarifas.Dat");
+        }
+        EXPECT_NO_THROW(t.Load());
+        EXPECT_EQ(t.Count(), 2);
+        EXPECT_EQ(t.Find("B"), 1);
+        // Pricing goes on with the table it has: the Monday evening reference call, 58.
+        t.Datos(F(1999, 3, 1, 21, 58), F(1999, 3, 1, 22, 3, 30));
+        EXPECT_FLOAT_EQ(t.importe(), 58.0f);
+        ::chmod((dir / "Tarifas.Dat").c_str(), 0644);
+    }
 }
 
 // --- Keyed access -------------------------------------------------------------------------
