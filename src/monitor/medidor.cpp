@@ -111,7 +111,7 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
     t.duracion.Valor(llamada.Duracion());
     if (opciones.aviso_tiempo && rearmes.tiempo &&
         t.duracion.EsMayor(opciones.tiempo_limite.Valor())) {
-        ++t.avisos;
+        t.aviso_tiempo = true;
         rearmes.tiempo = false;
     }
 
@@ -123,7 +123,7 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
         // is whole units, maybe grouped by thousands.
         const double limite = LimiteImporte(opciones.importe_limite);
         if (limite <= LeerImporte(t.coste_texto)) {
-            ++t.avisos;
+            t.aviso_importe = true;
             rearmes.importe = false;
         }
     }
@@ -146,7 +146,7 @@ TickMedidor TickDelMedidor(cLlamada& llamada, const cBono& bono, FechaHora inici
         } catch (const std::exception&) {
         }
         if (segundos && *segundos < opciones.umbral_bono.ConvSegundos()) {
-            ++t.avisos;
+            t.aviso_bono = true;
             rearmes.bono = false;
         }
     }

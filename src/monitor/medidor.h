@@ -90,7 +90,9 @@ struct TickMedidor {
     std::string bono_texto;     // lBono: "BonoNet" or ""
     // lBonoGastado and lBonoQueda, set only when the discount is "BonoNet".
     std::optional<std::string> bono_gastado, bono_queda;
-    int avisos = 0;  // alerts that sounded this tick (each plays the alert sound)
+    // The alerts that sounded this tick (each plays the alert sound and uses its flag up).
+    bool aviso_tiempo = false, aviso_importe = false, aviso_bono = false;
+    int Avisos() const { return aviso_tiempo + aviso_importe + aviso_bono; }
     std::string tip; // the icon's tip: caption, " ", duration, "  ", cost text
 };
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -24,15 +25,14 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimeEdit>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
 
-#include "core/periodo.h"
 #include "core/archivo.h"
 #include "core/carpeta.h"
+#include "core/periodo.h"
 #include "core/reloj.h"
 #include "core/texto.h"
 #include "settings/permisos.h"
@@ -516,8 +516,7 @@ bool fMain::Cargar() {
     // 13: the register file and the calls the modem log holds; a tariff table that cannot price
     // them is told at once.
     CargarRegistro();
-    if (const std::string t = ProblemaArchivoTarifas(opciones_.carpeta / "Tarifas.Dat");
-        !t.empty())
+    if (const std::string t = ProblemaArchivoTarifas(opciones_.carpeta / "Tarifas.Dat"); !t.empty())
         Avisar(t);
     // 14: the current billing period.
     PeriodoActual();
@@ -700,7 +699,8 @@ void fMain::CambioPagina(int actual) {
     const int anterior = pagina_anterior_;
     pagina_anterior_ = actual;
     grid_->CambioPagina(anterior, actual);
-    if (actual == 2 && actual != anterior) paginas_.descuentos->RefrescarTiempos();
+    if (actual != anterior && SSTab1->widget(actual) == paginas_.descuentos)
+        paginas_.descuentos->RefrescarTiempos();
 }
 
 bool fMain::GuardarAjustes(std::string* problema) {
@@ -1022,12 +1022,15 @@ void fMain::SeguirPasos() {
     if (opciones_.pasada_en_hilo && pasos_->HayLog(log_)) {
         // The pass writes the settings as they are now, with the ledger and journal it leaves.
         QPointer<fMain> yo(this);
-        pasada_ = std::make_unique<PasadaEnHilo>(
-            log_, bono_, ajustes_, DiarioConexiones(), opciones_.carpeta / "Varibles.Dat",
-            [yo] {
-                QMetaObject::invokeMethod(
-                    qApp, [yo] { if (yo) yo->PasadaTerminada(); }, Qt::QueuedConnection);
-            });
+        pasada_ = std::make_unique<PasadaEnHilo>(log_, bono_, ajustes_, DiarioConexiones(),
+                                                 opciones_.carpeta / "Varibles.Dat", [yo] {
+                                                     QMetaObject::invokeMethod(
+                                                         qApp,
+                                                         [yo] {
+                                                             if (yo) yo->PasadaTerminada();
+                                                         },
+                                                         Qt::QueuedConnection);
+                                                 });
         return;
     }
     DespuesDePasar(pasos_->Intentar(log_, bono_, ajustes_.festivos, DiarioConexiones(), Ahora()));
@@ -1081,19 +1084,17 @@ void fMain::TickActual() {
     o.color_tarifa = ajustes_.color_tarifa;
     PaginaLlamada& pagina = *paginas_.llamada;
     const Asignacion a = ajustes_.asignaciones.De(S(pagina.Conectado()));
-    const Rearmes antes = rearmes_;
     const TickMedidor t =
         TickDelMedidor(llamada_, bono_, inicio_llamada_, Ahora(), a, pagina.GrupoBono(),
                        S(pagina.BonoQueda()), o, rearmes_, S(kTitulo));
-    // An alert that sounded has used its flag up.
     std::vector<QString> alertas;
-    if (antes.tiempo && !rearmes_.tiempo)
+    if (t.aviso_tiempo)
         alertas.push_back(QStringLiteral("Aviso: la llamada ha superado el tiempo de %1.")
                               .arg(EditorTiempo::Texto(ajustes_.tiempo_limite.ConvSegundos())));
-    if (antes.importe && !rearmes_.importe)
+    if (t.aviso_importe)
         alertas.push_back(QStringLiteral("Aviso: la llamada ha superado el importe de %1.")
                               .arg(ImporteAgrupado(ajustes_.importe_limite)));
-    if (antes.bono && !rearmes_.bono)
+    if (t.aviso_bono)
         alertas.push_back(QStringLiteral("Aviso: quedan %1 de bono.")
                               .arg(Q(t.bono_queda.value_or(S(pagina.BonoQueda())))));
     Alertas(alertas);
@@ -1109,8 +1110,7 @@ void fMain::TickHora() {
                                                    ajustes_.mes_recarga, bono_);
     paginas_.llamada->MostrarReloj(Q(p.fecha), Q(p.hora),
                                    QTime(ahora.Horas(), ahora.Minutos(), ahora.Segs()));
-    if (p.sonar)
-        Alertas({QStringLiteral("Aviso: son las %1.").arg(Q(p.hora))});
+    if (p.sonar) Alertas({QStringLiteral("Aviso: son las %1.").arg(Q(p.hora))});
     if (p.recargado) {
         RefrescarBono();
         GuardarAjustes();

@@ -56,7 +56,7 @@ protected:
         std::vector<int> r;
         for (int s = desde; s <= hasta; ++s) {
             const TickMedidor t = Tick(s, a, queda_actual);
-            for (int i = 0; i < t.avisos; ++i) r.push_back(s);
+            for (int i = 0; i < t.Avisos(); ++i) r.push_back(s);
         }
         return r;
     }
@@ -80,7 +80,7 @@ TEST_F(Medidor, CifrasYTextos) {
     EXPECT_FALSE(t.bono);
     EXPECT_EQ(t.bono_texto, "");
     EXPECT_FALSE(t.bono_gastado || t.bono_queda); // "Ninguno": the bono block is not touched
-    EXPECT_EQ(t.avisos, 0);                       // no alert option on
+    EXPECT_EQ(t.Avisos(), 0);                     // no alert option on
     EXPECT_EQ(t.tip, "Brivalon 00:30:01  590,33");
 }
 
@@ -138,7 +138,10 @@ TEST_F(Medidor, AvisoDeImporte) {
         {"limite agrupado con coma", false, "1,500", 14990, 15000},
         // As typed or pasted with a blank (or a no-break space) between the thousands.
         {"limite agrupado con espacio", false, "1 500", 14990, 15000},
-        {"limite agrupado con espacio duro", false, "1\xC2\xA0" "500", 14990, 15000},
+        {"limite agrupado con espacio duro", false,
+         "1\xC2\xA0"
+         "500",
+         14990, 15000},
         // A decimal part is no grouping: rounded to whole units, 85.6 is 86.
         {"limite con decimales", false, "85,6", 850, 860},
         // Without taxes 860 s cost exactly 86: equal is enough.
@@ -320,9 +323,9 @@ TEST_F(Medidor, AvisoDeBonoSinBonoNet) {
     };
     // Compared as durations, not as texts: "109:59:59" sorts before "20:00:00" as a text.
     const Caso casos[] = {
-        {"00:59:59", "01:00:00", true},   {"01:00:00", "01:00:00", false},
-        {"10:00:00", "01:00:00", false},  {"109:59:59", "20:00:00", false},
-        {"19:59:59", "100:00:00", true},  {"99:59:59", "100:00:00", true},
+        {"00:59:59", "01:00:00", true},  {"01:00:00", "01:00:00", false},
+        {"10:00:00", "01:00:00", false}, {"109:59:59", "20:00:00", false},
+        {"19:59:59", "100:00:00", true}, {"99:59:59", "100:00:00", true},
         {"", "01:00:00", false}, // nothing shown yet
     };
     for (const Caso& c : casos) {
@@ -330,7 +333,7 @@ TEST_F(Medidor, AvisoDeBonoSinBonoNet) {
         opciones_.umbral_bono.Valor(c.umbral);
         rearmes_.Armar();
         const TickMedidor t = Tick(60, kMetro, c.queda);
-        EXPECT_EQ(t.avisos, c.suena ? 1 : 0);
+        EXPECT_EQ(t.Avisos(), c.suena ? 1 : 0);
         EXPECT_EQ(rearmes_.bono, !c.suena);
         EXPECT_FALSE(t.bono_queda || t.bono_gastado);
         EXPECT_FALSE(t.bono); // no ledger priced: no bono time in use
@@ -345,8 +348,8 @@ TEST_F(Medidor, AvisosDelMismoTick) {
     opciones_.importe_limite = "1";
     opciones_.aviso_bono = true;
     opciones_.umbral_bono.Valor("01:00:00");
-    EXPECT_EQ(Tick(11, kPlana, "00:10:00").avisos, 3); // 11 s, 1.10, 00:10:00 left
-    EXPECT_EQ(Tick(12, kPlana, "00:10:00").avisos, 0);
+    EXPECT_EQ(Tick(11, kPlana, "00:10:00").Avisos(), 3); // 11 s, 1.10, 00:10:00 left
+    EXPECT_EQ(Tick(12, kPlana, "00:10:00").Avisos(), 0);
 }
 
 // A call crossing from the normal to the reduced period at 22:00:00: with the colour option
