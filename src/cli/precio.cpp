@@ -18,14 +18,6 @@
 namespace brivalon::cli {
 namespace {
 
-// Why there is no table to price with: no file, or a folder where the file should be.
-std::string SinArchivoDeTarifas(const std::filesystem::path& archivo) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(archivo, ec))
-        return archivo.string() + " es una carpeta, no el archivo de tarifas.";
-    return "No se encuentra el archivo de tarifas " + archivo.string() + ".";
-}
-
 struct BonoDado {
     int tipo;
     std::string restante;
@@ -138,7 +130,7 @@ public:
                            ") es anterior a su inicio (" + inicio.TextoIso() + ").");
         if (sin_tarifa) {
             if (llamada_.Count() == 0 && !ExisteArchivo(llamada_.Archivo()))
-                throw ErrorOperacion(SinArchivoDeTarifas(llamada_.Archivo()));
+                throw ErrorOperacion(FaltaArchivoTarifas(llamada_.Archivo()));
             throw ErrorOperacion("La tarifa «" + std::string(nombre) +
                                  "» no está en la tabla de tarifas.");
         }
@@ -289,7 +281,7 @@ int ComandoTarifas(const std::vector<std::string>& args, std::FILE* salida) {
         throw ErrorOperacion(e.what());
     }
     if (tabla.Count() == 0 && !ExisteArchivo(tabla.Archivo()))
-        throw ErrorOperacion(SinArchivoDeTarifas(tabla.Archivo()));
+        throw ErrorOperacion(FaltaArchivoTarifas(tabla.Archivo()));
     // A table cut at the most it holds is listed, and the command fails.
     const std::string problema = tabla.Count() == static_cast<int>(kMaxTarifas)
                                      ? ProblemaArchivoTarifas(tabla.Archivo())

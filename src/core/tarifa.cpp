@@ -128,21 +128,25 @@ TarifasLeidas LeerTarifas(std::string_view datos) {
     return r;
 }
 
+std::string FaltaArchivoTarifas(const std::filesystem::path& archivo) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(archivo, ec))
+        return archivo.string() + " es una carpeta, no el archivo de tarifas.";
+    return "No se encuentra el archivo de tarifas " + archivo.string() + ".";
+}
+
 std::string ProblemaArchivoTarifas(const std::filesystem::path& archivo) {
     const std::string sin_coste = " Las llamadas se registran sin coste mientras no haya tabla de "
                                   "tarifas: créela con el editor de tarifas.";
     std::error_code ec;
-    if (std::filesystem::is_directory(archivo, ec))
-        return archivo.string() + " es una carpeta, no el archivo de tarifas." + sin_coste;
+    if (std::filesystem::is_directory(archivo, ec)) return FaltaArchivoTarifas(archivo) + sin_coste;
     std::optional<std::string> datos;
     try {
         datos = LeerArchivo(archivo);
     } catch (const std::exception& e) {
-        return std::string("No se puede leer el archivo de tarifas: ") + e.what() + "." +
-               sin_coste;
+        return std::string("No se puede leer el archivo de tarifas: ") + e.what() + "." + sin_coste;
     }
-    if (!datos)
-        return "No se encuentra el archivo de tarifas " + archivo.string() + "." + sin_coste;
+    if (!datos) return FaltaArchivoTarifas(archivo) + sin_coste;
     const TarifasLeidas t = LeerTarifas(*datos);
     if (t.tarifas.empty())
         return "El archivo de tarifas " + archivo.string() + " no tiene ninguna tarifa." +

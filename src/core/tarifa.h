@@ -65,6 +65,8 @@ struct TarifasLeidas {
 };
 TarifasLeidas LeerTarifas(std::string_view datos);
 
+// Why there is no table at all, in Spanish: no file, or a folder where the file should be.
+std::string FaltaArchivoTarifas(const std::filesystem::path& archivo);
 // What keeps the tariff file from pricing calls as the user expects, in Spanish: no file (or a
 // folder in its place), a file that cannot be read, one without any tariff, or one with more
 // tariffs than a table holds. Empty when the file can be used whole.
