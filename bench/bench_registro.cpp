@@ -21,6 +21,7 @@
 #include "core/festivos.h"
 #include "core/tiempo.h"
 #include "register/log.h"
+#include "register/pasada.h"
 #include "settings/ajustes.h"
 
 namespace {
@@ -222,6 +223,10 @@ void BM_PasadaDeUnaLlamada(benchmark::State& state) {
     Ajustes ajustes;
     const auto archivo = carpeta / "modemlog.txt";
     int64_t bytes = 0, sincronizaciones = 0;
+    // A folder in use has had passes: the pass lock file, which carries a pass's journal, is in
+    // it (the first pass of a folder flushes the folder once more, to put that file's name on
+    // the disk).
+    { const BloqueoPasada hecho(carpeta); }
     for (auto _ : state) {
         state.PauseTiming();
         // The register as it was: the file and the backup, the settings, the log, no journal.

@@ -239,7 +239,8 @@ static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, c
     return carpeta / nombre;
 }
 
-void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
+namespace {
+void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool sincronizar) {
     std::filesystem::path carpeta = ruta.parent_path();
     if (carpeta.empty()) carpeta = ".";
     BorrarTemporalesHuerfanos(ruta);
@@ -281,7 +282,16 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
         ::unlink(temporal.c_str());
         throw ErrorArchivo(motivo);
     }
-    SincronizarCarpeta(carpeta);
+    if (sincronizar) SincronizarCarpeta(carpeta);
+}
+} // namespace
+
+void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) {
+    Reemplazar(ruta, datos, true);
+}
+
+void EscribirEntero(const std::filesystem::path& ruta, std::string_view datos) {
+    Reemplazar(ruta, datos, false);
 }
 
 void CopiarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
@@ -342,7 +352,15 @@ std::filesystem::path CopiaFechadaDe(std::string_view datos, const std::filesyst
 
 BloqueoArchivo::BloqueoArchivo(const std::filesystem::path& ruta, bool crear_carpeta) {
     const auto abrir = [&] {
-        return ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        for (int intento = 0; intento < 100; ++intento) {
+            const int fd = ::open(ruta.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0 || errno != ENOENT) return fd;
+            const int nuevo =
+                ::open(ruta.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (nuevo >= 0) creado_ = true;
+            if (nuevo >= 0 || errno != EEXIST) return nuevo;
+        }
+        return -1;
     };
     fd_ = abrir();
     if (fd_ < 0 && errno == ENOENT && crear_carpeta) {

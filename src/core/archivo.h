@@ -24,6 +24,10 @@ std::optional<std::string> LeerArchivoDelSistema(const std::filesystem::path& ru
 // then stays as it was. Temporary files of the same target left by a process that died before
 // its rename are removed first.
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
+// As EscribirAtomico, but the rename is not flushed: after a power cut the file holds the old
+// version or the new one, each whole, as after a kill before or after the rename. For a file
+// whose writer copes with finding either one (the simulated line's state).
+void EscribirEntero(const std::filesystem::path& ruta, std::string_view datos);
 // Makes destino a copy of the file as it is now, replacing an older destino atomically. Where
 // the file system allows it the copy is a second name for the same data (the writers here
 // never change a file in place, they replace it), else a real copy. Throws ErrorArchivo.
@@ -88,9 +92,14 @@ public:
     ~BloqueoArchivo();
     BloqueoArchivo(const BloqueoArchivo&) = delete;
     BloqueoArchivo& operator=(const BloqueoArchivo&) = delete;
+    // The open lock file (-1 when it could not be opened), for a holder that keeps data in it.
+    int Descriptor() const { return fd_; }
+    // Whether this lock made the file (its name is not on the disk yet).
+    bool Creado() const { return creado_; }
 
 private:
     int fd_ = -1;
+    bool creado_ = false;
 };
 // The lock shared by the writers of a one-file modem log and its reader: "<log>.lock".
 std::filesystem::path RutaBloqueo(const std::filesystem::path& log);

@@ -521,7 +521,10 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
     EstadoLinea con_lineas = e;
     con_lineas.pendiente_ruta = lineas.ruta.string();
     con_lineas.pendiente = lineas.texto;
-    EscribirAtomico(ruta, TextoEstado(con_lineas));
+    // Neither write of the state waits for its rename to reach the disk: the log's lines are
+    // not flushed either (a modem's log never is), and what a kill or a power cut leaves is the
+    // state before or after a write, whole, which the pending lines make good.
+    EscribirEntero(ruta, TextoEstado(con_lineas));
     if (!Anexar(lineas)) {
         // A hang-up whose closing lines are not in the log would never reach the register: the
         // line stays as it was, and the next operation writes the change again.
@@ -529,7 +532,7 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
         throw ErrorArchivo("No se puede escribir el registro del módem " + lineas.ruta.string() +
                            ".");
     }
-    EscribirAtomico(ruta, TextoEstado(e));
+    EscribirEntero(ruta, TextoEstado(e));
 }
 
 // The state at the present, for a look that changes nothing itself. The file is only ever

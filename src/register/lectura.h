@@ -85,6 +85,10 @@ std::string TextoBono(const cBono& b);
 cBono BonoDeTexto(std::string_view texto, const cBono& base);
 std::string TextoDiario(const DiarioPasada& d);
 std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto);
+// The journal as the pass keeps it in its lock file: TextoDiario and a line with its checksum,
+// so that a write a power cut left half-done is told from a journal.
+std::string TextoDiarioEnBloqueo(const DiarioPasada& d);
+std::optional<DiarioPasada> DiarioDeBloqueo(std::string_view texto);
 uint64_t Suma(std::string_view datos);
 // What the user is told of calls kept although their section lacked a part.
 std::string AvisoIncompletas(int n);

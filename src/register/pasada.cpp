@@ -3,6 +3,7 @@
 // can be done again without doing it twice (see Pasada::Anadir).
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -262,6 +263,105 @@ void QuitarDiario(const fs::path& ruta) {
         throw ErrorArchivo("No se puede borrar " + ruta.string() + ": " + std::strerror(errno));
 }
 
+// The journal of the pass under way is kept in the pass lock file, which the pass holds open
+// and whose name has been on the disk since the file was made: one flush of its data makes the
+// journal durable, where a new file needs another for its name. It ends with a "suma" line, the
+// checksum of what comes before, so that a write a power cut cut short is never taken for a
+// journal. The lock file is emptied when the pass is done (without a flush, as Pasada.diario
+// is removed).
+constexpr std::string_view kLineaSuma = "suma ";
+constexpr off_t kMaximoDiario = off_t{256} << 20;
+
+} // namespace
+
+std::string TextoDiarioEnBloqueo(const DiarioPasada& d) {
+    std::string s = TextoDiario(d);
+    const uint64_t suma = Suma(s);
+    s += kLineaSuma;
+    s += std::to_string(suma);
+    s += '\n';
+    return s;
+}
+
+// The journal in the lock file's text, when the text is whole and its checksum right.
+std::optional<DiarioPasada> DiarioDeBloqueo(std::string_view texto) {
+    if (texto.empty() || texto.back() != '\n') return std::nullopt;
+    const size_t inicio = texto.rfind('\n', texto.size() - 2);
+    const size_t linea = inicio == std::string_view::npos ? 0 : inicio + 1;
+    std::string_view ultima = texto.substr(linea, texto.size() - 1 - linea);
+    if (ultima.substr(0, kLineaSuma.size()) != kLineaSuma) return std::nullopt;
+    ultima.remove_prefix(kLineaSuma.size());
+    uint64_t suma = 0;
+    const auto r = std::from_chars(ultima.data(), ultima.data() + ultima.size(), suma);
+    if (r.ec != std::errc() || r.ptr != ultima.data() + ultima.size()) return std::nullopt;
+    const std::string_view cuerpo = texto.substr(0, linea);
+    if (Suma(cuerpo) != suma) return std::nullopt;
+    return DiarioDeTexto(cuerpo);
+}
+
+namespace {
+
+// What the lock file holds; nothing when it is empty or cannot be read.
+std::string LeerDiarioDeBloqueo(int fd) {
+    std::string texto;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        st.st_size > kMaximoDiario)
+        return texto;
+    texto.resize(static_cast<size_t>(st.st_size));
+    size_t leido = 0;
+    while (leido < texto.size()) {
+        const ssize_t n =
+            ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        leido += static_cast<size_t>(n);
+    }
+    texto.resize(leido);
+    return texto;
+}
+
+// Writes the journal into the lock file and flushes it; false when the file does not take it
+// (a lock file opened read-only, a full disk), which leaves it empty where it can.
+bool EscribirDiarioEnBloqueo(int fd, std::string_view texto) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    PuntoDeFallo();
+    size_t escrito = 0;
+    while (escrito < texto.size()) {
+        const ssize_t n = ::pwrite(fd, texto.data() + escrito, texto.size() - escrito,
+                                   static_cast<off_t>(escrito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        escrito += static_cast<size_t>(n);
+    }
+    bool bien = escrito == texto.size() && ::ftruncate(fd, static_cast<off_t>(escrito)) == 0;
+    if (bien) {
+        PuntoDeFallo();
+        bien = ::fdatasync(fd) == 0;
+    }
+    if (!bien) (void)!::ftruncate(fd, 0);
+    return bien;
+}
+
+void VaciarDiarioDeBloqueo(int fd) {
+    PuntoDeFallo();
+    if (::ftruncate(fd, 0) != 0)
+        throw ErrorArchivo(std::string("No se puede vaciar el diario de la lectura en ") +
+                           Log::kArchivoBloqueoPasada + ": " + std::strerror(errno));
+}
+
+// A pass an error stopped keeps its journal as Pasada.diario, where the user sees it and the next
+// pass finds it first; where that cannot be written, it stays in the lock file.
+void DejarPendiente(const DiarioPasada& d, const fs::path& datos, int fd) {
+    try {
+        EscribirAtomico(datos / Log::kArchivoPasada, TextoDiario(d));
+        VaciarDiarioDeBloqueo(fd);
+    } catch (const ErrorArchivo&) {
+        // Still in the lock file, which the next pass reads as well.
+    }
+}
+
 } // namespace
 
 namespace {
@@ -284,15 +384,23 @@ BloqueoPasada::BloqueoPasada(const fs::path& datos)
         auto it = p.tomadas.find(clave_);
         if (it != p.tomadas.end()) {
             ++it->second.first;
+            cerrojo_ = it->second.second.get();
             return;
         }
     }
-    auto cerrojo = std::make_unique<BloqueoArchivo>(
-        fs::path(clave_.substr(0, clave_.rfind('\n'))) / Log::kArchivoBloqueoPasada);
+    const fs::path carpeta = clave_.substr(0, clave_.rfind('\n'));
+    auto cerrojo = std::make_unique<BloqueoArchivo>(carpeta / Log::kArchivoBloqueoPasada);
+    // The pass keeps its journal in the lock file: a new one's name goes on the disk first.
+    if (cerrojo->Creado()) SincronizarCarpetaDe(carpeta);
     const std::lock_guard<std::mutex> g(p.m);
     auto& e = p.tomadas[clave_];
     ++e.first;
     if (!e.second) e.second = std::move(cerrojo);
+    cerrojo_ = e.second.get();
+}
+
+int BloqueoPasada::Descriptor() const {
+    return cerrojo_ ? cerrojo_->Descriptor() : -1;
 }
 
 BloqueoPasada::~BloqueoPasada() {
@@ -303,7 +411,7 @@ BloqueoPasada::~BloqueoPasada() {
 }
 
 bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
-                     bool guardar) {
+                     bool guardar, int bloqueo_con_diario) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
     for (const Log::Registro& r : d.registros) {
         if (registro_.Registrada(r)) continue;
@@ -355,7 +463,10 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
         if (d.unico) QuitarUnico(*d.unico);
         for (const auto& a : d.archivos) QuitarDelSpool(a, datos);
         carpeta->Cumplir();
-        QuitarDiario(datos / Log::kArchivoPasada);
+        if (bloqueo_con_diario >= 0)
+            VaciarDiarioDeBloqueo(bloqueo_con_diario);
+        else
+            QuitarDiario(datos / Log::kArchivoPasada);
     } catch (const ErrorArchivo& e) {
         paso.pendiente = true;
         paso.problema = std::string("Las llamadas nuevas están guardadas, pero no se ha podido "
@@ -483,7 +594,14 @@ PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& 
         return paso;
     };
     BloqueoPasada pasada(datos);
-    // A pass cut short is finished first.
+    const int bloqueo = pasada.Descriptor();
+    const auto danado = [&](const fs::path& copia) {
+        paso.avisos.push_back("El diario de la última lectura del registro del módem "
+                              "estaba dañado; se ha guardado como " +
+                              copia.string() + ".");
+    };
+    // A pass cut short is finished first: one an error stopped (Pasada.diario), then one a kill
+    // stopped (its journal still in the lock file).
     try {
         if (const auto texto = LeerArchivo(ruta_diario)) {
             if (const auto d = DiarioDeTexto(*texto)) {
@@ -491,9 +609,19 @@ PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& 
             } else {
                 const fs::path copia = CopiaFechada(ruta_diario, datos);
                 BorrarArchivo(ruta_diario);
-                paso.avisos.push_back("El diario de la última lectura del registro del módem "
-                                      "estaba dañado; se ha guardado como " +
-                                      copia.string() + ".");
+                danado(copia);
+            }
+        }
+        if (const std::string texto = LeerDiarioDeBloqueo(bloqueo); !texto.empty()) {
+            if (const auto d = DiarioDeBloqueo(texto)) {
+                if (!Aplicar(*d, bono, diario, paso, true, bloqueo)) {
+                    DejarPendiente(*d, datos, bloqueo);
+                    return fallar({});
+                }
+            } else {
+                const fs::path copia = CopiaFechadaDe(texto, ruta_diario, datos);
+                VaciarDiarioDeBloqueo(bloqueo);
+                danado(copia);
             }
         }
     } catch (const ErrorArchivo& e) {
@@ -517,12 +645,18 @@ PasoLog Pasada::Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& 
         paso.problema = t.paso.problema;
         return paso;
     }
-    try {
-        EscribirAtomico(ruta_diario, TextoDiario(t.diario));
-    } catch (const ErrorArchivo& e) {
-        return fallar(std::string("No se han añadido las llamadas: ") + e.what());
+    const bool en_bloqueo = EscribirDiarioEnBloqueo(bloqueo, TextoDiarioEnBloqueo(t.diario));
+    if (!en_bloqueo) {
+        try {
+            EscribirAtomico(ruta_diario, TextoDiario(t.diario));
+        } catch (const ErrorArchivo& e) {
+            return fallar(std::string("No se han añadido las llamadas: ") + e.what());
+        }
     }
-    if (!Aplicar(t.diario, bono, diario, paso, true)) return fallar({});
+    if (!Aplicar(t.diario, bono, diario, paso, true, en_bloqueo ? bloqueo : -1)) {
+        if (en_bloqueo) DejarPendiente(t.diario, datos, bloqueo);
+        return fallar({});
+    }
     paso.exito = true;
     return paso;
 }

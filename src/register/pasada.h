@@ -1,12 +1,14 @@
 #pragma once
 // The pass over the modem log: takes the calls of the modem log (a one-file log, or the finished
 // files of a spool folder) into a register, each exactly once whatever instant a kill lands on,
-// with its journal (Pasada.diario) in the register's folder. It is made for one pass over one
-// register.
+// with its journal in the register's folder (kept in the pass lock file Pasada.bloqueo while the
+// pass runs, and as Pasada.diario when an error leaves the pass to be finished later). It is made
+// for one pass over one register.
 
 #include <filesystem>
 #include <string>
 
+#include "core/archivo.h"
 #include "register/log.h"
 
 namespace brivalon {
@@ -25,13 +27,15 @@ public:
     // 2. under the writers' lock, the log (a one-file log, or the finished files of a spool
     //    folder) is read and its calls priced on a copy of the ledger; a one-file log whose last
     //    section is still open gives nothing (a later pass reads it all);
-    // 3. the pass journal is written: the calls, the ledger before and after, the journal items
-    //    to remove, what was taken (the log's identity, its length and checksum);
+    // 3. the pass journal is written into the pass lock file (one flush: the file's name is on
+    //    the disk already): the calls, the ledger before and after, the journal items to
+    //    remove, what was taken (the log's identity, its length and checksum);
     // 4. the calls the register does not hold yet (same start, duration, entry and bytes) are
     //    appended and the register saved; the ledger becomes the one after when it still is the
     //    one before, the journal items are removed and the settings saved (GuardarAjustesCon);
     // 5. what was taken is removed (lines a writer appended since stay in the log), then the
-    //    pass journal.
+    //    pass journal is emptied. A pass that an error stops after step 3 keeps its journal as
+    //    Pasada.diario, which the next pass finishes first.
     // Calls the register already holds are never priced again. On failure before step 3 the
     // register, the ledger, the journal and the log are as they were.
     PasoLog Anadir(cBono& bono, const ListaFestivos& festivos, colConexion& diario);
@@ -47,9 +51,10 @@ private:
                      bool para_guardar);
     void TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& festivos,
                     const colConexion& diario, bool para_guardar);
-    // Steps 4 and 5; false when something could not be saved (the journal stays).
+    // Steps 4 and 5; false when something could not be saved (the journal stays). The journal
+    // is in the lock file open as `bloqueo_con_diario`, or in Pasada.diario when that is -1.
     bool Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
-                 bool guardar);
+                 bool guardar, int bloqueo_con_diario = -1);
 
     Log& registro_;
     const std::filesystem::path origen_, datos_;
@@ -66,9 +71,12 @@ public:
     ~BloqueoPasada();
     BloqueoPasada(const BloqueoPasada&) = delete;
     BloqueoPasada& operator=(const BloqueoPasada&) = delete;
+    // The open lock file, where the pass keeps its journal; -1 when it could not be opened.
+    int Descriptor() const;
 
 private:
     std::string clave_;
+    const BloqueoArchivo* cerrojo_ = nullptr;
 };
 
 } // namespace brivalon

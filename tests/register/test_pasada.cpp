@@ -1,5 +1,6 @@
 // The pass as one step: sections with repeated or missing parts, a failed save after the log was
-// taken, a log met twice, a damaged pass journal.
+// taken, a log met twice, a damaged pass journal, the journal a kill or a power cut leaves in the
+// pass lock file.
 //
 // Calls on Monday 14 December 2026 with the tariff "Otra" (6 a minute, reduced all day) through
 // journal items, so each minute costs 6, and the bono tariffs free of charge.
@@ -16,6 +17,7 @@
 #include "core/carpeta.h"
 #include "core/conexion.h"
 #include "core/festivos.h"
+#include "register/lectura.h"
 #include "register/log.h"
 #include "support/carpeta_temporal.h"
 #include "support/linea_modem.h"
@@ -249,6 +251,96 @@ TEST_F(Pasada, UnLogLeidoDosVecesNoDuplicaNiCobraDosVeces) {
         EXPECT_EQ(log_.Count(), 1);
         EXPECT_EQ(bono_.tiempo(0), "00:55:00");
         EXPECT_EQ(diario_.Count(), 0);
+    }
+}
+
+// The journal of a pass under way is in the pass lock file. Whole, as a kill after the
+// register's save leaves it, the next pass finishes it, charging the ledger the log's call no
+// longer would (the register has it); cut short or over the tail of a longer one, as a power
+// cut during its write can leave it (nothing after the journal had happened), it is kept as a
+// dated copy, the user told, and the log taken as if it were not there. Either way the call is
+// in the register once, the ledger charged once, the log gone and the lock file emptied.
+TEST_F(Pasada, ElDiarioEnElBloqueoSeTerminaEnteroYSeDescartaCortado) {
+    Escribir(EnUso() + Conecta() + Estadisticas() + Cierre());
+    const auto apunte = [](colConexion& d) { d.Add(kUso, "Metropolitana", "BonoNet", "Casa"); };
+    // The journal of a pass on this very log (its file, length and checksum): one whose
+    // settings could not be saved keeps it, and the register; both are put back as they were.
+    const cBono antes = bono_;
+    {
+        fallos_ajustes_ = 1;
+        cBono b = bono_;
+        colConexion d;
+        apunte(d);
+        ASSERT_TRUE(log_.AnadirLog(b, festivos_, d).pendiente);
+    }
+    const auto d = DiarioDeTexto(LeerArchivo(dir_ / Log::kArchivoPasada).value());
+    ASSERT_TRUE(d);
+    const std::string registro = LeerArchivo(dir_ / "RegDat.log").value();
+    ASSERT_EQ(d->registros.size(), 1u);
+    const std::string entero = TextoDiarioEnBloqueo(*d);
+    DiarioPasada largo = *d;
+    for (int i = 0; i < 40; ++i) largo.quitar.push_back(i);
+    const std::string otro = TextoDiarioEnBloqueo(largo);
+    ASSERT_GT(otro.size(), entero.size());
+    ASSERT_TRUE(DiarioDeBloqueo(entero));
+
+    struct Caso {
+        const char* que;
+        std::string texto;
+        bool danado;
+    } casos[] = {
+        {"whole", entero, false},
+        {"cut short", entero.substr(0, entero.size() - 3), true},
+        {"without its checksum line", TextoDiario(*d), true},
+        {"over a longer one's tail", entero + otro.substr(entero.size()), true},
+    };
+    const std::string log_texto = LeerArchivo(modem_).value();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        fs::remove(dir_ / Log::kArchivoPasada);
+        // The register as the killed pass left it: with the call after its save, without it
+        // when the kill fell inside the journal's write.
+        if (c.danado)
+            fs::remove(dir_ / "RegDat.log");
+        else
+            EscribirAtomico(dir_ / "RegDat.log", registro);
+        for (const auto& e : fs::directory_iterator(dir_.Ruta()))
+            if (e.path().filename().string().rfind("Pasada-", 0) == 0) fs::remove(e.path());
+        if (!ExisteArchivo(modem_)) {
+            // The journal names the log's file: the same one is put back.
+            fs::rename(dir_ / "guardado.txt", modem_);
+        }
+        ASSERT_EQ(LeerArchivo(modem_), log_texto);
+        fs::create_hard_link(modem_, dir_ / "guardado.txt");
+        EscribirAtomico(dir_ / Log::kArchivoBloqueoPasada, c.texto);
+        Log nuevo;
+        Preparar(nuevo);
+        nuevo.CargarLog();
+        cBono b = antes;
+        colConexion diario;
+        apunte(diario);
+        guardados_ = 0;
+        const PasoLog paso = nuevo.AnadirLog(b, festivos_, diario);
+        // Finishing the journal adds no call (the register had it) and leaves no log behind.
+        if (c.danado)
+            EXPECT_TRUE(paso.exito) << paso.problema;
+        else
+            EXPECT_EQ(paso.fallo, PasoLog::Fallo::SinLog) << paso.problema;
+        EXPECT_FALSE(paso.pendiente);
+        EXPECT_EQ(b.tiempo(0), "00:55:00");
+        EXPECT_EQ(diario.Count(), 0);
+        EXPECT_EQ(Leido().Count(), 1);
+        EXPECT_FALSE(ExisteArchivo(modem_));
+        EXPECT_FALSE(ExisteArchivo(dir_ / Log::kArchivoPasada));
+        EXPECT_EQ(LeerArchivo(dir_ / Log::kArchivoBloqueoPasada), "");
+        bool copia = false;
+        for (const auto& e : fs::directory_iterator(dir_.Ruta()))
+            if (e.path().filename().string().rfind("Pasada-", 0) == 0)
+                copia = LeerArchivo(e.path()) == c.texto;
+        EXPECT_EQ(copia, c.danado);
+        EXPECT_EQ(paso.avisos.size(), c.danado ? 1u : 0u);
+        if (c.danado && !paso.avisos.empty())
+            EXPECT_NE(paso.avisos[0].find("dañado"), std::string::npos) << paso.avisos[0];
     }
 }
 
