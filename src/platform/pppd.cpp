@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <tuple>
 #include <unistd.h>
 
@@ -447,12 +448,20 @@ std::vector<ConexionActiva> Pppd::Lista() {
     std::vector<Proceso> procesos = Procesos();
     long marcando = 0;
     std::string entrada_marcada;
+    bool sin_enlace = false;
     {
         std::lock_guard<std::mutex> gm(marcado_->mutex);
         marcando = marcado_->pid;
         entrada_marcada = marcado_->entrada;
+        sin_enlace = std::exchange(marcado_->sin_enlace, false);
     }
     if (marcando != 0 && contesto_de_ != marcando && GanchoEscribe()) AnotarContesto(marcando);
+    if (sin_enlace && !nota_contesto_.empty()) {
+        // The dial it was for ended without a link: no hook will take it, and a later dial on
+        // the same interface (from a terminal) must not start at this one's answer.
+        ::unlink(nota_contesto_.c_str());
+        nota_contesto_.clear();
+    }
     if (!nota_contesto_.empty()) {
         // A note no hook took (the login failed, the link never came up) goes once the hook
         // would no longer take it.
@@ -638,6 +647,7 @@ ResultadoMarcado Pppd::Marcar(const std::string& entrada) {
             m->terminado = serie;
             // pppd left the front once the link was up (0), or was stopped by a hang-up.
             if (estado != 0 && !m->cancelado) m->fallo = MotivoFallo(entrada, estado, salida);
+            if (estado != 0) m->sin_enlace = true;
         },
         error);
     if (pid <= 0) {

@@ -200,6 +200,8 @@ private:
         long terminado = 0;  // the last dial whose pon has ended
         bool cancelado = false;
         std::optional<std::string> fallo;
+        // The dial ended without its link (its answer note is for no hook now).
+        bool sin_enlace = false;
     };
 
     OpcionesPppd o_;

@@ -571,6 +571,35 @@ TEST_F(PppdFalso, ElMarcadoPropioAnotaCuandoContestoLaLinea) {
     }
 }
 
+// A note of the meter's own dial goes as soon as that dial ends without its link (pppd failed,
+// or was stopped), so that a later dial on the same interface from a terminal is not started at
+// this one's answer; a dial whose link came up leaves it for the hook.
+TEST_F(PppdFalso, LaNotaDeUnMarcadoSinEnlaceSeQuitaAlTerminar) {
+    InstalarGancho();
+    Escribir(raices_.etc / "peers" / "casa", "");
+    const fs::path nota = raices_.spool / (std::string(kPrefijoContesto) + "ppp0");
+    const struct {
+        const char* que;
+        int estado;
+        bool queda;
+    } casos[] = {{"link up", 0, true}, {"pppd failed", 4, false}, {"stopped", 128 + 15, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        fs::remove(nota);
+        Pppd p(Opciones());
+        ASSERT_TRUE(p.Marcar("casa").iniciado);
+        const long pid = 9000 + static_cast<long>(ejecutados_.size());
+        Proceso(pid, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+        Escribir(raices_.run / "ppp0.pid", std::to_string(pid) + "\n");
+        p.Lista();
+        ASSERT_TRUE(fs::exists(nota));
+        terminar_.back()(c.estado, "");
+        Terminar(pid);
+        p.Lista();
+        EXPECT_EQ(fs::exists(nota), c.queda);
+    }
+}
+
 TEST_F(PppdFalso, FueraDelGrupoDipSeDiceQueFaltaDondeIriaLaLista) {
     puede_marcar_ = false;
     Pppd p(Opciones());
