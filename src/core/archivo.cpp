@@ -124,6 +124,20 @@ std::optional<std::string> LeerArchivoDelSistema(const std::filesystem::path& ru
     return texto;
 }
 
+std::string LeerDescriptorHasta(int fd, size_t tamano) {
+    std::string texto(tamano, '\0');
+    size_t leido = 0;
+    while (leido < texto.size()) {
+        const ssize_t n =
+            ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        leido += static_cast<size_t>(n);
+    }
+    texto.resize(leido);
+    return texto;
+}
+
 bool ExisteArchivo(const std::filesystem::path& ruta) {
     struct stat st;
     return ::stat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);

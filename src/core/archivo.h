@@ -20,6 +20,9 @@ std::optional<std::string> LeerArchivo(const std::filesystem::path& ruta);
 // entry is being read makes the read fail (ESRCH), which is an answer like any other here.
 std::optional<std::string> LeerArchivoDelSistema(const std::filesystem::path& ruta,
                                                  size_t maximo = 65536);
+// Up to `tamano` bytes of the open file from its start (fewer where it is shorter or a read
+// fails).
+std::string LeerDescriptorHasta(int fd, size_t tamano);
 // Throws ErrorArchivo (with a Spanish text) when the file cannot be written; the old file
 // then stays as it was. Temporary files of the same target left by a process that died before
 // its rename are removed first.

@@ -234,16 +234,7 @@ void QuitarUnico(const DiarioPasada::Unico& u) {
     bool mismo = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == u.dispositivo &&
                  st.st_ino == u.nodo && st.st_size >= u.largo && st.st_size <= Log::kMaximoLog;
     if (mismo) {
-        texto.resize(static_cast<size_t>(st.st_size));
-        size_t leido = 0;
-        while (leido < texto.size()) {
-            const ssize_t n =
-                ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            leido += static_cast<size_t>(n);
-        }
-        texto.resize(leido);
+        texto = LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
         mismo = texto.size() >= static_cast<size_t>(u.largo) &&
                 Suma(std::string_view(texto).substr(0, static_cast<size_t>(u.largo))) == u.suma;
     }
@@ -303,22 +294,11 @@ namespace {
 
 // What the lock file holds; nothing when it is empty or cannot be read.
 std::string LeerDiarioDeBloqueo(int fd) {
-    std::string texto;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         st.st_size > kMaximoDiario)
-        return texto;
-    texto.resize(static_cast<size_t>(st.st_size));
-    size_t leido = 0;
-    while (leido < texto.size()) {
-        const ssize_t n =
-            ::pread(fd, texto.data() + leido, texto.size() - leido, static_cast<off_t>(leido));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        leido += static_cast<size_t>(n);
-    }
-    texto.resize(leido);
-    return texto;
+        return {};
+    return LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
 }
 
 // Writes the journal into the lock file and flushes it; false when the file does not take it
