@@ -1305,18 +1305,20 @@ void fMain::MostrarAyudaPropia(const std::filesystem::path& ayuda) {
 }
 
 // The report and maintenance windows: modeless, one of each at a time, brought to the front
-// when already open.
-template <class T, class Crear> void fMain::Ventana(QPointer<T>& ventana, Crear crear) {
+// when already open. True when it was made now and has no place kept from an earlier time.
+template <class T, class Crear> bool fMain::Ventana(QPointer<T>& ventana, Crear crear) {
+    bool sin_sitio = false;
     if (!ventana) {
         ventana = crear();
         ventana->setAttribute(Qt::WA_DeleteOnClose);
         // Where it was the last time it closed; kept again when it closes.
-        geometria_.Restaurar(ventana);
+        sin_sitio = !geometria_.Restaurar(ventana);
         ventana->installEventFilter(this);
     }
     ventana->show();
     ventana->raise();
     ventana->activateWindow();
+    return sin_sitio;
 }
 
 void fMain::MostrarImprimir() {
@@ -1330,10 +1332,9 @@ void fMain::MostrarGrafico() {
 }
 
 void fMain::MostrarFiltro() {
-    const bool nueva = !filtro_;
-    Ventana(filtro_, [this] { return new fFiltro(*estado_, *grid_, this); });
     // Beside the main window the first time; later where the user left it.
-    if (nueva && !geometria_.Restaurar(filtro_)) filtro_->Colocar(*this);
+    if (Ventana(filtro_, [this] { return new fFiltro(*estado_, *grid_, this); }))
+        filtro_->Colocar(*this);
 }
 
 void fMain::MostrarArchivo() {

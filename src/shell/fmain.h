@@ -221,7 +221,7 @@ private:
     void MostrarFiltro();
     void MostrarProgramas();
     void MostrarArchivo();
-    template <class T, class Crear> void Ventana(QPointer<T>& ventana, Crear crear);
+    template <class T, class Crear> bool Ventana(QPointer<T>& ventana, Crear crear);
     void MostrarMenu(const QPoint& global);
     std::filesystem::path CarpetaPrograma() const;
 

@@ -579,6 +579,54 @@ TEST_F(EscritorioX, LaVentanaVuelveDondeEstaba) {
     Captura("5-otro-arranque");
 }
 
+// The filter window opened from the register page by the keyboard: the first time at the main
+// window's top right, inside the screen; moved, closed and opened again, where it was left.
+TEST_F(EscritorioX, ElFiltroSeAbreJuntoALaVentanaYVuelveDondeSeDejo) {
+    medidor_ = Arrancar();
+    EsperarPrincipal();
+    CerrarAvisos();
+    const std::string principal = Principal();
+    const auto abrir = [&] {
+        return HastaQue(
+            [&](int intento) {
+                Orden("xdotool windowactivate --sync " + principal);
+                Pausa(300 + 300 * intento);
+                Orden("xdotool key alt+r");
+                Pausa(300);
+                Orden("xdotool key alt+f");
+            },
+            [&] { return !Ventanas("Filtro").empty() && EnPantalla(Ventanas("Filtro").front()); });
+    };
+    ASSERT_TRUE(abrir()) << Salida("wmctrl -l");
+    std::string id = Ventanas("Filtro").front();
+    Pausa(500);
+    const Rectangulo p = Geometria(principal), f = Geometria(id);
+    Captura("7-filtro-primera-vez");
+    // Over the main window's right part, its top at the main window's, all of it on the screen.
+    EXPECT_GT(f.x, p.x) << f.x << " " << p.x;
+    EXPECT_LT(f.x, p.x + p.ancho);
+    EXPECT_NEAR(f.y, p.y, 40);
+    EXPECT_LE(f.x + f.ancho, 1024);
+    EXPECT_LE(f.y + f.alto, 768);
+
+    Orden("wmctrl -i -r " + id + " -e 0,60,300,-1,-1");
+    ASSERT_TRUE(Esperar([&] { return Geometria(id).x < 200 && Geometria(id).y > 250; }))
+        << Salida("xwininfo -id " + id);
+    Pausa(500);
+    const Rectangulo movida = Geometria(id);
+    Orden("wmctrl -i -c " + id);
+    ASSERT_TRUE(Esperar([&] { return Ventanas("Filtro").empty(); }));
+    ASSERT_TRUE(abrir()) << Salida("wmctrl -l");
+    id = Ventanas("Filtro").front();
+    Pausa(500);
+    const Rectangulo vuelta = Geometria(id);
+    EXPECT_EQ(vuelta.x, movida.x);
+    EXPECT_EQ(vuelta.y, movida.y);
+    EXPECT_EQ(vuelta.ancho, movida.ancho);
+    EXPECT_EQ(vuelta.alto, movida.alto);
+    Captura("7-filtro-de-vuelta");
+}
+
 // A holiday marked with the real keyboard: the holidays page by its tab's letter, the calendar
 // by its caption's, an arrow off a Sunday, Space; the day is in the settings file at once.
 TEST_F(EscritorioX, UnFestivoSeMarcaConElTeclado) {
