@@ -189,8 +189,7 @@ int16_t cLlamada::TipoPeriodoDia(int p, int d, int32_t h) const {
 }
 
 int16_t cLlamada::GrupoBono(FechaHora instante) const {
-    if (tabla_.size() < 2) return -1;
-    return TipoPeriodo(1, instante) == 0 ? 0 : 1;
+    return GrupoBonoDia(TipoDia(instante), static_cast<int32_t>(instante.SegundosDelDia()));
 }
 
 int32_t cLlamada::FinPeriodoSegundos(int32_t h, int32_t fin) {
@@ -227,7 +226,10 @@ int cLlamada::PosicionBono(int grupo, FechaHora instante) const {
 }
 
 float cLlamada::CuotaConexion(int p, FechaHora& inicio) {
-    const int bono = PosicionBono(GrupoBono(inicio), inicio);
+    return CuotaConexion(p, PosicionBono(GrupoBono(inicio), inicio), inicio);
+}
+
+float cLlamada::CuotaConexion(int p, int bono, FechaHora& inicio) const {
     const Tarifa& t = En(bono >= 0 ? bono : p);
     inicio += t.incluido_s;
     return t.cuota;
@@ -341,9 +343,10 @@ void cLlamada::Tasar(const ZonaFija& zona, int p, const LapsoReal& lapso) {
     const int d = TipoDia(inicio);
     const auto h = static_cast<int32_t>(inicio.SegundosDelDia());
     tipo_ = TipoPeriodoDia(p, d, h);
-    bono_net_ = PosicionBono(GrupoBonoDia(d, h), inicio) >= 0;
+    const int bono = PosicionBono(GrupoBonoDia(d, h), inicio);
+    bono_net_ = bono >= 0;
     FechaHora movido = inicio;
-    importe_ = CuotaConexion(p, movido);
+    importe_ = CuotaConexion(p, bono, movido);
     // The included time is real time; so is every segment after it.
     ImporteTramos(zona, p, lapso.inicio + (movido - inicio), lapso.fin);
     // The end as the clock read it at that instant: an end stamp the clock skipped stands for

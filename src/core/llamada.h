@@ -137,6 +137,8 @@ private:
     // The period kind and bono group for a day kind d and a time of day h.
     int16_t TipoPeriodoDia(int p, int d, int32_t h) const;
     int16_t GrupoBonoDia(int d, int32_t h) const;
+    // The connection fee with the bono position already found for the start (-1 for none).
+    float CuotaConexion(int p, int bono, FechaHora& inicio) const;
     // The working copy for a pricing: a copy of the given ledger, or no bonos at all.
     void PrepararBono(const cBono* bono);
     // The position of the tariff that bono time of group g is priced with at the instant, or
