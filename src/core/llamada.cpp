@@ -216,12 +216,14 @@ int16_t cLlamada::GrupoBonoDia(int d, int32_t h) const {
     return TipoPeriodoDia(1, d, h) == 0 ? 0 : 1;
 }
 
-int cLlamada::PosicionBono(int grupo, FechaHora instante) const {
+int cLlamada::PosicionBono(int grupo, FechaHora instante, int32_t* segundos) const {
     if (grupo < 0 || !bono_) return -1;
     const int tipo = bono_->Cual(grupo, instante);
     if (tipo < 0 || tipo + 1 >= static_cast<int>(tabla_.size())) return -1;
     // Time that is not positive cannot be drawn from.
-    if (bono_->SegundosTipo(tipo, instante) <= 0) return -1;
+    const int32_t quedan = bono_->SegundosTipo(tipo, instante);
+    if (quedan <= 0) return -1;
+    if (segundos) *segundos = quedan;
     return tipo + 1;
 }
 
@@ -241,7 +243,8 @@ int64_t cLlamada::ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, in
     const int d = TipoDia(civil);
     const auto h = static_cast<int32_t>(civil.SegundosDelDia());
     const int grupo = GrupoBonoDia(d, h);
-    const int bono = PosicionBono(grupo, civil);
+    int32_t segundos_bono = 0;
+    const int bono = PosicionBono(grupo, civil, &segundos_bono);
     if (bono >= 0) p = bono;
     const Tarifa& t = En(p);
     const int k = TipoPeriodoDia(p, d, h) == 0 ? kNormal : kReducida;
@@ -251,7 +254,7 @@ int64_t cLlamada::ImporteTramoReal(const ZonaFija& zona, int p, int64_t& ini, in
     int64_t largo = zona.InstanteTras(civil.Fecha() + FinFranja(p, d, h), ini) - ini;
     if (bono >= 0) {
         // Up to the time the type has, and no further than it can be charged.
-        largo = std::min<int64_t>(largo, bono_->SegundosTipo(bono - 1, civil));
+        largo = std::min<int64_t>(largo, segundos_bono);
         if (const auto deja = bono_->FinDeCuenta(bono - 1, civil))
             largo = std::min(largo, zona.InstanteTras(*deja, ini) - ini);
     }

@@ -143,8 +143,8 @@ private:
     void PrepararBono(const cBono* bono);
     // The position of the tariff that bono time of group g is priced with at the instant, or
     // -1 when no bono applies: the group has no time that can be charged then, or the table
-    // lacks that bono's tariff.
-    int PosicionBono(int grupo, FechaHora instante) const;
+    // lacks that bono's tariff. With `segundos`, the time that type has then is put there.
+    int PosicionBono(int grupo, FechaHora instante, int32_t* segundos = nullptr) const;
     void Modificada() { confiable_ = false; }
     void ComprobarPos(int pos) const;
 
