@@ -95,6 +95,10 @@ public:
     explicit Tasador(const OpcionesPrecio& o) : o_(o), llamada_(o.carpeta / "Tarifas.Dat") {
         llamada_.NombreTarifa("Metropolitana");
         llamada_.Festivos(o.festivos);
+        // Every call of the command is priced with the table as it is read here: the file is
+        // not looked at again for each call of a batch.
+        llamada_.Load();
+        llamada_.RecargaAlTasar(false);
         bono_.DiaFactura(o_.dia_factura);
         bono_.perFactura(o_.per_factura);
         for (const BonoDado& b : o_.bonos) {
@@ -106,12 +110,6 @@ public:
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
     // that the table does not hold.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
-        // Every call of the command is priced with the table as it was read for the first:
-        // the file is not looked at again for each call of a batch.
-        if (llamada_.RecargaAlTasar()) {
-            llamada_.Load();
-            llamada_.RecargaAlTasar(false);
-        }
         if (tarifa.empty()) tarifa = o_.tarifa;
         if (o_.bonos.empty()) {
             llamada_.Datos(inicio, fin, nullptr, tarifa);
@@ -120,7 +118,7 @@ public:
             for (int i = 0; i < bono_.Count(); ++i) bono_.Alta(i, inicio.Fecha());
             llamada_.Datos(inicio, fin, &bono_, tarifa);
         }
-        // Pricing loaded the table; a tariff it does not hold left the results untouched.
+        // A tariff the table does not hold left the results untouched.
         const std::string_view nombre = tarifa.empty() ? std::string_view("Metropolitana") : tarifa;
         const bool sin_tarifa = llamada_.Find(nombre) < 0;
         // The stamps are local civil time: an end that looks earlier may still come after the
