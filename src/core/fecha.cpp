@@ -339,23 +339,23 @@ public:
         return De(instante).Desfase(instante);
     }
     // The first instant after `despues` and no later than `hasta` whose offset differs from
-    // the one before it; -1 when there is none.
-    int64_t SiguienteCambio(int64_t despues, int64_t hasta) {
+    // the one before it; none when there is none (an instant before 1970 is below 0).
+    std::optional<int64_t> SiguienteCambio(int64_t despues, int64_t hasta) {
         if (despues < -kLimite || hasta > kLimite) return SiguienteCambioC(despues, hasta);
         for (int64_t numero = despues >> kBitsBloque; numero <= (hasta >> kBitsBloque); ++numero) {
             const Bloque& b = De(numero * kLargoBloque);
             for (uint8_t i = 0; i < b.n; ++i) {
                 const int64_t c = b.cambios[i].instante;
-                if (c > despues) return c <= hasta ? c : -1;
+                if (c > despues) return c <= hasta ? std::optional(c) : std::nullopt;
             }
         }
-        return -1;
+        return std::nullopt;
     }
 
 private:
     static constexpr int64_t kLimite = int64_t{1} << 46; // about two million years
     // The same found by probing a day at a time, for spans outside the blocks.
-    static int64_t SiguienteCambioC(int64_t despues, int64_t hasta) {
+    static std::optional<int64_t> SiguienteCambioC(int64_t despues, int64_t hasta) {
         int64_t lo = despues;
         const int32_t desfase = DesfaseC(lo);
         while (lo < hasta) {
@@ -370,7 +370,7 @@ private:
             }
             return hi;
         }
-        return -1;
+        return std::nullopt;
     }
     void Comprobar() {
         const char* tz = std::getenv("TZ");
@@ -416,8 +416,8 @@ Lecturas LecturasEn(TablaZona& z, FechaHora civil) {
     // Skipped when the clock went forward: the instant of the change, the first whose offset
     // is the new one.
     const int64_t lo = std::min(con_antes, con_despues), hi = std::max(con_antes, con_despues);
-    const int64_t cambio = z.SiguienteCambio(lo, hi);
-    return cambio < 0 ? Lecturas{hi, hi} : Lecturas{cambio, cambio};
+    const auto cambio = z.SiguienteCambio(lo, hi);
+    return cambio ? Lecturas{*cambio, *cambio} : Lecturas{hi, hi};
 }
 
 } // namespace
@@ -494,10 +494,10 @@ void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos
     int64_t ini = desde;
     int32_t desfase = z.Desfase(ini);
     // A change at the span's end belongs to no second of it.
-    for (int64_t cambio; (cambio = z.SiguienteCambio(ini, hasta - 1)) >= 0;) {
-        tramos.push_back({ini, cambio, desfase});
-        ini = cambio;
-        desfase = z.Desfase(cambio);
+    while (const auto cambio = z.SiguienteCambio(ini, hasta - 1)) {
+        tramos.push_back({ini, *cambio, desfase});
+        ini = *cambio;
+        desfase = z.Desfase(*cambio);
     }
     tramos.push_back({ini, hasta, desfase});
 }

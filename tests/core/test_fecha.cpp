@@ -428,5 +428,27 @@ TEST(HoraLocal, LaTablaDeCambiosDaLoQueDiceLaBibliotecaDeC) {
     }
 }
 
+// Changes of the clock before 1970 have real instants below 0, and are found as the later ones
+// are: in New York the clock went from 02:00 EST to 03:00 EDT at 07:00 UTC on 24 April 1960.
+TEST(HoraLocal, CambiosAntesDe1970) {
+    const Zona zona(kNuevaYork);
+    const int64_t cambio = Utc(1960, 4, 24, 7);
+    // 02:30 was skipped: it is reached at the change, and half an hour later it is 03:30.
+    const Lecturas saltada = LecturasDe(FechaHora::Crear(1960, 4, 24, 2, 30, 0));
+    EXPECT_EQ(saltada.primera, cambio);
+    EXPECT_EQ(saltada.segunda, cambio);
+    const LapsoReal l =
+        LapsoEntre(FechaHora::Crear(1960, 4, 24, 2, 30, 0), FechaHora::Crear(1960, 4, 24, 3, 30, 0));
+    EXPECT_EQ(l.inicio, cambio);
+    EXPECT_EQ(l.Segundos(), 1800);
+    std::vector<TramoLocal> tramos;
+    TramosLocales(cambio - 600, cambio + 600, tramos);
+    ASSERT_EQ(tramos.size(), 2u);
+    EXPECT_EQ(tramos[0].hasta, cambio);
+    EXPECT_EQ(tramos[0].desfase, -18000);
+    EXPECT_EQ(tramos[1].desde, cambio);
+    EXPECT_EQ(tramos[1].desfase, -14400);
+}
+
 } // namespace
 } // namespace brivalon
