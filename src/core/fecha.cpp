@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace brivalon {
@@ -276,6 +277,27 @@ int32_t DesfaseC(int64_t instante) {
     return static_cast<int32_t>(tm.tm_gmtoff);
 }
 
+// The first instant after `despues` and no later than `hasta` whose offset differs from the one
+// before it, asked of the C library: probing a day at a time, then halving the day in which the
+// offset changed. None when there is none.
+std::optional<int64_t> SiguienteCambioC(int64_t despues, int64_t hasta) {
+    int64_t lo = despues;
+    const int32_t desfase = DesfaseC(lo);
+    while (lo < hasta) {
+        int64_t hi = std::min(lo + kSegundosDia, hasta);
+        if (DesfaseC(hi) == desfase) {
+            lo = hi;
+            continue;
+        }
+        while (hi - lo > 1) {
+            const int64_t medio = lo + (hi - lo) / 2;
+            (DesfaseC(medio) == desfase ? lo : hi) = medio;
+        }
+        return hi;
+    }
+    return std::nullopt;
+}
+
 struct Cambio {
     int64_t instante; // the first second with the new offset
     int32_t desfase;
@@ -291,21 +313,9 @@ struct Bloque {
         numero = numero_bloque;
         n = 0;
         const int64_t ini = numero_bloque * kLargoBloque, ultimo = ini + kLargoBloque - 1;
-        int64_t lo = ini - 1;
-        int32_t desfase = inicial = DesfaseC(lo);
-        while (lo < ultimo) {
-            int64_t hi = std::min(lo + kSegundosDia, ultimo);
-            const int32_t d = DesfaseC(hi);
-            if (d != desfase) {
-                while (hi - lo > 1) {
-                    const int64_t medio = lo + (hi - lo) / 2;
-                    (DesfaseC(medio) == desfase ? lo : hi) = medio;
-                }
-                desfase = DesfaseC(hi);
-                if (n < kMaxCambiosBloque) cambios[n++] = {hi, desfase};
-            }
-            lo = hi;
-        }
+        inicial = DesfaseC(ini - 1);
+        for (auto c = SiguienteCambioC(ini - 1, ultimo); c; c = SiguienteCambioC(*c, ultimo))
+            if (n < kMaxCambiosBloque) cambios[n++] = {*c, DesfaseC(*c)};
     }
     int32_t Desfase(int64_t instante) const {
         int32_t d = inicial;
@@ -354,24 +364,6 @@ public:
 
 private:
     static constexpr int64_t kLimite = int64_t{1} << 46; // about two million years
-    // The same found by probing a day at a time, for spans outside the blocks.
-    static std::optional<int64_t> SiguienteCambioC(int64_t despues, int64_t hasta) {
-        int64_t lo = despues;
-        const int32_t desfase = DesfaseC(lo);
-        while (lo < hasta) {
-            int64_t hi = std::min(lo + kSegundosDia, hasta);
-            if (DesfaseC(hi) == desfase) {
-                lo = hi;
-                continue;
-            }
-            while (hi - lo > 1) {
-                const int64_t medio = lo + (hi - lo) / 2;
-                (DesfaseC(medio) == desfase ? lo : hi) = medio;
-            }
-            return hi;
-        }
-        return std::nullopt;
-    }
     void Comprobar() {
         const char* tz = std::getenv("TZ");
         const bool con = tz != nullptr;
