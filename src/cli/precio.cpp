@@ -108,15 +108,19 @@ public:
     }
 
     // Throws ErrorUso for a call that ends before it starts and ErrorOperacion for a tariff
-    // that the table does not hold.
+    // that the table does not hold or a call too long to be priced.
     void Precio(FechaHora inicio, FechaHora fin, std::string_view tarifa) {
         if (tarifa.empty()) tarifa = o_.tarifa;
-        if (o_.bonos.empty()) {
-            llamada_.Datos(inicio, fin, nullptr, tarifa);
-        } else {
-            // Every bono contracted on the call's date; the pricing charges its own copy.
-            for (int i = 0; i < bono_.Count(); ++i) bono_.Alta(i, inicio.Fecha());
-            llamada_.Datos(inicio, fin, &bono_, tarifa);
+        try {
+            if (o_.bonos.empty()) {
+                llamada_.Datos(inicio, fin, nullptr, tarifa);
+            } else {
+                // Every bono contracted on the call's date; the pricing charges its own copy.
+                for (int i = 0; i < bono_.Count(); ++i) bono_.Alta(i, inicio.Fecha());
+                llamada_.Datos(inicio, fin, &bono_, tarifa);
+            }
+        } catch (const ErrorDesbordamiento&) {
+            throw ErrorOperacion("La llamada es demasiado larga para calcular su precio.");
         }
         // A tariff the table does not hold left the results untouched.
         const std::string_view nombre = tarifa.empty() ? std::string_view("Metropolitana") : tarifa;
@@ -152,11 +156,7 @@ int PrecioUna(const OpcionesPrecio& o, const Argumentos& a, std::FILE* salida) {
     const FechaHora inicio = FechaHoraArgumento(a.posicionales[0]);
     const FechaHora fin = FechaHoraArgumento(a.posicionales[1]);
     Tasador tasador(o);
-    try {
-        tasador.Precio(inicio, fin, {});
-    } catch (const ErrorDesbordamiento&) {
-        throw ErrorOperacion("La llamada es demasiado larga para calcular su precio.");
-    }
+    tasador.Precio(inicio, fin, {});
     const cLlamada& r = tasador.Resultado();
     std::string s = "importe=" + TextoImporteCampo(r.importe()) + "\n";
     s += "Duracion=" + r.Duracion() + "\n";

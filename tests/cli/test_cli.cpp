@@ -116,6 +116,22 @@ TEST_F(Cli, LoteKeepsGoingPastBadLinesAndFailsAtTheEnd) {
     EXPECT_NE(r.errores.find("Inexistente"), std::string::npos) << r.errores;
 }
 
+// A call longer than can be priced (more than 68 years) is told in the same words alone and in
+// a batch, where its line is left empty and the others are priced.
+TEST_F(Cli, UnaLlamadaDemasiadoLargaSeDiceIgualSolaYEnLote) {
+    const std::string ini = "2025-01-01 00:00:00", fin = "2093-01-21 00:00:00";
+    const char* kMensaje = "La llamada es demasiado larga para calcular su precio.";
+    auto r = EjecutarCli(Precio({ini, fin}));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.errores.find(kMensaje), std::string::npos) << r.errores;
+    r = EjecutarCli(Precio({"--lote", "-"}), "2026-12-14 21:58:00;2026-12-14 22:03:30\n" + ini +
+                                                 ";" + fin +
+                                                 "\n2026-12-14 21:58:00;2026-12-14 22:03:30\n");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.salida, "58;00:05:30;0;1;FALSE;FALSE\n\n58;00:05:30;0;1;FALSE;FALSE\n");
+    EXPECT_NE(r.errores.find(std::string("línea 2: ") + kMensaje), std::string::npos) << r.errores;
+}
+
 TEST_F(Cli, ExitCodesTellBadArgumentsFromFailedOperations) {
     const std::string ini = "2026-12-14 21:58:00", fin = "2026-12-14 22:03:30";
     struct Caso {
