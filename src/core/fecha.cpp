@@ -471,14 +471,6 @@ int64_t ZonaFija::InstanteTras(FechaHora civil, int64_t despues) const {
     return despues + std::max<int64_t>(1, civil - Civil(despues));
 }
 
-std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) {
-    return ZonaFija().LecturaTras(civil, despues);
-}
-
-int64_t InstanteTras(FechaHora civil, int64_t despues) {
-    return ZonaFija().InstanteTras(civil, despues);
-}
-
 void TramosLocales(int64_t desde, int64_t hasta, std::vector<TramoLocal>& tramos) {
     tramos.clear();
     if (hasta <= desde) return;

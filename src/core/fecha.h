@@ -138,14 +138,6 @@ struct LapsoReal {
 };
 LapsoReal LapsoEntre(FechaHora inicio, FechaHora fin);
 
-// The first real instant after `despues` at which the clock reads the civil time: where the
-// clock reads it twice, the first reading after `despues`; a skipped civil time is reached at
-// the instant of the change. None when every reading is at or before `despues`.
-std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues);
-// The same for a civil time that lies ahead; one the clock has already left behind is taken as
-// far ahead of `despues` as it lies on the clock then (at least a second).
-int64_t InstanteTras(FechaHora civil, int64_t despues);
-
 // The pieces of the real span [desde, hasta) over which the local offset stays the same, in
 // order, each with its offset; their civil times are the instants plus that offset. An empty
 // span gives no piece.
@@ -166,8 +158,8 @@ class TablaZona;
 }
 
 // While one lives on a thread, the zone is taken as it was when the first began, without
-// looking at TZ again at every conversion: for work that converts many times in a row. Its
-// members convert as the functions of the same names above.
+// looking at TZ again at every conversion: for work that converts many times in a row. Civil,
+// LecturasDe and Lapso convert as CivilDe, LecturasDe and LapsoEntre above.
 class ZonaFija {
 public:
     ZonaFija();
@@ -178,7 +170,12 @@ public:
     FechaHora Civil(int64_t instante) const;
     Lecturas LecturasDe(FechaHora civil) const;
     LapsoReal Lapso(FechaHora inicio, FechaHora fin) const;
+    // The first real instant after `despues` at which the clock reads the civil time: where the
+    // clock reads it twice, the first reading after `despues`; a skipped civil time is reached
+    // at the instant of the change. None when every reading is at or before `despues`.
     std::optional<int64_t> LecturaTras(FechaHora civil, int64_t despues) const;
+    // The same for a civil time that lies ahead; one the clock has already left behind is taken
+    // as far ahead of `despues` as it lies on the clock then (at least a second).
     int64_t InstanteTras(FechaHora civil, int64_t despues) const;
 
 private:
