@@ -489,15 +489,7 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
                               (normal ? " es demasiado grande para ser un registro; no se lee."
                                       : " no es un archivo normal; no se lee."));
         }
-        texto.resize(static_cast<size_t>(st.st_size));
-        size_t leido = 0;
-        while (leido < texto.size()) {
-            const ssize_t n = ::read(fd, texto.data() + leido, texto.size() - leido);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            leido += static_cast<size_t>(n);
-        }
-        texto.resize(leido);
+        texto = LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
         ::close(fd);
     }
     if (texto.empty()) return fallar(PasoLog::Fallo::LogVacio);

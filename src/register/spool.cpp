@@ -224,15 +224,7 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
     if (r == Apertura::Leido || r == Apertura::Ocupado) {
         a.dispositivo = st.st_dev;
         a.nodo = st.st_ino;
-        a.texto.resize(static_cast<size_t>(st.st_size));
-        size_t leido = 0;
-        while (leido < a.texto.size()) {
-            const ssize_t n = ::read(fd, a.texto.data() + leido, a.texto.size() - leido);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            leido += static_cast<size_t>(n);
-        }
-        a.texto.resize(leido);
+        a.texto = LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
     }
     ::close(fd);
     return r;
