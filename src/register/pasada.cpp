@@ -378,8 +378,12 @@ BloqueoPasada::~BloqueoPasada() {
 bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                      bool guardar, int bloqueo_con_diario) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
+    bool ya_estaban = false;
     for (const Log::Registro& r : d.registros) {
-        if (registro_.Registrada(r)) continue;
+        if (registro_.Registrada(r)) {
+            ya_estaban = true;
+            continue;
+        }
         if (registro_.Count() >= kMaxLlamadas) {
             paso.pendiente = true;
             paso.problema = std::string(Log::kMensajeLleno);
@@ -396,6 +400,9 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
     if (guardar && !d.registros.empty()) {
         try {
             registro_.GuardarNuevas();
+            // Calls that a pass killed before its flush appended are in the file, but maybe not
+            // on the disk: they are flushed before the journal that holds them goes.
+            if (ya_estaban) registro_.Sincronizar();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
