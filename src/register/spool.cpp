@@ -508,6 +508,8 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
                 paso.copia = CopiaFechadaDe(a.texto, NombreParaCopia(a.ruta), datos);
             } catch (const ErrorArchivo& e) {
                 // Without its copy the file is not taken; the others are.
+                for (size_t k = antes; k < tc.registros.size(); ++k)
+                    tc.claves.erase(Log::Clave(tc.registros[k]));
                 tc.registros.resize(antes);
                 tc.incompletas = incompletas;
                 tc.danadas = danadas_tc;
