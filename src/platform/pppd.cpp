@@ -37,6 +37,15 @@ std::optional<std::string> Leer(const fs::path& ruta) {
     return LeerArchivoDelSistema(ruta);
 }
 
+// The interface a pid file of pppd's in the run folder is named after ("<iface>.pid"); empty
+// for its others: a `linkname`'s "ppp-<name>.pid", written as pppd starts, and "pppd.pid".
+std::string InterfazDeArchivoPid(const std::string& nombre) {
+    if (nombre.size() <= 4 || nombre.substr(nombre.size() - 4) != ".pid") return {};
+    std::string base = nombre.substr(0, nombre.size() - 4);
+    if (base.rfind("ppp-", 0) == 0 || base == "pppd" || !InterfazValida(base)) return {};
+    return base;
+}
+
 std::string SinFinDeLinea(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s;
@@ -430,8 +439,7 @@ std::string Pppd::InterfazDePid(long pid) const {
         const std::string segunda =
             salto == std::string::npos ? "" : SinFinDeLinea(texto->substr(salto + 1));
         if (InterfazValida(segunda)) return segunda;
-        const std::string base = n.substr(0, n.size() - 4);
-        if (base.rfind("ppp-", 0) != 0 && base != "pppd" && InterfazValida(base)) return base;
+        if (std::string base = InterfazDeArchivoPid(n); !base.empty()) return base;
     }
     return {};
 }
@@ -585,10 +593,8 @@ void Pppd::AnotarContesto(long pid) {
     // pppd's, is left for it in the spool folder as "contesto-<iface>".
     std::error_code ec;
     for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        if (n.size() <= 4 || n.substr(n.size() - 4) != ".pid") continue;
-        const std::string interfaz = n.substr(0, n.size() - 4);
-        if (!InterfazValida(interfaz)) continue;
+        const std::string interfaz = InterfazDeArchivoPid(it->path().filename().string());
+        if (interfaz.empty()) continue;
         struct stat st {};
         const auto texto = Leer(it->path());
         if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid ||

@@ -571,6 +571,33 @@ TEST_F(PppdFalso, ElMarcadoPropioAnotaCuandoContestoLaLinea) {
     }
 }
 
+// pppd with a `linkname` writes "ppp-<name>.pid" as it starts, long before the line answers:
+// that file is no interface's, and the note waits for the interface's own pid file.
+TEST_F(PppdFalso, ElArchivoPidDelNombreDeEnlaceNoEsElDeLaInterfaz) {
+    InstalarGancho();
+    Escribir(raices_.etc / "peers" / "casa", "linkname casa\n");
+    const std::time_t arranque = std::time(nullptr) - 40, contesto = std::time(nullptr) - 20;
+    const auto pid_escrito = [&](const char* nombre, const std::string& texto, std::time_t t) {
+        Escribir(raices_.run / nombre, texto);
+        const timespec veces[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (raices_.run / nombre).c_str(), veces, 0), 0);
+    };
+    Pppd p(Opciones());
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    const long pid = 9000 + static_cast<long>(ejecutados_.size());
+    Proceso(pid, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+    pid_escrito("ppp-casa.pid", std::to_string(pid) + "\n", arranque);
+    p.Lista();
+    EXPECT_EQ(fs::directory_iterator(raices_.spool), fs::directory_iterator())
+        << "a note before the line answered";
+    pid_escrito("ppp0.pid", std::to_string(pid) + "\n", contesto);
+    pid_escrito("ppp-casa.pid", std::to_string(pid) + "\nppp0\n", contesto);
+    p.Lista();
+    EXPECT_EQ(LeerArchivo(raices_.spool / (std::string(kPrefijoContesto) + "ppp0")).value_or(""),
+              std::to_string(contesto) + "\n");
+    EXPECT_FALSE(fs::exists(raices_.spool / (std::string(kPrefijoContesto) + "ppp-casa")));
+}
+
 // A note of the meter's own dial goes as soon as that dial ends without its link (pppd failed,
 // or was stopped), so that a later dial on the same interface from a terminal is not started at
 // this one's answer; a dial whose link came up leaves it for the hook.
