@@ -389,9 +389,12 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;
-    const bool todas = o_.todas_las_llamadas
-                           ? *o_.todas_las_llamadas
-                           : ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
+    // Looked up only for another user's pppd, at most once.
+    std::optional<bool> todas = o_.todas_las_llamadas;
+    const auto de_todos = [&] {
+        if (!todas) todas = ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
+        return *todas;
+    };
     for (const Visto& v : vistos) {
         // A pppd's child that has not yet become its script is not a call of its own.
         if (de_pppd.count(v.padre)) continue;
@@ -412,7 +415,7 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         p.de_root = v.uid == 0 && yo != 0;
         // Another user's dial is that user's call, recorded by their meter, unless this
         // register takes every user's calls.
-        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !todas) continue;
+        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !de_todos()) continue;
         r.push_back(std::move(p));
     }
     std::sort(r.begin(), r.end(), [](const Proceso& a, const Proceso& b) { return a.pid < b.pid; });
