@@ -466,7 +466,13 @@ std::vector<ConexionActiva> Pppd::Lista() {
         entrada_marcada = marcado_->entrada;
         sin_enlace = std::exchange(marcado_->sin_enlace, false);
     }
-    if (marcando != 0 && contesto_de_ != marcando && GanchoEscribe()) AnotarContesto(marcando);
+    // Whether the hook writes: looked at once a tick, when it is needed.
+    std::optional<bool> escribe;
+    const auto gancho_escribe = [&] {
+        if (!escribe) escribe = GanchoEscribe();
+        return *escribe;
+    };
+    if (marcando != 0 && contesto_de_ != marcando && gancho_escribe()) AnotarContesto(marcando);
     if (sin_enlace && !nota_contesto_.empty()) {
         // The dial it was for ended without a link: no hook will take it, and a later dial on
         // the same interface (from a terminal) must not start at this one's answer.
@@ -495,7 +501,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
     // The hook's open link files, by pppd.
     std::map<long, std::pair<std::string, ArchivoEnlace>> abiertos;
     std::set<long> con_archivo; // pppd processes the hook has written for (open or closed)
-    const bool gancho = GanchoEscribe();
+    const bool gancho = gancho_escribe();
     if (gancho) {
         std::set<long> pids;
         for (const Proceso& p : procesos) pids.insert(p.pid);
