@@ -458,7 +458,9 @@ std::string Localizar(int dir, const Estado::Registro& r) {
     return r2;
 }
 
-// The newest file of the link with no "closed" line; empty when there is none.
+// The newest file of the link with no "closed" line; empty when there is none. A file is the
+// link's when its "in use" line says so: anyone of the dial-up group can give another link's
+// file this link's name.
 std::string ArchivoAbierto(int dir, const fs::path& carpeta, const LlamadaPppd& llamada) {
     std::vector<std::pair<ArchivoEnlace, std::string>> candidatos;
     std::error_code ec;
@@ -469,7 +471,9 @@ std::string ArchivoAbierto(int dir, const fs::path& carpeta, const LlamadaPppd& 
         const Descriptor fd(::openat(dir, nombre.c_str(),
                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (fd.get() < 0 || !Propio(fd.get())) continue;
-        if (!EnlaceCerrado(LeerDescriptor(fd.get()))) candidatos.emplace_back(*a, nombre);
+        const std::string texto = LeerDescriptor(fd.get());
+        if (LlamadaDeEnlace(texto) == llamada && !EnlaceCerrado(texto))
+            candidatos.emplace_back(*a, nombre);
     }
     if (candidatos.empty()) return {};
     return std::max_element(candidatos.begin(), candidatos.end(),

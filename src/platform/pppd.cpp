@@ -217,6 +217,10 @@ bool EnlaceCerrado(std::string_view texto) {
     return cerrado;
 }
 
+std::optional<LlamadaPppd> LlamadaDeEnlace(std::string_view texto) {
+    return LeerEtiquetaPppd(texto.substr(0, texto.find('\n')));
+}
+
 std::string EntradaDeEnlace(std::string_view texto) {
     std::string r;
     PorLinea(texto, [&](std::string_view linea) {

@@ -63,6 +63,9 @@ std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
 std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
 // Whether a link file's text holds its "closed" line.
 bool EnlaceCerrado(std::string_view texto);
+// The link a link file's text names in its first line ("in use"): the file's own, whatever it
+// is called now; nullopt when that line names none.
+std::optional<LlamadaPppd> LlamadaDeEnlace(std::string_view texto);
 // The "Entrada: " line's name; "" when the file has none.
 std::string EntradaDeEnlace(std::string_view texto);
 
