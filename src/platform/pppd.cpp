@@ -123,8 +123,9 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
 
 // Whether a link file of the hook is still open; nullopt when it is not the hook's (a regular
 // file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
-// can write is not).
-std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
+// can write is not), or not the file of `llamada` (its "in use" line names another link: the
+// file's name can be changed by anyone of that group, its text cannot).
+std::optional<bool> Abierto(const fs::path& archivo, long dueno, const LlamadaPppd& llamada) {
     // Anyone of the dial-up group can fill the folder: what is not the hook's is told by its
     // entry alone, without opening it.
     struct stat previo {};
@@ -142,7 +143,7 @@ std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
         texto.resize(n > 0 ? static_cast<size_t>(n) : 0);
     }
     ::close(fd);
-    if (texto.empty()) return std::nullopt;
+    if (texto.empty() || LlamadaDeEnlace(texto) != llamada) return std::nullopt;
     return !EnlaceCerrado(texto);
 }
 
@@ -515,7 +516,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
             const std::string nombre = it->path().filename().string();
             const auto a = LeerNombreArchivoEnlace(nombre);
             if (!a || !pids.count(a->llamada.pid)) continue;
-            const auto abierto = Abierto(it->path(), o_.dueno_spool);
+            const auto abierto = Abierto(it->path(), o_.dueno_spool, a->llamada);
             if (!abierto) continue;
             con_archivo.insert(a->llamada.pid);
             if (!*abierto) continue;

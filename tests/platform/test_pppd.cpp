@@ -164,6 +164,26 @@ TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
     EXPECT_TRUE(p.Lista().empty());
 }
 
+// A link file is the call its "in use" line names: another link's file renamed with this
+// pppd's number (anyone of the dial-up group may rename them) is not this call, nor its start.
+TEST_F(PppdFalso, UnArchivoRenombradoDeOtroEnlaceNoEsLaLlamadaDeEstePppd) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"/usr/sbin/pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    const fs::path ajeno = AbrirEnlace({"ppp1", 200}, FechaHora::Crear(2026, 12, 14, 9, 30, 0));
+    fs::rename(ajeno, raices_.spool / NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 9, 59,
+                                                                            59),
+                                                           {"ppp0", 400}}));
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    const auto lista = p.Lista();
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].IntState, kIntStateConectado);
+    EXPECT_EQ(lista[0].enlace, f.filename().string());
+    EXPECT_EQ(lista[0].inicio, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+}
+
 TEST_F(PppdFalso, SinGanchoQueEscribaConectaAlSubirLaInterfaz) {
     struct Caso {
         const char* que;
