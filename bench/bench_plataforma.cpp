@@ -82,15 +82,15 @@ BENCHMARK(BM_EnlacesArribaConArchivosAjenos)->Arg(20000)->Unit(benchmark::kMicro
 // installed, one ppp interface.
 struct PppdFalso {
     PppdFalso() {
-        for (const char* d : {"proc", "sys/class/net/ppp0", "etc/ip-up.d", "etc/peers", "spool",
-                              "run", "datos"})
+        for (const char* d :
+             {"proc", "sys/class/net/ppp0", "etc/ip-up.d", "etc/peers", "spool", "run", "datos"})
             std::filesystem::create_directories(carpeta / d);
         for (int pid = 100; pid < 300; ++pid) Proceso(pid, "bash", "bash\0");
         std::ofstream(carpeta / "etc/ip-up.d" / kNombreGanchoPppd) << "#!/bin/sh\n";
         std::ofstream(carpeta / "sys/class/net/ppp0/flags") << "0x1091\n";
         FijarCarpetaDatos(carpeta / "datos");
-        o.raices = {carpeta / "proc", carpeta / "sys", carpeta / "dev", carpeta / "run",
-                    carpeta / "etc", carpeta / "spool"};
+        o.raices = {carpeta / "proc", carpeta / "sys", carpeta / "dev",
+                    carpeta / "run",  carpeta / "etc", carpeta / "spool"};
         o.reloj = std::make_shared<RelojManual>(FechaHora::Crear(2026, 12, 14, 10, 1, 0));
         o.dueno_spool = static_cast<long>(::geteuid());
     }
@@ -100,7 +100,8 @@ struct PppdFalso {
         std::ofstream(d / "comm") << comm << "\n";
         std::ofstream(d / "cmdline", std::ios::binary) << cmdline;
         std::ofstream(d / "stat") << pid << " (" << comm << ") S 1 1 1 0 -1";
-        std::ofstream(d / "status") << "Name:\t" << comm << "\nUid:\t" << ::getuid() << "\t0\t0\t0\n";
+        std::ofstream(d / "status")
+            << "Name:\t" << comm << "\nUid:\t" << ::getuid() << "\t0\t0\t0\n";
     }
     prueba::CarpetaTemporal carpeta;
     OpcionesPppd o;

@@ -171,9 +171,9 @@ TEST_F(PppdFalso, UnArchivoRenombradoDeOtroEnlaceNoEsLaLlamadaDeEstePppd) {
     Proceso(400, "pppd", {"/usr/sbin/pppd", "call", "casa"});
     Interfaz("ppp0", true);
     const fs::path ajeno = AbrirEnlace({"ppp1", 200}, FechaHora::Crear(2026, 12, 14, 9, 30, 0));
-    fs::rename(ajeno, raices_.spool / NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 9, 59,
-                                                                            59),
-                                                           {"ppp0", 400}}));
+    fs::rename(ajeno,
+               raices_.spool /
+                   NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 9, 59, 59), {"ppp0", 400}}));
     Pppd p(Opciones());
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
     const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
