@@ -99,6 +99,14 @@ protected:
         }
         return r;
     }
+    // The only connection is connected: the link-up of the hook's file `f`, from `inicio`.
+    static void ConectadaDesde(Pppd& p, const fs::path& f, FechaHora inicio) {
+        const auto lista = p.Lista();
+        ASSERT_EQ(lista.size(), 1u);
+        EXPECT_EQ(lista[0].IntState, kIntStateConectado);
+        EXPECT_EQ(lista[0].enlace, f.filename().string());
+        EXPECT_EQ(lista[0].inicio, inicio);
+    }
     static std::string Texto(const std::vector<Visto>& v) {
         std::string s;
         for (const Visto& x : v) s += x.entrada + ":" + std::to_string(x.estado) + " ";
@@ -146,12 +154,8 @@ TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
     reloj_->Avanzar(2);
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
     const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
-    const auto lista = p.Lista();
-    ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].IntState, kIntStateConectado);
     // The call is that link-up, from the moment the line answered.
-    EXPECT_EQ(lista[0].enlace, f.filename().string());
-    EXPECT_EQ(lista[0].inicio, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    ASSERT_NO_FATAL_FAILURE(ConectadaDesde(p, f, FechaHora::Crear(2026, 12, 14, 9, 59, 58)));
     reloj_->Avanzar(600);
     EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
     // ip-down closed the file: the call is over though pppd still runs (it winds down).
@@ -177,11 +181,7 @@ TEST_F(PppdFalso, UnArchivoRenombradoDeOtroEnlaceNoEsLaLlamadaDeEstePppd) {
     Pppd p(Opciones());
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
     const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
-    const auto lista = p.Lista();
-    ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].IntState, kIntStateConectado);
-    EXPECT_EQ(lista[0].enlace, f.filename().string());
-    EXPECT_EQ(lista[0].inicio, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    ConectadaDesde(p, f, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
 }
 
 TEST_F(PppdFalso, SinGanchoQueEscribaConectaAlSubirLaInterfaz) {
