@@ -247,10 +247,7 @@ std::string LeerDescriptor(int fd) {
 // The real user of a process, from its /proc entry; nullopt when unknown.
 std::optional<uid_t> UsuarioDeProceso(const fs::path& proc, long pid) {
     if (pid <= 0) return std::nullopt;
-    const std::string status = LeerDelSistema(proc / std::to_string(pid) / "status");
-    const size_t u = status.find("\nUid:");
-    if (u == std::string::npos) return std::nullopt;
-    return static_cast<uid_t>(std::strtoul(status.c_str() + u + 5, nullptr, 10));
+    return UsuarioRealDeProceso(LeerDelSistema(proc / std::to_string(pid) / "status"));
 }
 
 // When the line of the meter's own dial answered, as the meter noted it in the spool folder

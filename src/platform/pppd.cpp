@@ -222,6 +222,13 @@ std::optional<LlamadaPppd> LlamadaDeEnlace(std::string_view texto) {
     return LeerEtiquetaPppd(texto.substr(0, texto.find('\n')));
 }
 
+std::optional<uid_t> UsuarioRealDeProceso(std::string_view status) {
+    const size_t u = status.find("\nUid:");
+    if (u == std::string_view::npos) return std::nullopt;
+    return static_cast<uid_t>(
+        std::strtoul(std::string(status.substr(u + 5, 32)).c_str(), nullptr, 10));
+}
+
 std::string EntradaDeEnlace(std::string_view texto) {
     std::string r;
     PorLinea(texto, [&](std::string_view linea) {
@@ -385,12 +392,8 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         // of a running pppd.
         if (v.args.empty()) continue;
         de_pppd.insert(pid);
-        // "Uid:\treal\teffective...": pppd is setuid root, so the real user is who started it.
-        if (const auto status = Leer(it->path() / "status")) {
-            const size_t u = status->find("\nUid:");
-            if (u != std::string::npos)
-                v.uid = static_cast<uid_t>(std::strtoul(status->c_str() + u + 5, nullptr, 10));
-        }
+        if (const auto status = Leer(it->path() / "status"))
+            v.uid = UsuarioRealDeProceso(*status).value_or(v.uid);
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/plataforma.h"
@@ -61,6 +62,9 @@ std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
 
 // A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
 std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
+// A process's real user from its /proc/<pid>/status ("Uid:\treal\teffective..."): for pppd,
+// which is setuid root, who started it. nullopt when the text has no such line.
+std::optional<uid_t> UsuarioRealDeProceso(std::string_view status);
 // Whether a link file's text holds its "closed" line.
 bool EnlaceCerrado(std::string_view texto);
 // The link a link file's text names in its first line ("in use"): the file's own, whatever it
