@@ -3,7 +3,8 @@
 // spool folder that another member of the dial-up group has filled with 20 000 empty files:
 // the pass over it at a call's end, and the look at its open links the meter makes each tick.
 // And pppd's status query, also twice a second, over a stand-in /proc of 200 processes: with no
-// pppd, and during a call whose link file the hook keeps open.
+// pppd, during a dial that waits for the line to answer, and during a call whose link file the
+// hook keeps open.
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,23 @@ void BM_PppdListaDuranteLaLlamada(benchmark::State& estado) {
     for (auto _ : estado) benchmark::DoNotOptimize(p.Lista());
 }
 BENCHMARK(BM_PppdListaDuranteLaLlamada)->Unit(benchmark::kMicrosecond);
+
+// A dial of the meter's own waiting for the line to answer: no interface yet, and the run
+// folder holding the pid files of 20 other daemons.
+void BM_PppdListaMientrasMarca(benchmark::State& estado) {
+    PppdFalso f;
+    for (int i = 0; i < 20; ++i)
+        std::ofstream(f.carpeta / "run" / ("demonio" + std::to_string(i) + ".pid")) << 1000 + i;
+    std::ofstream(f.carpeta / "etc/peers/casa") << "ttyS0\n";
+    f.o.ejecutar = [](const std::vector<std::string>&, OpcionesPppd::AlTerminar,
+                      std::string&) -> long { return 400; };
+    f.o.puede_marcar = [] { return true; };
+    f.Proceso(400, "pppd", std::string("/usr/sbin/pppd\0call\0casa\0", 25));
+    Pppd p(f.o);
+    p.Marcar("casa");
+    for (auto _ : estado) benchmark::DoNotOptimize(p.Lista());
+}
+BENCHMARK(BM_PppdListaMientrasMarca)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace brivalon

@@ -437,20 +437,27 @@ bool Pppd::InterfazArriba(const std::string& interfaz) const {
     return (std::strtol(flags->c_str(), nullptr, 16) & 0x1) != 0; // IFF_UP
 }
 
-std::string Pppd::InterfazDePid(long pid) const {
-    // pppd writes "<iface>.pid" (its pid) and, for a `linkname`, "ppp-<name>.pid" (its pid,
-    // then the interface).
+std::vector<Pppd::ArchivoPid> Pppd::ArchivosPid() const {
+    std::vector<ArchivoPid> r;
     std::error_code ec;
     for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
+        std::string n = it->path().filename().string();
         if (n.size() < 5 || n.substr(n.size() - 4) != ".pid") continue;
-        const auto texto = Leer(it->path());
-        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid) continue;
-        const size_t salto = texto->find('\n');
+        if (auto texto = Leer(it->path())) r.push_back({std::move(n), std::move(*texto)});
+    }
+    return r;
+}
+
+std::string Pppd::InterfazDePid(long pid, const std::vector<ArchivoPid>& archivos) const {
+    // pppd writes "<iface>.pid" (its pid) and, for a `linkname`, "ppp-<name>.pid" (its pid,
+    // then the interface).
+    for (const ArchivoPid& a : archivos) {
+        if (std::strtol(a.texto.c_str(), nullptr, 10) != pid) continue;
+        const size_t salto = a.texto.find('\n');
         const std::string segunda =
-            salto == std::string::npos ? "" : SinFinDeLinea(texto->substr(salto + 1));
+            salto == std::string::npos ? "" : SinFinDeLinea(a.texto.substr(salto + 1));
         if (InterfazValida(segunda)) return segunda;
-        if (std::string base = InterfazDeArchivoPid(n); !base.empty()) return base;
+        if (std::string base = InterfazDeArchivoPid(a.nombre); !base.empty()) return base;
     }
     return {};
 }
@@ -480,7 +487,14 @@ std::vector<ConexionActiva> Pppd::Lista() {
         if (!escribe) escribe = GanchoEscribe();
         return *escribe;
     };
-    if (marcando != 0 && contesto_de_ != marcando && gancho_escribe()) AnotarContesto(marcando);
+    // The run folder's pid files: read once a tick, when they are needed.
+    std::optional<std::vector<ArchivoPid>> archivos_pid;
+    const auto pids = [&]() -> const std::vector<ArchivoPid>& {
+        if (!archivos_pid) archivos_pid = ArchivosPid();
+        return *archivos_pid;
+    };
+    if (marcando != 0 && contesto_de_ != marcando && gancho_escribe())
+        AnotarContesto(marcando, pids());
     if (sin_enlace && !nota_contesto_.empty()) {
         // The dial it was for ended without a link: no hook will take it, and a later dial on
         // the same interface (from a terminal) must not start at this one's answer.
@@ -536,7 +550,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
     for (Proceso& p : procesos) {
         if (auto it = abiertos.find(p.pid); it != abiertos.end())
             p.interfaz = it->second.second.llamada.interfaz;
-        if (p.interfaz.empty()) p.interfaz = InterfazDePid(p.pid);
+        if (p.interfaz.empty()) p.interfaz = InterfazDePid(p.pid, pids());
         if (!p.interfaz.empty()) usadas.insert(p.interfaz);
     }
     std::vector<std::string> libres;
@@ -603,19 +617,17 @@ std::vector<ConexionActiva> Pppd::Lista() {
     return r;
 }
 
-void Pppd::AnotarContesto(long pid) {
+void Pppd::AnotarContesto(long pid, const std::vector<ArchivoPid>& archivos) {
     // pppd writes its interface's pid file once the line has answered (the connect script
     // has ended), and writes it again as it leaves the front (updetach), just before ip-up:
     // the hook then sees only the second. The first, seen here while the dial is the front
     // pppd's, is left for it in the spool folder as "contesto-<iface>".
-    std::error_code ec;
-    for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string interfaz = InterfazDeArchivoPid(it->path().filename().string());
+    for (const ArchivoPid& a : archivos) {
+        const std::string interfaz = InterfazDeArchivoPid(a.nombre);
         if (interfaz.empty()) continue;
         struct stat st {};
-        const auto texto = Leer(it->path());
-        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid ||
-            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (std::strtol(a.texto.c_str(), nullptr, 10) != pid ||
+            ::lstat((o_.raices.run / a.nombre).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         contesto_de_ = pid;
         try {

@@ -190,13 +190,18 @@ private:
     bool InterfazArriba(const std::string& interfaz) const;
     // Whether a hook will write the link files: installed, with its spool folder, logging on.
     bool GanchoEscribe() const;
-    // The interface a pppd's pid files in /run name.
-    std::string InterfazDePid(long pid) const;
+    // The pid files in the run folder ("<name>.pid"), each with its text: read once a tick.
+    struct ArchivoPid {
+        std::string nombre, texto;
+    };
+    std::vector<ArchivoPid> ArchivosPid() const;
+    // The interface a pppd's pid files name.
+    std::string InterfazDePid(long pid, const std::vector<ArchivoPid>& archivos) const;
     bool Demanda(const std::vector<std::string>& args, const std::string& entrada) const;
     FechaHora Ahora() const;
     // While the dial started here is pppd's front process (pid): notes in the spool folder
     // when its line answered, once.
-    void AnotarContesto(long pid);
+    void AnotarContesto(long pid, const std::vector<ArchivoPid>& archivos);
 
     // What the dials started here share with the threads that wait for them.
     struct Marcado {
