@@ -188,13 +188,15 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     posiciones.reserve(static_cast<size_t>(n));
     costes.reserve(static_cast<size_t>(n));
     int64_t segundos = 0, coste = 0; // 64 bits: a full register passes what 16 and 32 hold
+    const FiltroGrid filtro(criterios, estado_.llamada);
     for (int i = 0; i < n; ++i) {
-        if (!PasaFiltro(log, i, criterios, estado_.llamada)) continue;
+        const std::optional<int64_t> duracion = filtro.Pasa(log, i);
+        if (!duracion) continue;
         const int64_t c = CosteGrid(LeerImporte(log.importe(i)), con_impuestos, impuestos);
         posiciones.push_back(i);
         costes.push_back(c);
         coste += c;
-        segundos += SegundosGrid(log.Duracion(i));
+        segundos += *duracion;
     }
     totales_.llamadas = static_cast<int16_t>(std::min<size_t>(posiciones.size(), kMaxLlamadas));
     totales_.segundos = segundos;

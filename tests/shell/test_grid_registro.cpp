@@ -339,6 +339,28 @@ TEST_F(GridRegistroTest, TotalsAddTheCostColumnAndTheDurations) {
     EXPECT_EQ(Celda(1, 3), "10");
 }
 
+// With a duration criterion the totals are those of the calls shown, each duration counted once
+// whatever the test read: "00:04:60" is 300 seconds, not longer than five minutes.
+TEST_F(GridRegistroTest, TotalsOfADurationFilterAreThoseOfTheCallsShown) {
+    Muestra();
+    const struct {
+        int operador;
+        const char* llamadas;
+        const char* duracion;
+    } kCasos[] = {{0, "2", "01:05:01"}, {1, "1", "00:04:59"}, {2, "2", "00:10:00"}};
+    for (const auto& caso : kCasos) {
+        SCOPED_TRACE(caso.operador);
+        CriteriosGrid c;
+        c.operador = caso.operador;
+        c.duracion = "00:05:00";
+        grid->RellenaGrid(c);
+        EXPECT_EQ(Etiqueta("Label4"), caso.llamadas);
+        EXPECT_EQ(Etiqueta("Label2"), caso.duracion);
+        EXPECT_EQ(grid->Totales().duracion, caso.duracion);
+        EXPECT_EQ(QString::number(grid->Modelo()->rowCount()), caso.llamadas);
+    }
+}
+
 // A full register of the longest calls a record holds: the total passes both the hours of a
 // time value and 32-bit seconds.
 TEST_F(GridRegistroTest, FullRegisterTotalDoesNotOverflow) {
