@@ -95,11 +95,6 @@ CriteriosGrid CriteriosFiltro(const ValoresFiltro& v) {
 
 // ---- The window -----------------------------------------------------------------------------
 
-DatosPeriodos fFiltro::DatosDe(const EstadoPrincipal& estado) {
-    return {estado.bono.DiaFactura(), estado.bono.perFactura(),
-            estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy()};
-}
-
 fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
     : QWidget(parent, Qt::Window), estado_(estado), grid_(grid) {
     setObjectName(QStringLiteral("fFiltro"));
@@ -210,10 +205,7 @@ void fFiltro::Construir() {
 }
 
 void fFiltro::Cargar() {
-    const DatosPeriodos datos = DatosDe(estado_);
-    primera_ = datos.primera.Fecha();
-    ciclo_ = datos.ciclo;
-    dia_factura_ = datos.dia_factura;
+    periodos_ = DatosPeriodosDe(estado_);
 
     for (QComboBox* c : {Combo1_, Combo2_, Combo3_, Combo4_}) c->setCurrentIndex(0);
     fecDesde_->setDate(QFecha(Hoy()));
@@ -296,7 +288,7 @@ void fFiltro::Periodos() {
     const QRect marco = frameGeometry();
     selector_->move(marco.x() - selector_->frameGeometry().width() + Pixeles(600),
                     marco.y() + Pixeles(750));
-    selector_->Abrir({static_cast<uint8_t>(dia_factura_), static_cast<uint8_t>(ciclo_), primera_});
+    selector_->Abrir(periodos_);
     selector_->show();
     selector_->raise();
 }

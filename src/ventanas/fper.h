@@ -30,6 +30,12 @@ struct DatosPeriodos {
     FechaHora primera;   // the date the periods start from (the register's first call)
 };
 
+struct EstadoPrincipal;
+
+// What the chooser lists over the main window's state: the ledger's billing day and cycle code,
+// and the date of the register's first call (today when the register holds none).
+DatosPeriodos DatosPeriodosDe(const EstadoPrincipal& estado);
+
 // A billing period: its first and last instants.
 struct Periodo {
     FechaHora ini, fin;

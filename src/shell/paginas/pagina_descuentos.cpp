@@ -356,8 +356,7 @@ void PaginaDescuentos::AbrirPeriodos() {
     }
     periodos_->move(window()->pos() + QPoint(Pixeles(2070), Pixeles(750)));
     // With no call registered the periods start today.
-    periodos_->Abrir({estado_.bono.DiaFactura(), estado_.bono.perFactura(),
-                      estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : Hoy()});
+    periodos_->Abrir(DatosPeriodosDe(estado_));
     periodos_->show();
     periodos_->raise();
 }
