@@ -44,31 +44,27 @@ FechaHora Hora(const QTime& t) {
 }
 
 QToolButton* Conmutador(QWidget* padre, const char* nombre) {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(QString::fromUtf8(nombre));
+    auto* b = Nuevo<QToolButton>(padre, nombre);
     b->setCheckable(true);
     b->setFixedSize(20, 20);
     return b;
 }
 
 QTimeEdit* SpinHora(QWidget* padre, const char* nombre) {
-    auto* t = new QTimeEdit(padre);
-    t->setObjectName(QString::fromUtf8(nombre));
+    auto* t = Nuevo<QTimeEdit>(padre, nombre);
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return t;
 }
 
 QDateEdit* Calendario(QWidget* padre, const char* nombre) {
-    auto* f = new QDateEdit(padre);
-    f->setObjectName(QString::fromUtf8(nombre));
+    auto* f = Nuevo<QDateEdit>(padre, nombre);
     f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     f->setCalendarPopup(true);
     return f;
 }
 
 QComboBox* Lista(QWidget* padre, const char* nombre, std::initializer_list<const char*> items) {
-    auto* c = new QComboBox(padre);
-    c->setObjectName(QString::fromUtf8(nombre));
+    auto* c = Nuevo<QComboBox>(padre, nombre);
     for (const char* item : items) c->addItem(QString::fromUtf8(item));
     // As designed, no entry is selected until the load selects the first.
     c->setCurrentIndex(-1);
@@ -105,7 +101,7 @@ fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
 
 void fFiltro::Construir() {
     // Fecha
-    auto* Frame1 = Marco(this, "Frame1", QString::fromUtf8("Fecha"));
+    auto* Frame1 = Marco(this, "Frame1", QStringLiteral("Fecha"));
     bFec_ = Conmutador(Frame1, "bFec");
     fecDesde_ = Calendario(Frame1, "fecDesde");
     fecHasta_ = Calendario(Frame1, "fecHasta");
@@ -115,14 +111,14 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame1);
         g->addWidget(bFec_, 0, 0);
-        g->addWidget(Etiqueta(Frame1, "Label1", QString::fromUtf8("Desde:")), 0, 1);
+        g->addWidget(Etiqueta(Frame1, "Label1", QStringLiteral("Desde:")), 0, 1);
         g->addWidget(fecDesde_, 0, 2);
         g->addWidget(cmdPeriodos, 0, 3, 2, 1);
-        g->addWidget(Etiqueta(Frame1, "Label2", QString::fromUtf8("Hasta:")), 1, 1);
+        g->addWidget(Etiqueta(Frame1, "Label2", QStringLiteral("Hasta:")), 1, 1);
         g->addWidget(fecHasta_, 1, 2);
     }
     // Hora
-    auto* Frame2 = Marco(this, "Frame2", QString::fromUtf8("Hora"));
+    auto* Frame2 = Marco(this, "Frame2", QStringLiteral("Hora"));
     bHora_ = Conmutador(Frame2, "bHora");
     HoraSpin1_ = SpinHora(Frame2, "HoraSpin1");
     HoraSpin2_ = SpinHora(Frame2, "HoraSpin2");
@@ -133,19 +129,20 @@ void fFiltro::Construir() {
         h->addWidget(HoraSpin2_);
     }
     // Tiempo
-    auto* Frame4 = Marco(this, "Frame4", QString::fromUtf8("Tiempo"));
+    auto* Frame4 = Marco(this, "Frame4", QStringLiteral("Tiempo"));
     bTiempo_ = Conmutador(Frame4, "bTiempo");
     Combo1_ = Lista(Frame4, "Combo1", {"> de", "< de", "="});
     HoraTiempo_ = SpinHora(Frame4, "HoraTiempo");
     {
         auto* g = new QGridLayout(Frame4);
         g->addWidget(bTiempo_, 0, 0);
-        g->addWidget(Etiqueta(Frame4, "Label5", QString::fromUtf8("Solo llamadas con un tiempo")), 0, 1, 1, 2);
+        g->addWidget(Etiqueta(Frame4, "Label5", QStringLiteral("Solo llamadas con un tiempo")), 0,
+                     1, 1, 2);
         g->addWidget(Combo1_, 1, 1);
         g->addWidget(HoraTiempo_, 1, 2);
     }
     // Otras opciones
-    auto* Frame3 = Marco(this, "Frame3", QString::fromUtf8("Otras opciones "));
+    auto* Frame3 = Marco(this, "Frame3", QStringLiteral("Otras opciones "));
     bTipo_ = Conmutador(Frame3, "bTipo");
     Combo2_ = Lista(Frame3, "Combo2", {"Normal", "Reducida"});
     bBono_ = Conmutador(Frame3, "bBono");
@@ -155,18 +152,18 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame3);
         g->addWidget(bTipo_, 0, 0);
-        g->addWidget(Etiqueta(Frame3, "Label6", QString::fromUtf8("Tipo tarifa:")), 0, 1);
+        g->addWidget(Etiqueta(Frame3, "Label6", QStringLiteral("Tipo tarifa:")), 0, 1);
         g->addWidget(Combo2_, 0, 2);
         g->addWidget(bBono_, 1, 0);
-        g->addWidget(Etiqueta(Frame3, "Label7", QString::fromUtf8("BonoNet:")), 1, 1);
+        g->addWidget(Etiqueta(Frame3, "Label7", QStringLiteral("BonoNet:")), 1, 1);
         g->addWidget(Combo3_, 1, 2);
         g->addWidget(bDia_, 2, 0);
-        g->addWidget(Etiqueta(Frame3, "Label8", QString::fromUtf8("Tipo de dia:")), 2, 1);
+        g->addWidget(Etiqueta(Frame3, "Label8", QStringLiteral("Tipo de dia:")), 2, 1);
         g->addWidget(Combo4_, 2, 2);
     }
-    auto* cmdAplicar = Boton(this, "cmdAplicar", QString::fromUtf8("&Aplicar"));
-    auto* cmdSuprimir = Boton(this, "cmdSuprimir", QString::fromUtf8("&Suprimir"));
-    auto* cmdTodos = Boton(this, "cmdTodos", QString::fromUtf8("&Ver todos"));
+    auto* cmdAplicar = Boton(this, "cmdAplicar", QStringLiteral("&Aplicar"));
+    auto* cmdSuprimir = Boton(this, "cmdSuprimir", QStringLiteral("&Suprimir"));
+    auto* cmdTodos = Boton(this, "cmdTodos", QStringLiteral("&Ver todos"));
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);

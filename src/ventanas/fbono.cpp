@@ -32,8 +32,7 @@ FechaHora DeDate(const QDate& d) {
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, bool calendario) {
-    auto* d = new QDateEdit(padre);
-    d->setObjectName(QString::fromUtf8(nombre));
+    auto* d = Nuevo<QDateEdit>(padre, nombre);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(calendario);
     return d;
