@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/periodo.h"
 #include "core/archivo.h"
+#include "core/periodo.h"
 #include "core/reloj.h"
 #include "ventanas/maqueta.h"
 #include "ventanas/tablas.h"

@@ -20,9 +20,9 @@
 
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "ventanas/maqueta.h"
 #include "ventanas/fper.h"
 #include "ventanas/iconos.h"
+#include "ventanas/maqueta.h"
 #include "ventanas/tablas.h"
 
 namespace brivalon {

@@ -26,8 +26,8 @@ namespace brivalon {
 // What the chooser lists the periods of.
 struct DatosPeriodos {
     uint8_t dia_factura = 1;
-    uint8_t ciclo = 0;   // the ledger's perFactura
-    FechaHora primera;   // the date the periods start from (the register's first call)
+    uint8_t ciclo = 0; // the ledger's perFactura
+    FechaHora primera; // the date the periods start from (the register's first call)
 };
 
 struct EstadoPrincipal;

@@ -58,8 +58,7 @@ FilaBono FilaDeBono(const cBono& bono, int i) {
             baja ? Q(baja->TextoFecha()) : QString(), Q(bono.tiempo(i))};
 }
 
-PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada,
-                                   QWidget* parent)
+PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada, QWidget* parent)
     : QWidget(parent), estado_(estado), llamada_(llamada) {
     setObjectName(QStringLiteral("pagDescuentos"));
     auto* Frame6 = ConstruirBonos();
@@ -110,8 +109,7 @@ PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llama
     connect(tsp1_, &QSpinBox::valueChanged, this, &PaginaDescuentos::CambioDiaFactura);
     connect(cmbFac_, &QComboBox::currentIndexChanged, this, &PaginaDescuentos::CambioFacturacion);
     connect(&llamada_, &PaginaLlamada::grupoBonoCambiado, this, [this] { RefrescarBloqueBono(); });
-    connect(llamada_.BotonPeriodo(), &QPushButton::clicked, this,
-            &PaginaDescuentos::AbrirPeriodos);
+    connect(llamada_.BotonPeriodo(), &QPushButton::clicked, this, &PaginaDescuentos::AbrirPeriodos);
 }
 
 QWidget* PaginaDescuentos::ConstruirBonos() {

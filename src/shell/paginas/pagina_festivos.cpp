@@ -192,7 +192,9 @@ QLayout* PaginaFestivos::ConstruirSugeridos() {
     return fila;
 }
 
-std::vector<QWidget*> PaginaFestivos::ZonasMenu() const { return {Frame3_}; }
+std::vector<QWidget*> PaginaFestivos::ZonasMenu() const {
+    return {Frame3_};
+}
 
 bool PaginaFestivos::eventFilter(QObject* objeto, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {

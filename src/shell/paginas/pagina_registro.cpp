@@ -79,8 +79,8 @@ PaginaRegistro::PaginaRegistro(EstadoPrincipal& estado, QWidget* parent) : QWidg
     todo->addWidget(Grid1_, 1);
     todo->addLayout(abajo);
 
-    grid_ = new GridRegistro({Grid1_, lPeriodo2, Label2, Label4, lGastoReg, cmdRenovar}, estado,
-                             this);
+    grid_ =
+        new GridRegistro({Grid1_, lPeriodo2, Label2, Label4, lGastoReg, cmdRenovar}, estado, this);
 }
 
 } // namespace brivalon
