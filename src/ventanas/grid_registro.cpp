@@ -1,5 +1,4 @@
 #include "ventanas/grid_registro.h"
-#include "ventanas/numeros.h"
 
 #include <QCursor>
 #include <QItemSelectionModel>
@@ -86,7 +85,7 @@ QVariant ModeloGridRegistro::data(const QModelIndex& ix, int rol) const {
     case 2:
         return Q(log_.Duracion(i));
     case 3: // whole units, thousands grouped as in Spanish
-        return Q(TextoImporteMostrado(std::to_string(costes_[fila])));
+        return Q(FormatoFijo(static_cast<double>(costes_[fila]), 0, true));
     case 4:
         return Q(log_.Tarifa(i));
     case 5:
