@@ -85,17 +85,17 @@ std::string TextoDuracionGrid(int64_t s) {
     return Formato00(s / 3600) + ":" + Formato00(s / 60 % 60) + ":" + Formato00(s % 60);
 }
 
+std::pair<FechaHora, FechaHora> DiasGrid(const Log& log, const CriteriosGrid& c, FechaHora hoy) {
+    const FechaHora desde = CriterioDado(c.desde) ? *c.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
+    const FechaHora hasta = CriterioDado(c.hasta) ? *c.hasta : hoy;
+    return {desde.Fecha(), hasta.Fecha()};
+}
+
 std::string TextoRangoGrid(const Log& log, const CriteriosGrid& c, FechaHora hoy) {
     if (c.desde && (*c.desde == kFechaMenosUno || (c.hasta && *c.hasta == kFechaMenosUno)))
         return {};
-    std::string texto;
-    if (CriterioDado(c.desde))
-        texto = c.desde->TextoFecha();
-    else
-        texto = (log.Count() > 0 ? log.Dia(0) : hoy).TextoFecha();
-    texto += " - ";
-    texto += (CriterioDado(c.hasta) ? *c.hasta : hoy).TextoFecha();
-    return texto;
+    const auto [desde, hasta] = DiasGrid(log, c, hoy);
+    return desde.TextoFecha() + " - " + hasta.TextoFecha();
 }
 
 } // namespace brivalon

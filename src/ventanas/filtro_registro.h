@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/fecha.h"
 #include "core/llamada.h"
@@ -75,9 +76,13 @@ int64_t SegundosGrid(std::string_view duracion);
 // limited to what a 16-bit time holds.
 std::string TextoDuracionGrid(int64_t segundos);
 
-// The text of the range label lPeriodo2 for the criteria: the first day (or the first call's
-// day, or today with an empty register), " - ", the last day (or today); empty when a first day
-// is given and either end is given as -1.
+// The days the grid's calls are chosen from: the first day given (else the first call's day,
+// else today with an empty register) and the last day given (else today), without their times.
+std::pair<FechaHora, FechaHora> DiasGrid(const Log& log, const CriteriosGrid& criterios,
+                                         FechaHora hoy);
+
+// The text of the range label lPeriodo2 for the criteria: the days of DiasGrid joined by " - ";
+// empty when a first day is given and either end is given as -1.
 std::string TextoRangoGrid(const Log& log, const CriteriosGrid& criterios, FechaHora hoy);
 
 // The totals of the last fill, which the "Llamada" page shows.

@@ -167,15 +167,10 @@ GridRegistro::GridRegistro(const ControlesRegistro& controles, EstadoPrincipal& 
 void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     criterios_ = criterios;
     const Log& log = estado_.log;
-    // 1: the range label.
-    c_.lPeriodo2->setText(Q(TextoRangoGrid(log, criterios, Hoy())));
-    {
-        const FechaHora hoy = Hoy();
-        const FechaHora desde =
-            CriterioDado(criterios.desde) ? *criterios.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
-        const FechaHora hasta = CriterioDado(criterios.hasta) ? *criterios.hasta : hoy;
-        estado_.dias_grid = std::pair{desde.Fecha(), hasta.Fecha()};
-    }
+    // 1: the range label, and the days it names.
+    const FechaHora hoy = Hoy();
+    c_.lPeriodo2->setText(Q(TextoRangoGrid(log, criterios, hoy)));
+    estado_.dias_grid = DiasGrid(log, criterios, hoy);
     // The day kinds of the filter know the holidays as they stand now.
     estado_.llamada.Festivos(estado_.ajustes.festivos.ConHueco());
     // 2 to 4: the calls that pass, with their cost column, and the totals.
