@@ -1,14 +1,12 @@
 #include "ventanas/grid_registro.h"
 
 #include <QCursor>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <exception>
 
@@ -58,11 +56,8 @@ int ModeloGridRegistro::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloGridRegistro::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
-    static const std::array<const char*, kColumnas> kCabeceras = {
-        "Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
-        "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
     if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= kColumnas) return {};
-    if (rol == Qt::DisplayRole) return QString::fromUtf8(kCabeceras[static_cast<size_t>(seccion)]);
+    if (rol == Qt::DisplayRole) return QString::fromUtf8(kColumnasRegistro[seccion].cabecera);
     if (rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
 }
@@ -147,20 +142,8 @@ bool PunteroOcupado() {
 GridRegistro::GridRegistro(const ControlesRegistro& controles, EstadoPrincipal& estado,
                            QObject* parent)
     : QObject(parent), c_(controles), estado_(estado) {
-    QTableView* g = c_.Grid1;
-    // The page set the widths up on its first model; they outlive the change of model.
-    std::array<int, kColumnas> anchos{};
-    QAbstractItemModel* viejo = g->model();
-    const bool con_anchos = viejo && viejo->columnCount() == kColumnas;
-    if (con_anchos)
-        for (int c = 0; c < kColumnas; ++c) anchos[static_cast<size_t>(c)] = g->columnWidth(c);
-    QItemSelectionModel* seleccion = g->selectionModel();
-    modelo_ = new ModeloGridRegistro(estado_.log, g);
-    g->setModel(modelo_);
-    delete seleccion;
-    if (viejo && viejo->parent() == g) delete viejo;
-    if (con_anchos)
-        for (int c = 0; c < kColumnas; ++c) g->setColumnWidth(c, anchos[static_cast<size_t>(c)]);
+    modelo_ = new ModeloGridRegistro(estado_.log, c_.Grid1);
+    c_.Grid1->setModel(modelo_);
     connect(c_.cmdRenovar, &QPushButton::clicked, this, &GridRegistro::Renovar);
 }
 
