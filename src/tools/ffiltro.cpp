@@ -298,18 +298,18 @@ void fFiltro::PeriodoElegido(const std::optional<Periodo>& elegido) {
         bFec_->setChecked(true);
     }
     // The reason is this window's: the main window must not take the period as well.
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
 }
 
 bool fFiltro::event(QEvent* e) {
     // Only an activation that follows the chooser's closing picks up a period.
-    if (e->type() == QEvent::WindowDeactivate) estado_.razon = 0;
+    if (e->type() == QEvent::WindowDeactivate) estado_.razon = kRazonNada;
     return QWidget::event(e);
 }
 
 void fFiltro::closeEvent(QCloseEvent* e) {
     if (selector_) selector_->close();
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
     e->accept();
 }
 

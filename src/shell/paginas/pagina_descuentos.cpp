@@ -309,7 +309,7 @@ void PaginaDescuentos::AceptarBono() {
                             QStringLiteral("El bono que se estaba modificando ya no está en la "
                                            "lista (se ha borrado mientras se modificaba). No se "
                                            "ha cambiado ningún bono."));
-        estado_.razon = 0;
+        estado_.razon = kRazonNada;
         RellenarBonos();
         return;
     }
@@ -317,7 +317,7 @@ void PaginaDescuentos::AceptarBono() {
     bono.Alta(destino, aceptado->alta.Fecha());
     bono.Nombre(destino, aceptado->nombre);
     estado_.pendiente_refresco = true;
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
     Cambio();
 }
 
