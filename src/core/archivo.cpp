@@ -234,11 +234,6 @@ void SincronizarCarpetaDe(const std::filesystem::path& carpeta) {
     FsyncCarpeta(normal);
 }
 
-// Makes a rename or a removal in the folder durable.
-static void SincronizarCarpeta(const std::filesystem::path& carpeta) {
-    SincronizarCarpetaDe(carpeta);
-}
-
 // A hidden name beside the file, unique to this process and call.
 static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, const char* marca) {
     static std::atomic<unsigned> contador{0};
@@ -296,7 +291,7 @@ void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool 
         ::unlink(temporal.c_str());
         throw ErrorArchivo(motivo);
     }
-    if (sincronizar) SincronizarCarpeta(carpeta);
+    if (sincronizar) SincronizarCarpetaDe(carpeta);
 }
 } // namespace
 
@@ -332,14 +327,14 @@ void BorrarArchivo(const std::filesystem::path& ruta) {
         if (errno == ENOENT) return;
         throw ErrorArchivo(Motivo("No se puede borrar", ruta));
     }
-    SincronizarCarpeta(ruta.parent_path().empty() ? "." : ruta.parent_path());
+    SincronizarCarpetaDe(ruta.parent_path());
 }
 
 void RenombrarArchivo(const std::filesystem::path& origen, const std::filesystem::path& destino) {
     PuntoDeFallo();
     if (::rename(origen.c_str(), destino.c_str()) != 0)
         throw ErrorArchivo(Motivo("No se puede renombrar", origen));
-    SincronizarCarpeta(destino.parent_path().empty() ? "." : destino.parent_path());
+    SincronizarCarpetaDe(destino.parent_path());
 }
 
 std::filesystem::path CopiaFechada(const std::filesystem::path& ruta,

@@ -177,6 +177,22 @@ void ArchivoRegistro::GuardarNuevas(const std::filesystem::path& archivo,
     nodo_ = static_cast<uint64_t>(st.st_ino);
 }
 
+void ArchivoRegistro::Sincronizar(const std::filesystem::path& archivo) {
+    const int fd = ::open(archivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        throw ErrorArchivo("No se puede escribir " + archivo.string() + ": " +
+                           std::strerror(errno));
+    }
+    PuntoDeFallo();
+    const bool bien = ::fdatasync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!bien)
+        throw ErrorArchivo("No se puede escribir " + archivo.string() + ": " +
+                           std::strerror(error));
+}
+
 bool ArchivoRegistro::CopiaAlDia(const std::filesystem::path& copia,
                                  const RegistroLlamada* registros) {
     if (en_archivo_ == 0) return true; // there was no register to keep

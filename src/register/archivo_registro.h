@@ -50,6 +50,11 @@ public:
     void GuardarNuevas(const std::filesystem::path& archivo, const std::filesystem::path& copia,
                        const RegistroLlamada* registros, size_t n);
 
+    // Flushes the file to the disk: records a writer killed before its own flush appended are in
+    // the file but maybe not on the disk yet. A missing file has nothing to flush. Throws
+    // ErrorArchivo.
+    static void Sincronizar(const std::filesystem::path& archivo);
+
     // The records in memory may differ from the file's in any way: the next save writes it whole.
     void Olvidar() { en_archivo_ = kSinArchivo; }
     // Takes what another reader of the same register knows of the file.

@@ -251,8 +251,9 @@ void Tasador::Tasar(const SeccionLog& s, cBono& bono, Tasacion& t,
         inicio.Fecha(), inicio.HoraDelDia(), duracion, importe,
         static_cast<uint8_t>(tipo == -1 ? 1 : tipo), tarifa, conexion, DescuentoGuardado(descuento),
         bono_net ? -1 : 0, Kilobytes(s.leidos.value_or(0)), Kilobytes(s.escritos.value_or(0)));
-    // A call the register already holds (a pass cut short after saving it) is not charged again.
-    if (t.registro.Registrada(r)) {
+    // A call the register already holds (a pass cut short after saving it), or one this pass has
+    // taken already (a section met twice), is not charged again.
+    if (t.registro.Registrada(r) || !t.claves.insert(Log::Clave(r)).second) {
         bono = antes;
         return;
     }

@@ -31,6 +31,8 @@ struct Tasacion {
     int mes_recarga = 0;
     // Out.
     std::vector<Log::Registro> registros;
+    // The keys (Log::Clave) of those records: a call met twice in one pass is taken once.
+    std::unordered_set<std::string> claves;
     int incompletas = 0;
     int danadas = 0;
     int sin_tarifa = 0; // calls recorded at cost 0: the table had no tariff for them

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "core/archivo.h"
 #include "core/carpeta.h"
@@ -21,6 +23,10 @@ constexpr size_t kDia = 0, kHora = 8, kDuracion = 16, kImporte = 24, kTipo = 32,
                  kConexion = 49, kReservada = 65, kBono = 75, kRecibidos = 77, kEnviados = 81;
 constexpr size_t kAnchoDuracion = 8, kAnchoImporte = 8, kAnchoTarifa = 16, kAnchoConexion = 16,
                  kAnchoReservada = 10;
+// The fields (offset, width) that make two records the same call: the start (day and time) with
+// the duration, the entry, and the bytes received and sent.
+constexpr std::pair<size_t, size_t> kCamposClave[] = {
+    {kDia, kImporte - kDia}, {kConexion, kAnchoConexion}, {kRecibidos, 8}};
 
 template <class T> T Leer(const Log::Registro& r, size_t en) {
     T v;
@@ -167,11 +173,15 @@ void Log::GuardarNuevas() {
 }
 
 bool Log::Registrada(const Registro& r) const {
-    const auto misma = [&r](const Registro& o) {
-        return std::memcmp(o.data(), r.data(), kImporte) == 0 &&
-               std::memcmp(o.data() + kConexion, r.data() + kConexion, kAnchoConexion) == 0 &&
-               std::memcmp(o.data() + kRecibidos, r.data() + kRecibidos, 8) == 0;
+    // Field by field with widths known here, so that each comparison is a few instructions.
+    const auto campo = [&r](const Registro& o, std::pair<size_t, size_t> c) {
+        return std::memcmp(o.data() + c.first, r.data() + c.first, c.second) == 0;
     };
+    const auto misma = [&campo](const Registro& o) {
+        return campo(o, kCamposClave[0]) && campo(o, kCamposClave[1]) &&
+               campo(o, kCamposClave[2]);
+    };
+    static_assert(std::size(kCamposClave) == 3);
     // Starts compared as stored (day, then time of day): the order of the seconds they round to.
     const auto antes = [](const Registro& a, const Registro& b) {
         const double da = Leer<double>(a, kDia), db = Leer<double>(b, kDia);
@@ -199,9 +209,9 @@ void Log::AnadirRegistro(const Registro& r) {
 }
 
 std::string Log::Clave(const Registro& r) {
-    std::string k(reinterpret_cast<const char*>(r.data()), kImporte); // day, time, duration
-    k.append(reinterpret_cast<const char*>(r.data()) + kConexion, kAnchoConexion);
-    k.append(reinterpret_cast<const char*>(r.data()) + kRecibidos, 8);
+    std::string k;
+    for (const auto& [en, ancho] : kCamposClave)
+        k.append(reinterpret_cast<const char*>(r.data()) + en, ancho);
     return k;
 }
 

@@ -158,6 +158,8 @@ public:
     // changed or replaced by someone else) writes the whole register as SalvarLog does. Throws
     // ErrorArchivo; a failed append leaves the file as it was.
     void GuardarNuevas();
+    // Flushes the register file to the disk (see ArchivoRegistro::Sincronizar).
+    void Sincronizar() { ArchivoRegistro::Sincronizar(RutaRegistro()); }
     // Empties the register, then takes the modem log's calls into it (see AnadirLog).
     PasoLog CrearLog(cBono& bono, const ListaFestivos& festivos,
                      colConexion& diario = DiarioConexiones());

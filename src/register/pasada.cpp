@@ -3,8 +3,8 @@
 // can be done again without doing it twice (see Pasada::Anadir).
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -68,17 +68,12 @@ std::vector<std::string_view> Campos(std::string_view linea, char sep = ' ') {
     }
 }
 
-std::optional<int64_t> Numero(std::string_view s) {
-    if (s.empty() || s.size() > 20) return std::nullopt;
-    bool negativo = s.front() == '-';
-    if (negativo) s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint64_t v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return negativo ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+// A whole number that is the whole text, in the range of T.
+template <class T> std::optional<T> Numero(std::string_view s) {
+    T v{};
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 
 constexpr std::string_view kCabecera = "pasada 1";
@@ -123,8 +118,8 @@ std::string TextoBono(const cBono& b) {
 cBono BonoDeTexto(std::string_view texto, const cBono& base) {
     const auto partes = Campos(texto, ';');
     const auto cabeza = Campos(partes[0]);
-    const auto dia = cabeza.size() == 2 ? Numero(cabeza[0]) : std::nullopt;
-    const auto per = cabeza.size() == 2 ? Numero(cabeza[1]) : std::nullopt;
+    const auto dia = cabeza.size() == 2 ? Numero<int64_t>(cabeza[0]) : std::nullopt;
+    const auto per = cabeza.size() == 2 ? Numero<int64_t>(cabeza[1]) : std::nullopt;
     if (!dia || !per) return base;
     cBono b;
     b.DiaFactura(static_cast<uint8_t>(*dia));
@@ -132,11 +127,11 @@ cBono BonoDeTexto(std::string_view texto, const cBono& base) {
     for (size_t k = 1; k < partes.size(); ++k) {
         const auto c = Campos(partes[k], ',');
         if (c.size() != 4) return base;
-        const auto tipo = Numero(c[0]), alta = Numero(c[1]);
+        const auto tipo = Numero<int64_t>(c[0]), alta = Numero<int64_t>(c[1]);
         if (!tipo || !alta || *tipo < 0 || *tipo > 3) return base;
         b.DarAlta(static_cast<int>(*tipo), FechaHora::DesdeSegundos(*alta));
         if (c[2] != "-") {
-            const auto baja = Numero(c[2]);
+            const auto baja = Numero<int64_t>(c[2]);
             if (!baja) return base;
             b.Baja(b.Count() - 1, Variante(FechaHora::DesdeSegundos(*baja)));
         }
@@ -176,15 +171,6 @@ std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto) {
             continue;
         }
         const auto c = Campos(linea);
-        const auto u64 = [](std::string_view v) -> std::optional<uint64_t> {
-            uint64_t n = 0;
-            if (v.empty() || v.size() > 20) return std::nullopt;
-            for (const char ch : v) {
-                if (ch < '0' || ch > '9') return std::nullopt;
-                n = n * 10 + static_cast<uint64_t>(ch - '0');
-            }
-            return n;
-        };
         if (c[0] == "fin" && c.size() == 1) {
             fin = true;
         } else if ((c[0] == "bono-antes" || c[0] == "bono-despues") && c.size() == 2) {
@@ -192,7 +178,7 @@ std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto) {
             if (!t) return std::nullopt;
             (c[0] == "bono-antes" ? d.bono_antes : d.bono_despues) = *t;
         } else if (c[0] == "quitar" && c.size() == 2) {
-            const auto n = Numero(c[1]);
+            const auto n = Numero<int64_t>(c[1]);
             if (!n) return std::nullopt;
             d.quitar.push_back(*n);
         } else if (c[0] == "llamada" && c.size() == 2) {
@@ -203,13 +189,14 @@ std::optional<DiarioPasada> DiarioDeTexto(std::string_view texto) {
             d.registros.push_back(r);
         } else if (c[0] == "unico" && c.size() == 6) {
             const auto ruta = DeHex(c[1]);
-            const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]), suma = u64(c[5]);
+            const auto dev = Numero<uint64_t>(c[2]), ino = Numero<uint64_t>(c[3]),
+                       largo = Numero<uint64_t>(c[4]), suma = Numero<uint64_t>(c[5]);
             if (!ruta || !dev || !ino || !largo || !suma) return std::nullopt;
-            d.unico =
-                DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
+            d.unico = DiarioPasada::Unico{*ruta, *dev, *ino, static_cast<int64_t>(*largo), *suma};
         } else if (c[0] == "archivo" && c.size() == 5) {
             const auto ruta = DeHex(c[1]);
-            const auto dev = u64(c[2]), ino = u64(c[3]), largo = u64(c[4]);
+            const auto dev = Numero<uint64_t>(c[2]), ino = Numero<uint64_t>(c[3]),
+                       largo = Numero<uint64_t>(c[4]);
             if (!ruta || !dev || !ino || !largo) return std::nullopt;
             d.archivos.push_back({*ruta, *dev, *ino, static_cast<int64_t>(*largo)});
         } else {
@@ -282,11 +269,9 @@ std::optional<DiarioPasada> DiarioDeBloqueo(std::string_view texto) {
     std::string_view ultima = texto.substr(linea, texto.size() - 1 - linea);
     if (ultima.substr(0, kLineaSuma.size()) != kLineaSuma) return std::nullopt;
     ultima.remove_prefix(kLineaSuma.size());
-    uint64_t suma = 0;
-    const auto r = std::from_chars(ultima.data(), ultima.data() + ultima.size(), suma);
-    if (r.ec != std::errc() || r.ptr != ultima.data() + ultima.size()) return std::nullopt;
+    const auto suma = Numero<uint64_t>(ultima);
     const std::string_view cuerpo = texto.substr(0, linea);
-    if (Suma(cuerpo) != suma) return std::nullopt;
+    if (!suma || Suma(cuerpo) != *suma) return std::nullopt;
     return DiarioDeTexto(cuerpo);
 }
 
@@ -393,8 +378,12 @@ BloqueoPasada::~BloqueoPasada() {
 bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, PasoLog& paso,
                      bool guardar, int bloqueo_con_diario) {
     // The register: the calls it does not hold yet (a pass cut short may have appended some).
+    bool ya_estaban = false;
     for (const Log::Registro& r : d.registros) {
-        if (registro_.Registrada(r)) continue;
+        if (registro_.Registrada(r)) {
+            ya_estaban = true;
+            continue;
+        }
         if (registro_.Count() >= kMaxLlamadas) {
             paso.pendiente = true;
             paso.problema = std::string(Log::kMensajeLleno);
@@ -411,6 +400,9 @@ bool Pasada::Aplicar(const DiarioPasada& d, cBono& bono, colConexion& diario, Pa
     if (guardar && !d.registros.empty()) {
         try {
             registro_.GuardarNuevas();
+            // Calls that a pass killed before its flush appended are in the file, but maybe not
+            // on the disk: they are flushed before the journal that holds them goes.
+            if (ya_estaban) registro_.Sincronizar();
         } catch (const ErrorArchivo& e) {
             paso.pendiente = true;
             paso.problema = std::string("No se han guardado las llamadas nuevas: ") + e.what() +
@@ -489,15 +481,7 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
                               (normal ? " es demasiado grande para ser un registro; no se lee."
                                       : " no es un archivo normal; no se lee."));
         }
-        texto.resize(static_cast<size_t>(st.st_size));
-        size_t leido = 0;
-        while (leido < texto.size()) {
-            const ssize_t n = ::read(fd, texto.data() + leido, texto.size() - leido);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            leido += static_cast<size_t>(n);
-        }
-        texto.resize(leido);
+        texto = LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
         ::close(fd);
     }
     if (texto.empty()) return fallar(PasoLog::Fallo::LogVacio);
@@ -535,7 +519,7 @@ void Pasada::TomarUnico(TomaPasada& t, const cBono& bono, const ListaFestivos& f
 }
 
 TomaPasada Pasada::Tomar(const cBono& bono, const ListaFestivos& festivos,
-                        const colConexion& diario, bool para_guardar) {
+                         const colConexion& diario, bool para_guardar) {
     TomaPasada t;
     if (origen_.empty()) {
         t.paso.fallo = PasoLog::Fallo::SinOrigen;

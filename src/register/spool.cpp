@@ -169,6 +169,16 @@ struct ArchivoSpool {
 // Ocupado: read, while someone held a lock on it.
 enum class Apertura { Leido, Ignorado, Ocupado, Ausente };
 
+// Why a file of the spool is not the hook's, by its type and owner; empty when it may be.
+std::string NoEsDelGancho(const struct stat& st, unsigned dueno) {
+    if (S_ISLNK(st.st_mode)) return "es un enlace simbólico";
+    if (!S_ISREG(st.st_mode)) return "no es un archivo normal";
+    if (st.st_uid != dueno)
+        return dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
+                          : "no es del usuario del gancho de pppd";
+    return {};
+}
+
 // Reads one file of the spool, or says why not.
 Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsigned dueno,
                       ArchivoSpool& a, std::string& motivo) {
@@ -179,15 +189,7 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
     struct stat previo {};
     if (::lstat(a.ruta.c_str(), &previo) != 0) {
         if (errno == ENOENT) return Apertura::Ausente;
-    } else if (S_ISLNK(previo.st_mode)) {
-        motivo = "es un enlace simbólico";
-        return Apertura::Ignorado;
-    } else if (!S_ISREG(previo.st_mode)) {
-        motivo = "no es un archivo normal";
-        return Apertura::Ignorado;
-    } else if (previo.st_uid != dueno) {
-        motivo = dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
-                            : "no es del usuario del gancho de pppd";
+    } else if (motivo = NoEsDelGancho(previo, dueno); !motivo.empty()) {
         return Apertura::Ignorado;
     }
     const int fd = ::open(a.ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -202,12 +204,7 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
     if (::fstat(fd, &st) != 0) {
         motivo = std::string("no se puede leer: ") + std::strerror(errno);
         r = Apertura::Ignorado;
-    } else if (!S_ISREG(st.st_mode)) {
-        motivo = "no es un archivo normal";
-        r = Apertura::Ignorado;
-    } else if (st.st_uid != dueno) {
-        motivo = dueno == 0 ? "no es de root, así que no lo ha escrito el gancho de pppd"
-                            : "no es del usuario del gancho de pppd";
+    } else if (motivo = NoEsDelGancho(st, dueno); !motivo.empty()) {
         r = Apertura::Ignorado;
     } else if (st.st_nlink != 1) {
         motivo = "tiene más de un nombre";
@@ -224,15 +221,7 @@ Apertura LeerDelSpool(const fs::path& carpeta, const std::string& nombre, unsign
     if (r == Apertura::Leido || r == Apertura::Ocupado) {
         a.dispositivo = st.st_dev;
         a.nodo = st.st_ino;
-        a.texto.resize(static_cast<size_t>(st.st_size));
-        size_t leido = 0;
-        while (leido < a.texto.size()) {
-            const ssize_t n = ::read(fd, a.texto.data() + leido, a.texto.size() - leido);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            leido += static_cast<size_t>(n);
-        }
-        a.texto.resize(leido);
+        a.texto = LeerDescriptorHasta(fd, static_cast<size_t>(st.st_size));
     }
     ::close(fd);
     return r;
@@ -519,6 +508,8 @@ void Spool::Tomar(const fs::path& carpeta, const fs::path& datos, const Log& reg
                 paso.copia = CopiaFechadaDe(a.texto, NombreParaCopia(a.ruta), datos);
             } catch (const ErrorArchivo& e) {
                 // Without its copy the file is not taken; the others are.
+                for (size_t k = antes; k < tc.registros.size(); ++k)
+                    tc.claves.erase(Log::Clave(tc.registros[k]));
                 tc.registros.resize(antes);
                 tc.incompletas = incompletas;
                 tc.danadas = danadas_tc;

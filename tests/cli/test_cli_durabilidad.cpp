@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "core/bono.h"
 #include "core/archivo.h"
+#include "core/carpeta.h"
 #include "core/conexion.h"
 #include "ejecutar.h"
 #include "platform/simulador.h"
@@ -18,6 +25,29 @@
 #include "support/carpeta_temporal.h"
 #include "support/linea_modem.h"
 #include "support/tabla_prueba.h"
+
+// The files this process flushes while a test notes them (device and inode of each).
+namespace {
+std::atomic<bool> g_notar{false};
+std::mutex g_notados_m;
+std::set<std::pair<dev_t, ino_t>> g_notados;
+
+void NotarFlush(int fd) {
+    struct stat st {};
+    if (!g_notar || ::fstat(fd, &st) != 0) return;
+    const std::lock_guard<std::mutex> g(g_notados_m);
+    g_notados.insert({st.st_dev, st.st_ino});
+}
+} // namespace
+
+extern "C" int fsync(int fd) {
+    NotarFlush(fd);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+    NotarFlush(fd);
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace brivalon {
 namespace {
@@ -190,6 +220,60 @@ TEST(Durabilidad, LeerLogSobreUnRegistroConLlamadasMatadoEnCadaOperacion) {
         if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(matadas, 10);
+}
+
+// A pass killed while its journal is in the pass lock file, finished by the next pass (here, in
+// this process): that pass flushes the register before the journal goes, also when the killed
+// pass had appended the calls already, since it may have died before its own flush and left
+// them in memory only, where a power cut after the journal went would lose them.
+TEST(Durabilidad, ElDiarioDeUnaPasadaMatadaSeVaConSusLlamadasEnElDisco) {
+    CarpetaTemporal ref;
+    Preparar(ref.Ruta(), false);
+    ASSERT_EQ(EjecutarCli(LeerLog(ref.Ruta(), false)).codigo, 0);
+    const std::string registro = LeerArchivo(ref / "RegDat.log").value_or("");
+    ASSERT_EQ(registro.size(), 8 * kBytesLlamada);
+
+    int con_diario = 0, ya_anadidas = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed at operation " + std::to_string(n));
+        CarpetaTemporal dir;
+        Preparar(dir.Ruta(), false);
+        if (EjecutarCli(LeerLog(dir.Ruta(), false), {}, {Matar(n)}).senal != SIGKILL) break;
+        if (LeerArchivo(dir / Log::kArchivoBloqueoPasada).value_or("").empty()) continue;
+        ++con_diario;
+        if (LeerArchivo(dir / "RegDat.log").value_or("") == registro) ++ya_anadidas;
+
+        FijarCarpetaDatos(dir.Ruta());
+        Estado e = Cargar(dir.Ruta());
+        Log log;
+        log.NombreSaveLog(dir / "RegDat.log");
+        log.CargarLog();
+        log.NombreLog(dir / "modemlog.txt");
+        log.Asignaciones(&e.ajustes.asignaciones);
+        log.GuardarAjustesCon([&](const cBono& b, const colConexion& d) {
+            SalvarAjustes(dir / "Varibles.Dat", e.ajustes, b, d);
+        });
+        {
+            const std::lock_guard<std::mutex> g(g_notados_m);
+            g_notados.clear();
+        }
+        g_notar = true;
+        const PasoLog paso = log.AnadirLog(e.bono, e.ajustes.festivos, e.diario);
+        g_notar = false;
+        // Calls finished here are a success; with all of them there already, nothing was new.
+        EXPECT_TRUE(paso.exito || paso.fallo == PasoLog::Fallo::SinLog) << paso.problema;
+        EXPECT_FALSE(paso.pendiente) << paso.problema;
+        EXPECT_EQ(LeerArchivo(dir / "RegDat.log").value_or(""), registro);
+        EXPECT_EQ(LeerArchivo(dir / Log::kArchivoBloqueoPasada).value_or("x"), "");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "RegDat.log").c_str(), &st), 0);
+        const std::lock_guard<std::mutex> g(g_notados_m);
+        EXPECT_EQ(g_notados.count({st.st_dev, st.st_ino}), 1u) << "the register was not flushed";
+        if (::testing::Test::HasFailure()) return;
+    }
+    // Killed before the calls were appended, and after (before and after their flush).
+    EXPECT_GT(con_diario, ya_anadidas);
+    EXPECT_GE(ya_anadidas, 2);
 }
 
 // A simulated dial and hang-up killed between or inside their writes: the line and the modem

@@ -254,6 +254,21 @@ TEST_F(Pasada, UnLogLeidoDosVecesNoDuplicaNiCobraDosVeces) {
     }
 }
 
+// The same call twice in what one pass takes (a section copied into the log again, one call in
+// two files of the spool) is recorded once and charges the ledger once.
+TEST_F(Pasada, UnaLlamadaRepetidaEnUnaPasadaSeCobraUnaVez) {
+    const std::string seccion = EnUso() + Conecta() + Estadisticas() + Cierre();
+    Escribir(seccion + seccion);
+    diario_.Add(kUso, "Metropolitana", "BonoNet", "Casa");
+    const PasoLog paso = log_.AnadirLog(bono_, festivos_, diario_);
+    EXPECT_TRUE(paso.exito) << paso.problema;
+    EXPECT_EQ(paso.anadidas, 1);
+    EXPECT_EQ(log_.Count(), 1);
+    EXPECT_EQ(Leido().Count(), 1);
+    EXPECT_EQ(bono_.tiempo(0), "00:55:00");
+    EXPECT_EQ(guardado_bono_, "00:55:00");
+}
+
 // The journal of a pass under way is in the pass lock file. Whole, as a kill after the
 // register's save leaves it, the next pass finishes it, charging the ledger the log's call no
 // longer would (the register has it); cut short or over the tail of a longer one, as a power
