@@ -247,10 +247,7 @@ std::string LeerDescriptor(int fd) {
 // The real user of a process, from its /proc entry; nullopt when unknown.
 std::optional<uid_t> UsuarioDeProceso(const fs::path& proc, long pid) {
     if (pid <= 0) return std::nullopt;
-    const std::string status = LeerDelSistema(proc / std::to_string(pid) / "status");
-    const size_t u = status.find("\nUid:");
-    if (u == std::string::npos) return std::nullopt;
-    return static_cast<uid_t>(std::strtoul(status.c_str() + u + 5, nullptr, 10));
+    return UsuarioRealDeProceso(LeerDelSistema(proc / std::to_string(pid) / "status"));
 }
 
 // When the line of the meter's own dial answered, as the meter noted it in the spool folder
@@ -410,8 +407,9 @@ private:
     int dir_ = -1, cerrojo_ = -1;
 };
 
-// Temporary files of hook runs that were killed before giving them their names, an hour old.
-void QuitarTemporalesViejos(int dir, std::time_t ahora) {
+// Each entry of the open folder `dir`, read through a descriptor of its own, until `f` returns
+// true.
+template <class F> void PorEntrada(int dir, F f) {
     const int otro = ::dup(dir);
     DIR* d = otro < 0 ? nullptr : ::fdopendir(otro);
     if (!d) {
@@ -419,15 +417,22 @@ void QuitarTemporalesViejos(int dir, std::time_t ahora) {
         return;
     }
     ::rewinddir(d);
-    std::vector<std::string> viejos;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st {};
-        if (std::strncmp(e->d_name, ".nuevo-", 7) == 0 &&
-            ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && st.st_mtime < ahora - 3600)
-            viejos.emplace_back(e->d_name);
-    }
+    while (const dirent* e = ::readdir(d))
+        if (f(*e)) break;
     ::closedir(d);
+}
+
+// Temporary files of hook runs that were killed before giving them their names, an hour old.
+void QuitarTemporalesViejos(int dir, std::time_t ahora) {
+    std::vector<std::string> viejos;
+    PorEntrada(dir, [&](const dirent& e) {
+        struct stat st {};
+        if (std::strncmp(e.d_name, ".nuevo-", 7) == 0 &&
+            ::fstatat(dir, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_mtime < ahora - 3600)
+            viejos.emplace_back(e.d_name);
+        return false;
+    });
     for (const std::string& n : viejos) ::unlinkat(dir, n.c_str(), 0);
 }
 
@@ -441,36 +446,30 @@ std::string Localizar(int dir, const Estado::Registro& r) {
                st.st_uid == ::geteuid() && st.st_ino == r.nodo;
     };
     if (propio(r.archivo.c_str())) return r.archivo;
-    const int otro = ::dup(dir);
-    DIR* d = otro < 0 ? nullptr : ::fdopendir(otro);
-    if (!d) {
-        if (otro >= 0) ::close(otro);
-        return {};
-    }
-    ::rewinddir(d);
-    std::string r2;
-    while (const dirent* e = ::readdir(d))
-        if (e->d_ino == r.nodo && propio(e->d_name)) {
-            r2 = e->d_name;
-            break;
-        }
-    ::closedir(d);
-    return r2;
+    std::string otro;
+    PorEntrada(dir, [&](const dirent& e) {
+        if (e.d_ino == r.nodo && propio(e.d_name)) otro = e.d_name;
+        return !otro.empty();
+    });
+    return otro;
 }
 
-// The newest file of the link with no "closed" line; empty when there is none.
-std::string ArchivoAbierto(int dir, const fs::path& carpeta, const LlamadaPppd& llamada) {
+// The newest file of the link with no "closed" line; empty when there is none. A file is the
+// link's when its "in use" line says so: anyone of the dial-up group can give another link's
+// file this link's name.
+std::string ArchivoAbierto(int dir, const LlamadaPppd& llamada) {
     std::vector<std::pair<ArchivoEnlace, std::string>> candidatos;
-    std::error_code ec;
-    for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string nombre = it->path().filename().string();
-        const auto a = LeerNombreArchivoEnlace(nombre);
-        if (!a || !(a->llamada == llamada)) continue;
-        const Descriptor fd(::openat(dir, nombre.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (fd.get() < 0 || !Propio(fd.get())) continue;
-        if (!EnlaceCerrado(LeerDescriptor(fd.get()))) candidatos.emplace_back(*a, nombre);
-    }
+    PorEntrada(dir, [&](const dirent& e) {
+        const auto a = LeerNombreArchivoEnlace(e.d_name);
+        if (!a || !(a->llamada == llamada)) return false;
+        const Descriptor fd(
+            ::openat(dir, e.d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0 || !Propio(fd.get())) return false;
+        const std::string texto = LeerDescriptor(fd.get());
+        if (LlamadaDeEnlace(texto) == llamada && !EnlaceCerrado(texto))
+            candidatos.emplace_back(*a, e.d_name);
+        return false;
+    });
     if (candidatos.empty()) return {};
     return std::max_element(candidatos.begin(), candidatos.end(),
                             [](const auto& x, const auto& y) {
@@ -610,7 +609,7 @@ bool Ejecucion::Identificar() {
     if (fase_ != FaseGancho::Fallida) registro_ = estado_->Leer(llamada_);
     // The file this link's coming up opened: the one the record names, wherever it is now; a
     // hook without its record looks for it by name.
-    abierto_ = registro_ ? Localizar(dir_, *registro_) : ArchivoAbierto(dir_, carpeta_, llamada_);
+    abierto_ = registro_ ? Localizar(dir_, *registro_) : ArchivoAbierto(dir_, llamada_);
     return true;
 }
 

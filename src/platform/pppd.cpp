@@ -37,6 +37,15 @@ std::optional<std::string> Leer(const fs::path& ruta) {
     return LeerArchivoDelSistema(ruta);
 }
 
+// The interface a pid file of pppd's in the run folder is named after ("<iface>.pid"); empty
+// for its others: a `linkname`'s "ppp-<name>.pid", written as pppd starts, and "pppd.pid".
+std::string InterfazDeArchivoPid(const std::string& nombre) {
+    if (nombre.size() <= 4 || nombre.substr(nombre.size() - 4) != ".pid") return {};
+    std::string base = nombre.substr(0, nombre.size() - 4);
+    if (base.rfind("ppp-", 0) == 0 || base == "pppd" || !InterfazValida(base)) return {};
+    return base;
+}
+
 std::string SinFinDeLinea(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s;
@@ -114,8 +123,9 @@ long EjecutarSinEsperar(const std::vector<std::string>& argumentos,
 
 // Whether a link file of the hook is still open; nullopt when it is not the hook's (a regular
 // file of `dueno` with one name, of at most 1 MiB: anything else in a folder the dial-up group
-// can write is not).
-std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
+// can write is not), or not the file of `llamada` (its "in use" line names another link: the
+// file's name can be changed by anyone of that group, its text cannot).
+std::optional<bool> Abierto(const fs::path& archivo, long dueno, const LlamadaPppd& llamada) {
     // Anyone of the dial-up group can fill the folder: what is not the hook's is told by its
     // entry alone, without opening it.
     struct stat previo {};
@@ -133,7 +143,7 @@ std::optional<bool> Abierto(const fs::path& archivo, long dueno) {
         texto.resize(n > 0 ? static_cast<size_t>(n) : 0);
     }
     ::close(fd);
-    if (texto.empty()) return std::nullopt;
+    if (texto.empty() || LlamadaDeEnlace(texto) != llamada) return std::nullopt;
     return !EnlaceCerrado(texto);
 }
 
@@ -206,6 +216,17 @@ bool EnlaceCerrado(std::string_view texto) {
             cerrado = true;
     });
     return cerrado;
+}
+
+std::optional<LlamadaPppd> LlamadaDeEnlace(std::string_view texto) {
+    return LeerEtiquetaPppd(texto.substr(0, texto.find('\n')));
+}
+
+std::optional<uid_t> UsuarioRealDeProceso(std::string_view status) {
+    const size_t u = status.find("\nUid:");
+    if (u == std::string_view::npos) return std::nullopt;
+    return static_cast<uid_t>(
+        std::strtoul(std::string(status.substr(u + 5, 32)).c_str(), nullptr, 10));
 }
 
 std::string EntradaDeEnlace(std::string_view texto) {
@@ -371,18 +392,17 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         // of a running pppd.
         if (v.args.empty()) continue;
         de_pppd.insert(pid);
-        // "Uid:\treal\teffective...": pppd is setuid root, so the real user is who started it.
-        if (const auto status = Leer(it->path() / "status")) {
-            const size_t u = status->find("\nUid:");
-            if (u != std::string::npos)
-                v.uid = static_cast<uid_t>(std::strtoul(status->c_str() + u + 5, nullptr, 10));
-        }
+        if (const auto status = Leer(it->path() / "status"))
+            v.uid = UsuarioRealDeProceso(*status).value_or(v.uid);
         vistos.push_back(std::move(v));
     }
     std::vector<Proceso> r;
-    const bool todas = o_.todas_las_llamadas
-                           ? *o_.todas_las_llamadas
-                           : ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
+    // Looked up only for another user's pppd, at most once.
+    std::optional<bool> todas = o_.todas_las_llamadas;
+    const auto de_todos = [&] {
+        if (!todas) todas = ExisteArchivo(CarpetaDatos() / Log::kArchivoCompartido);
+        return *todas;
+    };
     for (const Visto& v : vistos) {
         // A pppd's child that has not yet become its script is not a call of its own.
         if (de_pppd.count(v.padre)) continue;
@@ -403,7 +423,7 @@ std::vector<Pppd::Proceso> Pppd::Procesos() const {
         p.de_root = v.uid == 0 && yo != 0;
         // Another user's dial is that user's call, recorded by their meter, unless this
         // register takes every user's calls.
-        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !todas) continue;
+        if (v.uid != 0 && yo != 0 && static_cast<long>(v.uid) != yo && !de_todos()) continue;
         r.push_back(std::move(p));
     }
     std::sort(r.begin(), r.end(), [](const Proceso& a, const Proceso& b) { return a.pid < b.pid; });
@@ -417,21 +437,27 @@ bool Pppd::InterfazArriba(const std::string& interfaz) const {
     return (std::strtol(flags->c_str(), nullptr, 16) & 0x1) != 0; // IFF_UP
 }
 
-std::string Pppd::InterfazDePid(long pid) const {
-    // pppd writes "<iface>.pid" (its pid) and, for a `linkname`, "ppp-<name>.pid" (its pid,
-    // then the interface).
+std::vector<Pppd::ArchivoPid> Pppd::ArchivosPid() const {
+    std::vector<ArchivoPid> r;
     std::error_code ec;
     for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
+        std::string n = it->path().filename().string();
         if (n.size() < 5 || n.substr(n.size() - 4) != ".pid") continue;
-        const auto texto = Leer(it->path());
-        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid) continue;
-        const size_t salto = texto->find('\n');
+        if (auto texto = Leer(it->path())) r.push_back({std::move(n), std::move(*texto)});
+    }
+    return r;
+}
+
+std::string Pppd::InterfazDePid(long pid, const std::vector<ArchivoPid>& archivos) const {
+    // pppd writes "<iface>.pid" (its pid) and, for a `linkname`, "ppp-<name>.pid" (its pid,
+    // then the interface).
+    for (const ArchivoPid& a : archivos) {
+        if (std::strtol(a.texto.c_str(), nullptr, 10) != pid) continue;
+        const size_t salto = a.texto.find('\n');
         const std::string segunda =
-            salto == std::string::npos ? "" : SinFinDeLinea(texto->substr(salto + 1));
+            salto == std::string::npos ? "" : SinFinDeLinea(a.texto.substr(salto + 1));
         if (InterfazValida(segunda)) return segunda;
-        const std::string base = n.substr(0, n.size() - 4);
-        if (base.rfind("ppp-", 0) != 0 && base != "pppd" && InterfazValida(base)) return base;
+        if (std::string base = InterfazDeArchivoPid(a.nombre); !base.empty()) return base;
     }
     return {};
 }
@@ -455,7 +481,20 @@ std::vector<ConexionActiva> Pppd::Lista() {
         entrada_marcada = marcado_->entrada;
         sin_enlace = std::exchange(marcado_->sin_enlace, false);
     }
-    if (marcando != 0 && contesto_de_ != marcando && GanchoEscribe()) AnotarContesto(marcando);
+    // Whether the hook writes: looked at once a tick, when it is needed.
+    std::optional<bool> escribe;
+    const auto gancho_escribe = [&] {
+        if (!escribe) escribe = GanchoEscribe();
+        return *escribe;
+    };
+    // The run folder's pid files: read once a tick, when they are needed.
+    std::optional<std::vector<ArchivoPid>> archivos_pid;
+    const auto pids = [&]() -> const std::vector<ArchivoPid>& {
+        if (!archivos_pid) archivos_pid = ArchivosPid();
+        return *archivos_pid;
+    };
+    if (marcando != 0 && contesto_de_ != marcando && gancho_escribe())
+        AnotarContesto(marcando, pids());
     if (sin_enlace && !nota_contesto_.empty()) {
         // The dial it was for ended without a link: no hook will take it, and a later dial on
         // the same interface (from a terminal) must not start at this one's answer.
@@ -484,7 +523,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
     // The hook's open link files, by pppd.
     std::map<long, std::pair<std::string, ArchivoEnlace>> abiertos;
     std::set<long> con_archivo; // pppd processes the hook has written for (open or closed)
-    const bool gancho = GanchoEscribe();
+    const bool gancho = gancho_escribe();
     if (gancho) {
         std::set<long> pids;
         for (const Proceso& p : procesos) pids.insert(p.pid);
@@ -494,7 +533,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
             const std::string nombre = it->path().filename().string();
             const auto a = LeerNombreArchivoEnlace(nombre);
             if (!a || !pids.count(a->llamada.pid)) continue;
-            const auto abierto = Abierto(it->path(), o_.dueno_spool);
+            const auto abierto = Abierto(it->path(), o_.dueno_spool, a->llamada);
             if (!abierto) continue;
             con_archivo.insert(a->llamada.pid);
             if (!*abierto) continue;
@@ -511,7 +550,7 @@ std::vector<ConexionActiva> Pppd::Lista() {
     for (Proceso& p : procesos) {
         if (auto it = abiertos.find(p.pid); it != abiertos.end())
             p.interfaz = it->second.second.llamada.interfaz;
-        if (p.interfaz.empty()) p.interfaz = InterfazDePid(p.pid);
+        if (p.interfaz.empty()) p.interfaz = InterfazDePid(p.pid, pids());
         if (!p.interfaz.empty()) usadas.insert(p.interfaz);
     }
     std::vector<std::string> libres;
@@ -578,21 +617,17 @@ std::vector<ConexionActiva> Pppd::Lista() {
     return r;
 }
 
-void Pppd::AnotarContesto(long pid) {
+void Pppd::AnotarContesto(long pid, const std::vector<ArchivoPid>& archivos) {
     // pppd writes its interface's pid file once the line has answered (the connect script
     // has ended), and writes it again as it leaves the front (updetach), just before ip-up:
     // the hook then sees only the second. The first, seen here while the dial is the front
     // pppd's, is left for it in the spool folder as "contesto-<iface>".
-    std::error_code ec;
-    for (fs::directory_iterator it(o_.raices.run, ec), fin; !ec && it != fin; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        if (n.size() <= 4 || n.substr(n.size() - 4) != ".pid") continue;
-        const std::string interfaz = n.substr(0, n.size() - 4);
-        if (!InterfazValida(interfaz)) continue;
+    for (const ArchivoPid& a : archivos) {
+        const std::string interfaz = InterfazDeArchivoPid(a.nombre);
+        if (interfaz.empty()) continue;
         struct stat st {};
-        const auto texto = Leer(it->path());
-        if (!texto || std::strtol(texto->c_str(), nullptr, 10) != pid ||
-            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (std::strtol(a.texto.c_str(), nullptr, 10) != pid ||
+            ::lstat((o_.raices.run / a.nombre).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         contesto_de_ = pid;
         try {

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/plataforma.h"
@@ -61,8 +62,14 @@ std::optional<LlamadaPppd> LeerEtiquetaPppd(std::string_view linea);
 
 // A process's arguments from its /proc/<pid>/cmdline (each ended by a NUL).
 std::vector<std::string> ArgumentosDeProceso(const std::string& cmdline);
+// A process's real user from its /proc/<pid>/status ("Uid:\treal\teffective..."): for pppd,
+// which is setuid root, who started it. nullopt when the text has no such line.
+std::optional<uid_t> UsuarioRealDeProceso(std::string_view status);
 // Whether a link file's text holds its "closed" line.
 bool EnlaceCerrado(std::string_view texto);
+// The link a link file's text names in its first line ("in use"): the file's own, whatever it
+// is called now; nullopt when that line names none.
+std::optional<LlamadaPppd> LlamadaDeEnlace(std::string_view texto);
 // The "Entrada: " line's name; "" when the file has none.
 std::string EntradaDeEnlace(std::string_view texto);
 
@@ -183,13 +190,18 @@ private:
     bool InterfazArriba(const std::string& interfaz) const;
     // Whether a hook will write the link files: installed, with its spool folder, logging on.
     bool GanchoEscribe() const;
-    // The interface a pppd's pid files in /run name.
-    std::string InterfazDePid(long pid) const;
+    // The pid files in the run folder ("<name>.pid"), each with its text: read once a tick.
+    struct ArchivoPid {
+        std::string nombre, texto;
+    };
+    std::vector<ArchivoPid> ArchivosPid() const;
+    // The interface a pppd's pid files name.
+    std::string InterfazDePid(long pid, const std::vector<ArchivoPid>& archivos) const;
     bool Demanda(const std::vector<std::string>& args, const std::string& entrada) const;
     FechaHora Ahora() const;
     // While the dial started here is pppd's front process (pid): notes in the spool folder
     // when its line answered, once.
-    void AnotarContesto(long pid);
+    void AnotarContesto(long pid, const std::vector<ArchivoPid>& archivos);
 
     // What the dials started here share with the threads that wait for them.
     struct Marcado {

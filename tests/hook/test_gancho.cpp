@@ -735,5 +735,22 @@ TEST_F(Gancho, LoQueDejaronEjecucionesAnterioresNoEstorba) {
     EXPECT_FALSE(EnlaceCerrado(Contenido(Ruta("enlace-20261214090010-ppp0-4321.log"))));
 }
 
+// A link file is the link its "in use" line names, whatever it is called now: another link's
+// file that someone renamed with this link's number (here one a killed pppd left open) neither
+// stands for this link's coming up nor takes its end.
+TEST_F(Gancho, UnArchivoRenombradoDeOtroEnlaceNoEsElDeEste) {
+    ProcesoDesde(4321, Local(9, 59, 30));
+    const fs::path ajeno = spool_ / "enlace-20261214100000-ppp0-4321.log";
+    const std::string texto = "12-14-2026 09:30:00.00 - /dev/ttyS1 on ppp1 (pppd 200) in use.\r\n";
+    Escribir(ajeno, texto);
+    const ResultadoGancho r = Subir(Local(10, 0, 5));
+    ASSERT_TRUE(r.escrito) << r.problema;
+    EXPECT_NE(r.archivo, ajeno);
+    fs::remove_all(raices_.run / "brivalon-ppp"); // the hook's record of it lost too
+    ASSERT_TRUE(Bajar(Local(10, 5, 5), AlBajar(Entorno(), "300", "0", "0")).escrito);
+    EXPECT_TRUE(EnlaceCerrado(Contenido(r.archivo)));
+    EXPECT_EQ(Contenido(ajeno), texto);
+}
+
 } // namespace
 } // namespace brivalon

@@ -99,6 +99,14 @@ protected:
         }
         return r;
     }
+    // The only connection is connected: the link-up of the hook's file `f`, from `inicio`.
+    static void ConectadaDesde(Pppd& p, const fs::path& f, FechaHora inicio) {
+        const auto lista = p.Lista();
+        ASSERT_EQ(lista.size(), 1u);
+        EXPECT_EQ(lista[0].IntState, kIntStateConectado);
+        EXPECT_EQ(lista[0].enlace, f.filename().string());
+        EXPECT_EQ(lista[0].inicio, inicio);
+    }
     static std::string Texto(const std::vector<Visto>& v) {
         std::string s;
         for (const Visto& x : v) s += x.entrada + ":" + std::to_string(x.estado) + " ";
@@ -146,12 +154,8 @@ TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
     reloj_->Avanzar(2);
     EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
     const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
-    const auto lista = p.Lista();
-    ASSERT_EQ(lista.size(), 1u);
-    EXPECT_EQ(lista[0].IntState, kIntStateConectado);
     // The call is that link-up, from the moment the line answered.
-    EXPECT_EQ(lista[0].enlace, f.filename().string());
-    EXPECT_EQ(lista[0].inicio, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    ASSERT_NO_FATAL_FAILURE(ConectadaDesde(p, f, FechaHora::Crear(2026, 12, 14, 9, 59, 58)));
     reloj_->Avanzar(600);
     EXPECT_EQ(Texto(Ver(p)), "casa:2 ");
     // ip-down closed the file: the call is over though pppd still runs (it winds down).
@@ -162,6 +166,22 @@ TEST_F(PppdFalso, UnaLlamadaMarcandoConectadaYTerminada) {
     Terminar(400);
     fs::remove_all(raices_.sys / "class" / "net" / "ppp0");
     EXPECT_TRUE(p.Lista().empty());
+}
+
+// A link file is the call its "in use" line names: another link's file renamed with this
+// pppd's number (anyone of the dial-up group may rename them) is not this call, nor its start.
+TEST_F(PppdFalso, UnArchivoRenombradoDeOtroEnlaceNoEsLaLlamadaDeEstePppd) {
+    InstalarGancho();
+    Proceso(400, "pppd", {"/usr/sbin/pppd", "call", "casa"});
+    Interfaz("ppp0", true);
+    const fs::path ajeno = AbrirEnlace({"ppp1", 200}, FechaHora::Crear(2026, 12, 14, 9, 30, 0));
+    fs::rename(ajeno,
+               raices_.spool /
+                   NombreArchivoEnlace({FechaHora::Crear(2026, 12, 14, 9, 59, 59), {"ppp0", 400}}));
+    Pppd p(Opciones());
+    EXPECT_EQ(Texto(Ver(p)), "casa:3 ");
+    const fs::path f = AbrirEnlace({"ppp0", 400}, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
+    ConectadaDesde(p, f, FechaHora::Crear(2026, 12, 14, 9, 59, 58));
 }
 
 TEST_F(PppdFalso, SinGanchoQueEscribaConectaAlSubirLaInterfaz) {
@@ -569,6 +589,33 @@ TEST_F(PppdFalso, ElMarcadoPropioAnotaCuandoContestoLaLinea) {
         EXPECT_FALSE(fs::exists(nota));
         Terminar(pid);
     }
+}
+
+// pppd with a `linkname` writes "ppp-<name>.pid" as it starts, long before the line answers:
+// that file is no interface's, and the note waits for the interface's own pid file.
+TEST_F(PppdFalso, ElArchivoPidDelNombreDeEnlaceNoEsElDeLaInterfaz) {
+    InstalarGancho();
+    Escribir(raices_.etc / "peers" / "casa", "linkname casa\n");
+    const std::time_t arranque = std::time(nullptr) - 40, contesto = std::time(nullptr) - 20;
+    const auto pid_escrito = [&](const char* nombre, const std::string& texto, std::time_t t) {
+        Escribir(raices_.run / nombre, texto);
+        const timespec veces[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (raices_.run / nombre).c_str(), veces, 0), 0);
+    };
+    Pppd p(Opciones());
+    ASSERT_TRUE(p.Marcar("casa").iniciado);
+    const long pid = 9000 + static_cast<long>(ejecutados_.size());
+    Proceso(pid, "pppd", {"/usr/sbin/pppd", "call", "casa", "updetach"});
+    pid_escrito("ppp-casa.pid", std::to_string(pid) + "\n", arranque);
+    p.Lista();
+    EXPECT_EQ(fs::directory_iterator(raices_.spool), fs::directory_iterator())
+        << "a note before the line answered";
+    pid_escrito("ppp0.pid", std::to_string(pid) + "\n", contesto);
+    pid_escrito("ppp-casa.pid", std::to_string(pid) + "\nppp0\n", contesto);
+    p.Lista();
+    EXPECT_EQ(LeerArchivo(raices_.spool / (std::string(kPrefijoContesto) + "ppp0")).value_or(""),
+              std::to_string(contesto) + "\n");
+    EXPECT_FALSE(fs::exists(raices_.spool / (std::string(kPrefijoContesto) + "ppp-casa")));
 }
 
 // A note of the meter's own dial goes as soon as that dial ends without its link (pppd failed,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -644,7 +645,8 @@ TEST_F(SimuladorPrueba, ElLogNuncaSaleDeLaCarpetaNiSeBloquea) {
 
 // Four processes make 100 one-second calls on the shared simulated line while this one takes
 // the modem log in a loop: what a writer appends after a pass took the log goes into a new log,
-// so every call reaches the register, once.
+// so every call reaches the register, once. Half-way through its calls each writer waits for
+// the first pass to end, so that calls are made between passes however fast the writers are.
 TEST(SimuladorCarrera, LasLlamadasHechasMientrasSeLeeElLogSeRegistranUnaVez) {
     CarpetaTemporal dir;
     EscribirTabla(dir / "Tarifas.Dat", {TarifaEjemplo()});
@@ -653,14 +655,21 @@ TEST(SimuladorCarrera, LasLlamadasHechasMientrasSeLeeElLogSeRegistranUnaVez) {
     const FechaHora base = F(2026, 12, 14, 8, 0);
     // Each call starts at its own instant: calls of one start, length and bytes are one call.
     const auto inicio = [&](int p, int i) { return base + (p * kLlamadas + i) * 10; };
+    int primera_pasada[2];
+    ASSERT_EQ(::pipe(primera_pasada), 0);
     std::vector<pid_t> hijos;
     for (int p = 0; p < kProcesos; ++p) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(primera_pasada[1]); // a test that stops early never leaves it waiting
             auto reloj = std::make_shared<RelojManual>(base);
             Simulador sim(dir.Ruta(), reloj);
             for (int i = 0; i < kLlamadas; ++i) {
+                char c;
+                if (i == kLlamadas / 2)
+                    while (::read(primera_pasada[0], &c, 1) < 0 && errno == EINTR) {
+                    }
                 for (int intento = 0;; ++intento) {
                     reloj->Fijar(inicio(p, i));
                     if (sim.Marcar("Casa").iniciado) break; // else another call holds the line
@@ -682,7 +691,9 @@ TEST(SimuladorCarrera, LasLlamadasHechasMientrasSeLeeElLogSeRegistranUnaVez) {
     int pasadas = 0;
     while (!hijos.empty()) {
         log.AnadirLog(bono, ListaFestivos(), diario);
-        ++pasadas;
+        if (++pasadas == 1) {
+            for (int p = 0; p < kProcesos; ++p) EXPECT_EQ(::write(primera_pasada[1], "x", 1), 1);
+        }
         for (auto it = hijos.begin(); it != hijos.end();) {
             int estado = 0;
             if (::waitpid(*it, &estado, WNOHANG) == *it) {
@@ -694,6 +705,8 @@ TEST(SimuladorCarrera, LasLlamadasHechasMientrasSeLeeElLogSeRegistranUnaVez) {
         }
     }
     log.AnadirLog(bono, ListaFestivos(), diario);
+    ::close(primera_pasada[0]);
+    ::close(primera_pasada[1]);
 
     Log leido;
     leido.NombreSaveLog(dir / "RegDat.log");

@@ -78,14 +78,12 @@ bool LanzadorQt::AbrirAyuda(const std::string& archivo, const std::string& tema)
 
 bool LanzadorQt::AbrirAyudaVigilada(const std::string& archivo, const std::string& tema,
                                     std::function<void(const std::string&)> al_terminar) {
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // Without it, nothing tells how the page was opened.
+    if (abridor.isEmpty())
+        return Lanzador::AbrirAyudaVigilada(archivo, tema, std::move(al_terminar));
     const QUrl destino = DestinoAyuda(archivo, tema);
     if (!destino.isValid()) return false;
-    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (abridor.isEmpty()) {
-        if (!QDesktopServices::openUrl(destino)) return false;
-        if (al_terminar) al_terminar({});
-        return true;
-    }
     auto* proceso = new QProcess;
     proceso->setProgram(abridor);
     proceso->setArguments({destino.toString()});

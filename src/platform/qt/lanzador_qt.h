@@ -24,8 +24,8 @@ public:
     // empty), or one file, opened as it is; an HTML file gets `tema` as its fragment. False when
     // the file or page does not exist.
     bool AbrirAyuda(const std::string& archivo, const std::string& tema) override;
-    // Where the desktop's opener xdg-open is in PATH, it is run and watched: an exit code other than 0 is reported, as is an
-    // opener that cannot start. Elsewhere as AbrirAyuda.
+    // Where the desktop's opener xdg-open is in PATH, it is run and watched: an exit code other
+    // than 0 is reported, as is an opener that cannot start. Elsewhere as the Lanzador's.
     bool AbrirAyudaVigilada(const std::string& archivo, const std::string& tema,
                             std::function<void(const std::string& problema)> al_terminar) override;
 };
