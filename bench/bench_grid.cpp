@@ -1,6 +1,6 @@
 // The register grid over a full register (32 767 calls), offscreen: a fill that shows every
-// call, a fill that shows none, and the change to the "Registro" page that draws the grid.
-// Goals: 5 ms for every call shown, 20 ms for none.
+// call, a fill that shows none, a fill that tests every call's duration, and the change to the
+// "Registro" page that draws the grid. Goals: 5 ms for every call shown, 20 ms for none.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,19 @@ void BM_RellenaGridNinguna(benchmark::State& estado) {
     if (p.grid->Totales().llamadas != 0) estado.SkipWithError("no debia pasar ninguna");
 }
 BENCHMARK(BM_RellenaGridNinguna)->Unit(benchmark::kMillisecond);
+
+// Every call tested against a duration (the filter's "Tiempo"): the calls longer than ten
+// minutes, nearly all of them.
+void BM_RellenaGridPorDuracion(benchmark::State& estado) {
+    Pagina p;
+    CriteriosGrid largas;
+    largas.operador = 0;
+    largas.duracion = "00:10:00";
+    for (auto _ : estado) p.grid->RellenaGrid(largas);
+    if (p.grid->Totales().llamadas != kMaxLlamadas - (kMaxLlamadas + 2999) / 3000)
+        estado.SkipWithError("no pasan las que debian");
+}
+BENCHMARK(BM_RellenaGridPorDuracion)->Unit(benchmark::kMillisecond);
 
 // From the "Llamada" page to the "Registro" page with every call in the grid: the page change
 // and the drawing of the visible rows.

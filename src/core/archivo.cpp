@@ -249,7 +249,7 @@ static std::filesystem::path NombreTemporal(const std::filesystem::path& ruta, c
 }
 
 namespace {
-void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool sincronizar) {
+void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool esperar) {
     std::filesystem::path carpeta = ruta.parent_path();
     if (carpeta.empty()) carpeta = ".";
     BorrarTemporalesHuerfanos(ruta);
@@ -274,7 +274,7 @@ void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool 
     }
     PuntoDeFallo();
     bool escrito = EscribirTodo(fd, datos);
-    if (escrito) {
+    if (escrito && esperar) {
         PuntoDeFallo();
         escrito = ::fsync(fd) == 0;
     }
@@ -291,7 +291,7 @@ void Reemplazar(const std::filesystem::path& ruta, std::string_view datos, bool 
         ::unlink(temporal.c_str());
         throw ErrorArchivo(motivo);
     }
-    if (sincronizar) SincronizarCarpetaDe(carpeta);
+    if (esperar) SincronizarCarpetaDe(carpeta);
 }
 } // namespace
 
@@ -299,7 +299,7 @@ void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos) 
     Reemplazar(ruta, datos, true);
 }
 
-void EscribirEntero(const std::filesystem::path& ruta, std::string_view datos) {
+void EscribirSinEsperar(const std::filesystem::path& ruta, std::string_view datos) {
     Reemplazar(ruta, datos, false);
 }
 

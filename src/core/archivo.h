@@ -27,10 +27,11 @@ std::string LeerDescriptorHasta(int fd, size_t tamano);
 // then stays as it was. Temporary files of the same target left by a process that died before
 // its rename are removed first.
 void EscribirAtomico(const std::filesystem::path& ruta, std::string_view datos);
-// As EscribirAtomico, but the rename is not flushed: after a power cut the file holds the old
-// version or the new one, each whole, as after a kill before or after the rename. For a file
-// whose writer copes with finding either one (the simulated line's state).
-void EscribirEntero(const std::filesystem::path& ruta, std::string_view datos);
+// As EscribirAtomico, but nothing is flushed, so nothing waits for the disk: after a kill the
+// file holds the old version or the new one, each whole; after a power cut it may also be
+// empty. For a file that a power cut makes stale anyway (the simulated line's state: the line
+// is down once the power is back), whose writer copes with any of the three.
+void EscribirSinEsperar(const std::filesystem::path& ruta, std::string_view datos);
 // Makes destino a copy of the file as it is now, replacing an older destino atomically. Where
 // the file system allows it the copy is a second name for the same data (the writers here
 // never change a file in place, they replace it), else a real copy. Throws ErrorArchivo.

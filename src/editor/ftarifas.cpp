@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -170,9 +170,8 @@ void fTarifas::Construir() {
     // It opens at the size of what it shows, as far as the screen allows (a title bar and a
     // panel left over); smaller screens scroll.
     const QSize contenido =
-        central->sizeHint() +
-        QSize(desplazamiento->verticalScrollBar()->sizeHint().width(),
-              desplazamiento->horizontalScrollBar()->sizeHint().height());
+        central->sizeHint() + QSize(desplazamiento->verticalScrollBar()->sizeHint().width(),
+                                    desplazamiento->horizontalScrollBar()->sizeHint().height());
     const QSize libre = screen()->availableGeometry().size() - QSize(16, 64);
     resize(contenido.boundedTo(libre));
 }
@@ -328,7 +327,6 @@ QGroupBox* fTarifas::ConstruirDia() {
     return dia;
 }
 
-
 // What the controls of the selected tariff do.
 void fTarifas::Conectar() {
     connect(gTarifas_, &QTableWidget::currentCellChanged, this,
@@ -423,9 +421,9 @@ void fTarifas::Abrir() {
             if (tamano != static_cast<uintmax_t>(tabla_.Count()) * kBytesTarifa) {
                 const auto copia = CopiaFechada(ruta);
                 // A table cut at the most it holds says so; other damage names where it begins.
-                const std::string demasiadas =
-                    tabla_.Count() == static_cast<int>(kMaxTarifas) ? ProblemaArchivoTarifas(ruta)
-                                                                    : std::string();
+                const std::string demasiadas = tabla_.Count() == static_cast<int>(kMaxTarifas)
+                                                   ? ProblemaArchivoTarifas(ruta)
+                                                   : std::string();
                 Avisar(QMessageBox::Warning,
                        (demasiadas.empty()
                             ? QStringLiteral("El archivo de tarifas tiene datos que no se pueden "

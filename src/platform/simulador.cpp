@@ -521,10 +521,11 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
     EstadoLinea con_lineas = e;
     con_lineas.pendiente_ruta = lineas.ruta.string();
     con_lineas.pendiente = lineas.texto;
-    // Neither write of the state waits for its rename to reach the disk: the log's lines are
-    // not flushed either (a modem's log never is), and what a kill or a power cut leaves is the
-    // state before or after a write, whole, which the pending lines make good.
-    EscribirEntero(ruta, TextoEstado(con_lineas));
+    // Neither write of the state waits for the disk, so that a dial or a hang-up from the window
+    // never waits for it: the log's lines are not flushed either (a modem's log never is); a
+    // kill leaves the state before or after a write, whole, which the pending lines make good,
+    // and a power cut, which drops the line anyway, may leave it empty: a free line.
+    EscribirSinEsperar(ruta, TextoEstado(con_lineas));
     if (!Anexar(lineas)) {
         // A hang-up whose closing lines are not in the log would never reach the register: the
         // line stays as it was, and the next operation writes the change again.
@@ -532,7 +533,7 @@ void Operar(const fs::path& carpeta, FechaHora ahora, const std::string& ruta_po
         throw ErrorArchivo("No se puede escribir el registro del módem " + lineas.ruta.string() +
                            ".");
     }
-    EscribirEntero(ruta, TextoEstado(e));
+    EscribirSinEsperar(ruta, TextoEstado(e));
 }
 
 // The state at the present, for a look that changes nothing itself. The file is only ever

@@ -312,7 +312,6 @@ private:
     std::unique_ptr<EstadoPrincipal> estado_;
     Paginas paginas_;
     GridRegistro* grid_ = nullptr; // the register page's
-
 };
 
 } // namespace brivalon

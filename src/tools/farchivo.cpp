@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/periodo.h"
 #include "core/archivo.h"
+#include "core/periodo.h"
 #include "core/reloj.h"
 #include "ventanas/maqueta.h"
 #include "ventanas/tablas.h"
@@ -145,10 +145,10 @@ void fArchivo::Construir() {
     derecha->addWidget(ConstruirPasosRecuperar(), 1);
 
     auto* botones = new QHBoxLayout;
-    cmdAtras_ = Boton(this, "cmdAtras", QString::fromUtf8("&Atras"));
-    cmdSiguiente_ = Boton(this, "cmdSiguiente", QString::fromUtf8("&Siguiente"));
-    cmdFinalizar_ = Boton(this, "cmdFinalizar", QString::fromUtf8("&Finalizar"));
-    cmdSalir_ = Boton(this, "cmdSalir", QString::fromUtf8("&Cancelar"));
+    cmdAtras_ = Boton(this, "cmdAtras", QStringLiteral("&Atras"));
+    cmdSiguiente_ = Boton(this, "cmdSiguiente", QStringLiteral("&Siguiente"));
+    cmdFinalizar_ = Boton(this, "cmdFinalizar", QStringLiteral("&Finalizar"));
+    cmdSalir_ = Boton(this, "cmdSalir", QStringLiteral("&Cancelar"));
     botones->addStretch(1);
     for (QPushButton* b : {cmdAtras_, cmdSiguiente_, cmdFinalizar_, cmdSalir_}) {
         b->setAutoDefault(false);
@@ -170,7 +170,8 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
 
     // Choose the action.
     Picture2_ = PanelPaso(this, "Picture2");
-    Poner(Picture2_, Etiqueta(Picture2_, "Label1", QString::fromUtf8("Seleccione una accion a realizar:")));
+    Poner(Picture2_,
+          Etiqueta(Picture2_, "Label1", QStringLiteral("Seleccione una accion a realizar:")));
     lAccion_ = Lista(Picture2_, "lAccion");
     for (const char* linea : {"Archivar datos actuales", "Recuperar datos archivados",
                               "Ver datos archivados", "Borrar datos del disco!"})
@@ -188,16 +189,17 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
 
     // Period to archive.
     Picture9_ = PanelPaso(this, "Picture9");
-    Poner(Picture9_, Etiqueta(Picture9_, "Label11", QString::fromUtf8("Elija el periodo para archivar:")));
-    Option8_ = Opcion(Picture9_, "Option8", QString::fromUtf8("&Todos los datos"));
-    Option7_ = Opcion(Picture9_, "Option7", QString::fromUtf8("&Hasta el ultimo periodo finalizado."));
+    Poner(Picture9_,
+          Etiqueta(Picture9_, "Label11", QStringLiteral("Elija el periodo para archivar:")));
+    Option8_ = Opcion(Picture9_, "Option8", QStringLiteral("&Todos los datos"));
+    Option7_ = Opcion(Picture9_, "Option7", QStringLiteral("&Hasta el ultimo periodo finalizado."));
     Poner(Picture9_, Option8_);
     Poner(Picture9_, Option7_);
-    Poner(Picture9_, Etiqueta(Picture9_, "Label12", QString::fromUtf8("Desde:")));
-    lDesde_ = Etiqueta(Picture9_, "lDesde", QString::fromUtf8(""));
+    Poner(Picture9_, Etiqueta(Picture9_, "Label12", QStringLiteral("Desde:")));
+    lDesde_ = Etiqueta(Picture9_, "lDesde", QString());
     Poner(Picture9_, lDesde_);
-    Poner(Picture9_, Etiqueta(Picture9_, "Label13", QString::fromUtf8("Hasta:")));
-    lHasta_ = Etiqueta(Picture9_, "lHasta", QString::fromUtf8(""));
+    Poner(Picture9_, Etiqueta(Picture9_, "Label13", QStringLiteral("Hasta:")));
+    lHasta_ = Etiqueta(Picture9_, "lHasta", QString());
     Poner(Picture9_, lHasta_);
     connect(Option8_, &QRadioButton::toggled, this, [this](bool si) {
         if (si) PeriodoLabels(true);
@@ -208,10 +210,11 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
 
     // Name of the new copy.
     Picture3_ = PanelPaso(this, "Picture3");
-    Poner(Picture3_, Etiqueta(Picture3_, "Label2", QString::fromUtf8("Archivar con el siguiente nombre:")));
+    Poner(Picture3_,
+          Etiqueta(Picture3_, "Label2", QStringLiteral("Archivar con el siguiente nombre:")));
     txtNombre_ = Caja(Picture3_, "txtNombre");
     Poner(Picture3_, txtNombre_);
-    Poner(Picture3_, Etiqueta(Picture3_, "Label3", QString::fromUtf8("Descripcion del archivo:")));
+    Poner(Picture3_, Etiqueta(Picture3_, "Label3", QStringLiteral("Descripcion del archivo:")));
     txtDescripcion_ = Caja(Picture3_, "txtDescripcion");
     Poner(Picture3_, txtDescripcion_);
     // Copies are always written into the archive folder: Dir1 only shows it.
@@ -221,9 +224,9 @@ QWidget* fArchivo::ConstruirPasosArchivar() {
 
     // Remove or keep.
     Picture4_ = PanelPaso(this, "Picture4");
-    Poner(Picture4_, Etiqueta(Picture4_, "Label5", QString::fromUtf8("Elija una opcion:")));
-    Option1_ = Opcion(Picture4_, "Option1", QString::fromUtf8("&Borrar datos al archivar"));
-    Option2_ = Opcion(Picture4_, "Option2", QString::fromUtf8("Archivar y c&onservar datos."));
+    Poner(Picture4_, Etiqueta(Picture4_, "Label5", QStringLiteral("Elija una opcion:")));
+    Option1_ = Opcion(Picture4_, "Option1", QStringLiteral("&Borrar datos al archivar"));
+    Option2_ = Opcion(Picture4_, "Option2", QStringLiteral("Archivar y c&onservar datos."));
     Poner(Picture4_, Option1_);
     Poner(Picture4_, Option2_);
     connect(Option1_, &QRadioButton::toggled, this, [this](bool si) {
@@ -246,17 +249,19 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
 
     // How to recover.
     Picture5_ = PanelPaso(this, "Picture5");
-    Poner(Picture5_, Etiqueta(Picture5_, "Label4", QString::fromUtf8("Elija una opcion:")));
-    Option3_ = Opcion(Picture5_, "Option3", QString::fromUtf8("&Recuperar otros y sustituir los actuales."));
-    Option4_ = Opcion(Picture5_, "Option4", QString::fromUtf8("&Guardar datos actuales antes de recuperar otros."));
+    Poner(Picture5_, Etiqueta(Picture5_, "Label4", QStringLiteral("Elija una opcion:")));
+    Option3_ =
+        Opcion(Picture5_, "Option3", QStringLiteral("&Recuperar otros y sustituir los actuales."));
+    Option4_ = Opcion(Picture5_, "Option4",
+                      QStringLiteral("&Guardar datos actuales antes de recuperar otros."));
     Poner(Picture5_, Option3_);
     Poner(Picture5_, Option4_);
 
     // Choose a copy.
     Picture6_ = PanelPaso(this, "Picture6");
-    Poner(Picture6_, Etiqueta(Picture6_, "Label6", QString::fromUtf8("Seleccione un archivo:")));
+    Poner(Picture6_, Etiqueta(Picture6_, "Label6", QStringLiteral("Seleccione un archivo:")));
     // Which folder the lists show.
-    lCarpeta2_ = Etiqueta(Picture6_, "lCarpeta2", QString::fromUtf8(""));
+    lCarpeta2_ = Etiqueta(Picture6_, "lCarpeta2", QString());
     lCarpeta2_->setWordWrap(true);
     Poner(Picture6_, lCarpeta2_);
     Dir2_ = Lista(Picture6_, "Dir2");
@@ -276,7 +281,7 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
         if (it) ElegirArchivo(it->text());
     });
     IntroComoDobleClic(File1_);
-    Poner(Picture6_, Etiqueta(Picture6_, "Label7", QString::fromUtf8("Descripcion:")));
+    Poner(Picture6_, Etiqueta(Picture6_, "Label7", QStringLiteral("Descripcion:")));
     txtDescripcion2_ = Caja(Picture6_, "txtDescripcion2");
     Poner(Picture6_, txtDescripcion2_);
 
@@ -286,8 +291,8 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
         auto* fila = new QWidget(Picture7_);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(Etiqueta(fila, "Label9", QString::fromUtf8("Periodo:")));
-        lPeriodo_ = Etiqueta(fila, "lPeriodo", QString::fromUtf8(""));
+        h->addWidget(Etiqueta(fila, "Label9", QStringLiteral("Periodo:")));
+        lPeriodo_ = Etiqueta(fila, "lPeriodo", QString());
         h->addWidget(lPeriodo_, 1);
         Poner(Picture7_, fila);
     }
@@ -309,8 +314,8 @@ QWidget* fArchivo::ConstruirPasosRecuperar() {
                                        "¿Desea continuar?:"));
     Label10_->setWordWrap(true);
     Poner(Picture8_, Label10_);
-    Option5_ = Opcion(Picture8_, "Option5", QString::fromUtf8("S&i"));
-    Option6_ = Opcion(Picture8_, "Option6", QString::fromUtf8("&No"));
+    Option5_ = Opcion(Picture8_, "Option5", QStringLiteral("S&i"));
+    Option6_ = Opcion(Picture8_, "Option6", QStringLiteral("&No"));
     Poner(Picture8_, Option5_);
     Poner(Picture8_, Option6_);
     connect(Option5_, &QRadioButton::toggled, this, [this](bool si) {

@@ -20,9 +20,9 @@
 
 #include "core/reloj.h"
 #include "core/texto.h"
-#include "ventanas/maqueta.h"
 #include "ventanas/fper.h"
 #include "ventanas/iconos.h"
+#include "ventanas/maqueta.h"
 #include "ventanas/tablas.h"
 
 namespace brivalon {
@@ -44,31 +44,27 @@ FechaHora Hora(const QTime& t) {
 }
 
 QToolButton* Conmutador(QWidget* padre, const char* nombre) {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(QString::fromUtf8(nombre));
+    auto* b = Nuevo<QToolButton>(padre, nombre);
     b->setCheckable(true);
     b->setFixedSize(20, 20);
     return b;
 }
 
 QTimeEdit* SpinHora(QWidget* padre, const char* nombre) {
-    auto* t = new QTimeEdit(padre);
-    t->setObjectName(QString::fromUtf8(nombre));
+    auto* t = Nuevo<QTimeEdit>(padre, nombre);
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return t;
 }
 
 QDateEdit* Calendario(QWidget* padre, const char* nombre) {
-    auto* f = new QDateEdit(padre);
-    f->setObjectName(QString::fromUtf8(nombre));
+    auto* f = Nuevo<QDateEdit>(padre, nombre);
     f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     f->setCalendarPopup(true);
     return f;
 }
 
 QComboBox* Lista(QWidget* padre, const char* nombre, std::initializer_list<const char*> items) {
-    auto* c = new QComboBox(padre);
-    c->setObjectName(QString::fromUtf8(nombre));
+    auto* c = Nuevo<QComboBox>(padre, nombre);
     for (const char* item : items) c->addItem(QString::fromUtf8(item));
     // As designed, no entry is selected until the load selects the first.
     c->setCurrentIndex(-1);
@@ -95,11 +91,6 @@ CriteriosGrid CriteriosFiltro(const ValoresFiltro& v) {
 
 // ---- The window -----------------------------------------------------------------------------
 
-DatosPeriodos fFiltro::DatosDe(const EstadoPrincipal& estado) {
-    return {estado.bono.DiaFactura(), estado.bono.perFactura(),
-            estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy()};
-}
-
 fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
     : QWidget(parent, Qt::Window), estado_(estado), grid_(grid) {
     setObjectName(QStringLiteral("fFiltro"));
@@ -110,7 +101,7 @@ fFiltro::fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent)
 
 void fFiltro::Construir() {
     // Fecha
-    auto* Frame1 = Marco(this, "Frame1", QString::fromUtf8("Fecha"));
+    auto* Frame1 = Marco(this, "Frame1", QStringLiteral("Fecha"));
     bFec_ = Conmutador(Frame1, "bFec");
     fecDesde_ = Calendario(Frame1, "fecDesde");
     fecHasta_ = Calendario(Frame1, "fecHasta");
@@ -120,14 +111,14 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame1);
         g->addWidget(bFec_, 0, 0);
-        g->addWidget(Etiqueta(Frame1, "Label1", QString::fromUtf8("Desde:")), 0, 1);
+        g->addWidget(Etiqueta(Frame1, "Label1", QStringLiteral("Desde:")), 0, 1);
         g->addWidget(fecDesde_, 0, 2);
         g->addWidget(cmdPeriodos, 0, 3, 2, 1);
-        g->addWidget(Etiqueta(Frame1, "Label2", QString::fromUtf8("Hasta:")), 1, 1);
+        g->addWidget(Etiqueta(Frame1, "Label2", QStringLiteral("Hasta:")), 1, 1);
         g->addWidget(fecHasta_, 1, 2);
     }
     // Hora
-    auto* Frame2 = Marco(this, "Frame2", QString::fromUtf8("Hora"));
+    auto* Frame2 = Marco(this, "Frame2", QStringLiteral("Hora"));
     bHora_ = Conmutador(Frame2, "bHora");
     HoraSpin1_ = SpinHora(Frame2, "HoraSpin1");
     HoraSpin2_ = SpinHora(Frame2, "HoraSpin2");
@@ -138,19 +129,20 @@ void fFiltro::Construir() {
         h->addWidget(HoraSpin2_);
     }
     // Tiempo
-    auto* Frame4 = Marco(this, "Frame4", QString::fromUtf8("Tiempo"));
+    auto* Frame4 = Marco(this, "Frame4", QStringLiteral("Tiempo"));
     bTiempo_ = Conmutador(Frame4, "bTiempo");
     Combo1_ = Lista(Frame4, "Combo1", {"> de", "< de", "="});
     HoraTiempo_ = SpinHora(Frame4, "HoraTiempo");
     {
         auto* g = new QGridLayout(Frame4);
         g->addWidget(bTiempo_, 0, 0);
-        g->addWidget(Etiqueta(Frame4, "Label5", QString::fromUtf8("Solo llamadas con un tiempo")), 0, 1, 1, 2);
+        g->addWidget(Etiqueta(Frame4, "Label5", QStringLiteral("Solo llamadas con un tiempo")), 0,
+                     1, 1, 2);
         g->addWidget(Combo1_, 1, 1);
         g->addWidget(HoraTiempo_, 1, 2);
     }
     // Otras opciones
-    auto* Frame3 = Marco(this, "Frame3", QString::fromUtf8("Otras opciones "));
+    auto* Frame3 = Marco(this, "Frame3", QStringLiteral("Otras opciones "));
     bTipo_ = Conmutador(Frame3, "bTipo");
     Combo2_ = Lista(Frame3, "Combo2", {"Normal", "Reducida"});
     bBono_ = Conmutador(Frame3, "bBono");
@@ -160,18 +152,18 @@ void fFiltro::Construir() {
     {
         auto* g = new QGridLayout(Frame3);
         g->addWidget(bTipo_, 0, 0);
-        g->addWidget(Etiqueta(Frame3, "Label6", QString::fromUtf8("Tipo tarifa:")), 0, 1);
+        g->addWidget(Etiqueta(Frame3, "Label6", QStringLiteral("Tipo tarifa:")), 0, 1);
         g->addWidget(Combo2_, 0, 2);
         g->addWidget(bBono_, 1, 0);
-        g->addWidget(Etiqueta(Frame3, "Label7", QString::fromUtf8("BonoNet:")), 1, 1);
+        g->addWidget(Etiqueta(Frame3, "Label7", QStringLiteral("BonoNet:")), 1, 1);
         g->addWidget(Combo3_, 1, 2);
         g->addWidget(bDia_, 2, 0);
-        g->addWidget(Etiqueta(Frame3, "Label8", QString::fromUtf8("Tipo de dia:")), 2, 1);
+        g->addWidget(Etiqueta(Frame3, "Label8", QStringLiteral("Tipo de dia:")), 2, 1);
         g->addWidget(Combo4_, 2, 2);
     }
-    auto* cmdAplicar = Boton(this, "cmdAplicar", QString::fromUtf8("&Aplicar"));
-    auto* cmdSuprimir = Boton(this, "cmdSuprimir", QString::fromUtf8("&Suprimir"));
-    auto* cmdTodos = Boton(this, "cmdTodos", QString::fromUtf8("&Ver todos"));
+    auto* cmdAplicar = Boton(this, "cmdAplicar", QStringLiteral("&Aplicar"));
+    auto* cmdSuprimir = Boton(this, "cmdSuprimir", QStringLiteral("&Suprimir"));
+    auto* cmdTodos = Boton(this, "cmdTodos", QStringLiteral("&Ver todos"));
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
@@ -210,10 +202,7 @@ void fFiltro::Construir() {
 }
 
 void fFiltro::Cargar() {
-    const DatosPeriodos datos = DatosDe(estado_);
-    primera_ = datos.primera.Fecha();
-    ciclo_ = datos.ciclo;
-    dia_factura_ = datos.dia_factura;
+    periodos_ = DatosPeriodosDe(estado_);
 
     for (QComboBox* c : {Combo1_, Combo2_, Combo3_, Combo4_}) c->setCurrentIndex(0);
     fecDesde_->setDate(QFecha(Hoy()));
@@ -296,7 +285,7 @@ void fFiltro::Periodos() {
     const QRect marco = frameGeometry();
     selector_->move(marco.x() - selector_->frameGeometry().width() + Pixeles(600),
                     marco.y() + Pixeles(750));
-    selector_->Abrir({static_cast<uint8_t>(dia_factura_), static_cast<uint8_t>(ciclo_), primera_});
+    selector_->Abrir(periodos_);
     selector_->show();
     selector_->raise();
 }
@@ -309,18 +298,18 @@ void fFiltro::PeriodoElegido(const std::optional<Periodo>& elegido) {
         bFec_->setChecked(true);
     }
     // The reason is this window's: the main window must not take the period as well.
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
 }
 
 bool fFiltro::event(QEvent* e) {
     // Only an activation that follows the chooser's closing picks up a period.
-    if (e->type() == QEvent::WindowDeactivate) estado_.razon = 0;
+    if (e->type() == QEvent::WindowDeactivate) estado_.razon = kRazonNada;
     return QWidget::event(e);
 }
 
 void fFiltro::closeEvent(QCloseEvent* e) {
     if (selector_) selector_->close();
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
     e->accept();
 }
 

@@ -6,8 +6,8 @@
 // copies the chosen period into the date range.
 //
 // The opener creates the window over the main window's state: it takes the billing day, the
-// cycle code and the date of the register's first call as they are then (DatosDe). The window
-// is modeless and stays open until the user closes it.
+// cycle code and the date of the register's first call as they are then (DatosPeriodosDe). The
+// window is modeless and stays open until the user closes it.
 
 #include <QPointer>
 #include <QWidget>
@@ -53,10 +53,6 @@ CriteriosGrid CriteriosFiltro(const ValoresFiltro& v);
 class fFiltro : public QWidget {
     Q_OBJECT
 public:
-    // What the window takes at its load: the ledger's billing day, its cycle code (perFactura)
-    // and the date of the register's first call (today when the register holds none).
-    static DatosPeriodos DatosDe(const EstadoPrincipal& estado);
-
     // Builds the window, takes the billing day, the cycle and the first call's date from the
     // state, and starts with every criterion off.
     fFiltro(EstadoPrincipal& estado, GridRegistro& grid, QWidget* parent = nullptr);
@@ -79,9 +75,9 @@ public:
     void Periodos();
 
     // The values taken at the load.
-    FechaHora PrimeraLlamada() const { return primera_; }
-    int16_t Ciclo() const { return ciclo_; }
-    int16_t DiaFactura() const { return dia_factura_; }
+    FechaHora PrimeraLlamada() const { return periodos_.primera; }
+    int16_t Ciclo() const { return periodos_.ciclo; }
+    int16_t DiaFactura() const { return periodos_.dia_factura; }
     // The period chooser opened by cmdPeriodos while it is open.
     fPer* Selector() const { return selector_; }
 
@@ -100,8 +96,7 @@ private:
 
     EstadoPrincipal& estado_;
     GridRegistro& grid_;
-    FechaHora primera_;
-    int16_t ciclo_ = 0, dia_factura_ = 0;
+    DatosPeriodos periodos_{0, 0, {}}; // what the period chooser lists
     QPointer<fPer> selector_;
 
     QAbstractButton *bFec_ = nullptr, *bHora_ = nullptr, *bTiempo_ = nullptr;

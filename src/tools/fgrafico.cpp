@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -18,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QRadioButton>
 #include <QShowEvent>

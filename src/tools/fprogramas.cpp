@@ -5,13 +5,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QSortFilterProxyModel>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 #include <memory>
+
+#include "ventanas/maqueta.h"
 
 namespace brivalon {
 
@@ -96,15 +98,10 @@ fProgramas::fProgramas(Ajustes& ajustes, QWidget* parent)
     listPro_ = new QListWidget(this);
     listPro_->setObjectName(QStringLiteral("listPro"));
     listPro_->setSelectionMode(QAbstractItemView::SingleSelection);
-    const auto boton = [this](const char* nombre, const char* texto) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QString::fromUtf8(nombre));
-        return b;
-    };
-    auto* cmdAnadir = boton("cmdAñadir", "&Añadir");
-    auto* cmdBorrar = boton("cmdBorrar", "&Borrar");
-    auto* cmdBorrarTodos = boton("cmdBorrarTodos", "Borrar &Todos");
-    auto* cmdCerrar = boton("cmdCerrar", "&Cerrar");
+    auto* cmdAnadir = Boton(this, "cmdAñadir", QStringLiteral("&Añadir"));
+    auto* cmdBorrar = Boton(this, "cmdBorrar", QStringLiteral("&Borrar"));
+    auto* cmdBorrarTodos = Boton(this, "cmdBorrarTodos", QStringLiteral("Borrar &Todos"));
+    auto* cmdCerrar = Boton(this, "cmdCerrar", QStringLiteral("&Cerrar"));
 
     auto* botones = new QVBoxLayout;
     botones->addWidget(cmdAnadir);

@@ -12,10 +12,10 @@
 
 #include <cmath>
 
-#include "ventanas/estado.h"
-#include "ventanas/maqueta.h"
 #include "core/reloj.h"
 #include "core/texto.h"
+#include "ventanas/estado.h"
+#include "ventanas/maqueta.h"
 
 namespace brivalon {
 
@@ -32,8 +32,7 @@ FechaHora DeDate(const QDate& d) {
 }
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, bool calendario) {
-    auto* d = new QDateEdit(padre);
-    d->setObjectName(QString::fromUtf8(nombre));
+    auto* d = Nuevo<QDateEdit>(padre, nombre);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(calendario);
     return d;
@@ -119,8 +118,7 @@ void fBono::Editar(const DatosBono& bono) {
         cmdBaja_->show();
     }
     ssAlta_->setDate(ADate(bono.alta));
-    cmbNombre_->setCurrentIndex(bono.tipo >= 0 && bono.tipo < cmbNombre_->count() ? bono.tipo
-                                                                                   : 0);
+    cmbNombre_->setCurrentIndex(bono.tipo >= 0 && bono.tipo < cmbNombre_->count() ? bono.tipo : 0);
     lNumero_->setText(NumeroBono(bono.indice, bono.filas));
 }
 

@@ -27,9 +27,9 @@ namespace brivalon {
 
 // One bono as the editor shows it and hands it back.
 struct DatosBono {
-    int indice = 0;   // its place in the ledger, from 0
-    int filas = 1;    // the number of bonos listed (the editor shows "indice+1/filas")
-    int16_t tipo = 0; // 0 "10DIA", 1 "50DIA", 2 "10NOCHE", 3 "50NOCHE"
+    int indice = 0;     // its place in the ledger, from 0
+    int filas = 1;      // the number of bonos listed (the editor shows "indice+1/filas")
+    int16_t tipo = 0;   // 0 "10DIA", 1 "50DIA", 2 "10NOCHE", 3 "50NOCHE"
     std::string nombre; // the type's name, as chosen
     FechaHora alta;
     std::optional<FechaHora> baja; // the cancellation date, when it has one

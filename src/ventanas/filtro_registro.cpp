@@ -20,33 +20,54 @@ int64_t SegundosGrid(std::string_view duracion) {
     }
 }
 
-bool PasaFiltro(const Log& log, int i, const CriteriosGrid& c, const cLlamada& para_tipo_dia) {
+namespace {
+
+bool DuracionProbada(const CriteriosGrid& c) {
+    return c.operador >= 0 && c.operador <= 2;
+}
+
+} // namespace
+
+FiltroGrid::FiltroGrid(const CriteriosGrid& criterios, const cLlamada& para_tipo_dia)
+    : c_(criterios), para_tipo_dia_(para_tipo_dia),
+      referencia_(DuracionProbada(criterios) ? SegundosGrid(criterios.duracion) : 0) {}
+
+std::optional<int64_t> FiltroGrid::Pasa(const Log& log, int i) const {
+    const CriteriosGrid& c = c_;
     if (CriterioDado(c.desde) || CriterioDado(c.hasta)) {
         const FechaHora dia = log.Dia(i).Fecha();
-        if (CriterioDado(c.desde) && dia < c.desde->Fecha()) return false;
-        if (CriterioDado(c.hasta) && dia > c.hasta->Fecha()) return false;
+        if (CriterioDado(c.desde) && dia < c.desde->Fecha()) return std::nullopt;
+        if (CriterioDado(c.hasta) && dia > c.hasta->Fecha()) return std::nullopt;
     }
     if (CriterioDado(c.horaDesde) || CriterioDado(c.horaHasta)) {
         const int64_t hora = log.Hora(i).SegundosDelDia();
-        if (CriterioDado(c.horaDesde) && hora < c.horaDesde->SegundosDelDia()) return false;
-        if (CriterioDado(c.horaHasta) && hora > c.horaHasta->SegundosDelDia()) return false;
+        if (CriterioDado(c.horaDesde) && hora < c.horaDesde->SegundosDelDia()) return std::nullopt;
+        if (CriterioDado(c.horaHasta) && hora > c.horaHasta->SegundosDelDia()) return std::nullopt;
     }
-    if (c.tipo != -1 && log.Tipo(i) != c.tipo) return false;
-    if (c.bono != -1 && (log.Bono(i) != 0 ? 1 : 0) != c.bono) return false;
-    if (c.dia != -1 && para_tipo_dia.TipoDia(log.Dia(i)) != c.dia) return false;
-    if (c.operador >= 0 && c.operador <= 2) {
-        const int64_t d = SegundosGrid(log.Duracion(i));
-        const int64_t referencia = SegundosGrid(c.duracion);
+    if (c.tipo != -1 && log.Tipo(i) != c.tipo) return std::nullopt;
+    if (c.bono != -1 && (log.Bono(i) != 0 ? 1 : 0) != c.bono) return std::nullopt;
+    if (c.dia != -1 && para_tipo_dia_.TipoDia(log.Dia(i)) != c.dia) return std::nullopt;
+    const int64_t d = SegundosGrid(log.Duracion(i));
+    if (DuracionProbada(c)) {
+        bool pasa;
         switch (c.operador) {
         case 0:
-            return d > referencia;
+            pasa = d > referencia_;
+            break;
         case 1:
-            return d < referencia;
+            pasa = d < referencia_;
+            break;
         default:
-            return d == referencia;
+            pasa = d == referencia_;
+            break;
         }
+        if (!pasa) return std::nullopt;
     }
-    return true;
+    return d;
+}
+
+bool PasaFiltro(const Log& log, int i, const CriteriosGrid& c, const cLlamada& para_tipo_dia) {
+    return FiltroGrid(c, para_tipo_dia).Pasa(log, i).has_value();
 }
 
 int64_t CosteGrid(double importe, bool con_impuestos, float impuestos) {
@@ -64,17 +85,17 @@ std::string TextoDuracionGrid(int64_t s) {
     return Formato00(s / 3600) + ":" + Formato00(s / 60 % 60) + ":" + Formato00(s % 60);
 }
 
+std::pair<FechaHora, FechaHora> DiasGrid(const Log& log, const CriteriosGrid& c, FechaHora hoy) {
+    const FechaHora desde = CriterioDado(c.desde) ? *c.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
+    const FechaHora hasta = CriterioDado(c.hasta) ? *c.hasta : hoy;
+    return {desde.Fecha(), hasta.Fecha()};
+}
+
 std::string TextoRangoGrid(const Log& log, const CriteriosGrid& c, FechaHora hoy) {
     if (c.desde && (*c.desde == kFechaMenosUno || (c.hasta && *c.hasta == kFechaMenosUno)))
         return {};
-    std::string texto;
-    if (CriterioDado(c.desde))
-        texto = c.desde->TextoFecha();
-    else
-        texto = (log.Count() > 0 ? log.Dia(0) : hoy).TextoFecha();
-    texto += " - ";
-    texto += (CriterioDado(c.hasta) ? *c.hasta : hoy).TextoFecha();
-    return texto;
+    const auto [desde, hasta] = DiasGrid(log, c, hoy);
+    return desde.TextoFecha() + " - " + hasta.TextoFecha();
 }
 
 } // namespace brivalon

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/fecha.h"
 #include "core/llamada.h"
@@ -42,9 +43,25 @@ struct CriteriosGrid {
 // Whether a date or time criterion is to be tested: given, and not given as -1.
 bool CriterioDado(const std::optional<FechaHora>& f);
 
-// Whether the call at position i of the register passes the criteria; the tests run in the
-// order of the fields and stop at the first that fails. The day kind is the one that
-// para_tipo_dia gives, with the holidays it was last given.
+// The criteria made ready to test the calls of a whole register: the duration criterion's text
+// is read once, not once per call. The day kind is the one that para_tipo_dia gives, with the
+// holidays it was last given.
+class FiltroGrid {
+public:
+    FiltroGrid(const CriteriosGrid& criterios, const cLlamada& para_tipo_dia);
+
+    // The seconds of the duration of the call at position i of the register when it passes the
+    // criteria (its duration is read once, for the test and for the totals), none when it does
+    // not; the tests run in the order of the fields and stop at the first that fails.
+    std::optional<int64_t> Pasa(const Log& log, int i) const;
+
+private:
+    const CriteriosGrid& c_;
+    const cLlamada& para_tipo_dia_;
+    int64_t referencia_ = 0; // the seconds of c_.duracion, when a duration is tested
+};
+
+// Whether the call at position i of the register passes the criteria (FiltroGrid, for one call).
 bool PasaFiltro(const Log& log, int i, const CriteriosGrid& criterios,
                 const cLlamada& para_tipo_dia);
 
@@ -59,9 +76,13 @@ int64_t SegundosGrid(std::string_view duracion);
 // limited to what a 16-bit time holds.
 std::string TextoDuracionGrid(int64_t segundos);
 
-// The text of the range label lPeriodo2 for the criteria: the first day (or the first call's
-// day, or today with an empty register), " - ", the last day (or today); empty when a first day
-// is given and either end is given as -1.
+// The days the grid's calls are chosen from: the first day given (else the first call's day,
+// else today with an empty register) and the last day given (else today), without their times.
+std::pair<FechaHora, FechaHora> DiasGrid(const Log& log, const CriteriosGrid& criterios,
+                                         FechaHora hoy);
+
+// The text of the range label lPeriodo2 for the criteria: the days of DiasGrid joined by " - ";
+// empty when a first day is given and either end is given as -1.
 std::string TextoRangoGrid(const Log& log, const CriteriosGrid& criterios, FechaHora hoy);
 
 // The totals of the last fill, which the "Llamada" page shows.

@@ -18,9 +18,10 @@
 
 namespace brivalon {
 
-namespace {
-
-} // namespace
+DatosPeriodos DatosPeriodosDe(const EstadoPrincipal& estado) {
+    return {estado.bono.DiaFactura(), estado.bono.perFactura(),
+            estado.log.Count() > 0 ? estado.log.Dia(0).Fecha() : Hoy()};
+}
 
 fPer::fPer(int16_t& razon, QWidget* parent) : QWidget(parent, Qt::Window), razon_(razon) {
     setObjectName(QStringLiteral("fPer"));

@@ -26,9 +26,15 @@ namespace brivalon {
 // What the chooser lists the periods of.
 struct DatosPeriodos {
     uint8_t dia_factura = 1;
-    uint8_t ciclo = 0;   // the ledger's perFactura
-    FechaHora primera;   // the date the periods start from (the register's first call)
+    uint8_t ciclo = 0; // the ledger's perFactura
+    FechaHora primera; // the date the periods start from (the register's first call)
 };
+
+struct EstadoPrincipal;
+
+// What the chooser lists over the main window's state: the ledger's billing day and cycle code,
+// and the date of the register's first call (today when the register holds none).
+DatosPeriodos DatosPeriodosDe(const EstadoPrincipal& estado);
 
 // A billing period: its first and last instants.
 struct Periodo {

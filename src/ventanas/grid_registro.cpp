@@ -1,15 +1,12 @@
 #include "ventanas/grid_registro.h"
-#include "ventanas/numeros.h"
 
 #include <QCursor>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <exception>
 
@@ -59,11 +56,8 @@ int ModeloGridRegistro::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloGridRegistro::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
-    static const std::array<const char*, kColumnas> kCabeceras = {
-        "Dia",  "Hora", "Duracion", "Coste",         "Tarifa",
-        "Tipo", "Bono", "Conexion", "Kbs Recibidos", "Kbs Enviados"};
     if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= kColumnas) return {};
-    if (rol == Qt::DisplayRole) return QString::fromUtf8(kCabeceras[static_cast<size_t>(seccion)]);
+    if (rol == Qt::DisplayRole) return QString::fromUtf8(kColumnasRegistro[seccion].cabecera);
     if (rol == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
 }
@@ -86,7 +80,7 @@ QVariant ModeloGridRegistro::data(const QModelIndex& ix, int rol) const {
     case 2:
         return Q(log_.Duracion(i));
     case 3: // whole units, thousands grouped as in Spanish
-        return Q(TextoImporteMostrado(std::to_string(costes_[fila])));
+        return Q(FormatoFijo(static_cast<double>(costes_[fila]), 0, true));
     case 4:
         return Q(log_.Tarifa(i));
     case 5:
@@ -148,35 +142,18 @@ bool PunteroOcupado() {
 GridRegistro::GridRegistro(const ControlesRegistro& controles, EstadoPrincipal& estado,
                            QObject* parent)
     : QObject(parent), c_(controles), estado_(estado) {
-    QTableView* g = c_.Grid1;
-    // The page set the widths up on its first model; they outlive the change of model.
-    std::array<int, kColumnas> anchos{};
-    QAbstractItemModel* viejo = g->model();
-    const bool con_anchos = viejo && viejo->columnCount() == kColumnas;
-    if (con_anchos)
-        for (int c = 0; c < kColumnas; ++c) anchos[static_cast<size_t>(c)] = g->columnWidth(c);
-    QItemSelectionModel* seleccion = g->selectionModel();
-    modelo_ = new ModeloGridRegistro(estado_.log, g);
-    g->setModel(modelo_);
-    delete seleccion;
-    if (viejo && viejo->parent() == g) delete viejo;
-    if (con_anchos)
-        for (int c = 0; c < kColumnas; ++c) g->setColumnWidth(c, anchos[static_cast<size_t>(c)]);
+    modelo_ = new ModeloGridRegistro(estado_.log, c_.Grid1);
+    c_.Grid1->setModel(modelo_);
     connect(c_.cmdRenovar, &QPushButton::clicked, this, &GridRegistro::Renovar);
 }
 
 void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     criterios_ = criterios;
     const Log& log = estado_.log;
-    // 1: the range label.
-    c_.lPeriodo2->setText(Q(TextoRangoGrid(log, criterios, Hoy())));
-    {
-        const FechaHora hoy = Hoy();
-        const FechaHora desde =
-            CriterioDado(criterios.desde) ? *criterios.desde : (log.Count() > 0 ? log.Dia(0) : hoy);
-        const FechaHora hasta = CriterioDado(criterios.hasta) ? *criterios.hasta : hoy;
-        estado_.dias_grid = std::pair{desde.Fecha(), hasta.Fecha()};
-    }
+    // 1: the range label, and the days it names.
+    const FechaHora hoy = Hoy();
+    c_.lPeriodo2->setText(Q(TextoRangoGrid(log, criterios, hoy)));
+    estado_.dias_grid = DiasGrid(log, criterios, hoy);
     // The day kinds of the filter know the holidays as they stand now.
     estado_.llamada.Festivos(estado_.ajustes.festivos.ConHueco());
     // 2 to 4: the calls that pass, with their cost column, and the totals.
@@ -188,13 +165,15 @@ void GridRegistro::RellenaGrid(const CriteriosGrid& criterios) {
     posiciones.reserve(static_cast<size_t>(n));
     costes.reserve(static_cast<size_t>(n));
     int64_t segundos = 0, coste = 0; // 64 bits: a full register passes what 16 and 32 hold
+    const FiltroGrid filtro(criterios, estado_.llamada);
     for (int i = 0; i < n; ++i) {
-        if (!PasaFiltro(log, i, criterios, estado_.llamada)) continue;
+        const std::optional<int64_t> duracion = filtro.Pasa(log, i);
+        if (!duracion) continue;
         const int64_t c = CosteGrid(LeerImporte(log.importe(i)), con_impuestos, impuestos);
         posiciones.push_back(i);
         costes.push_back(c);
         coste += c;
-        segundos += SegundosGrid(log.Duracion(i));
+        segundos += *duracion;
     }
     totales_.llamadas = static_cast<int16_t>(std::min<size_t>(posiciones.size(), kMaxLlamadas));
     totales_.segundos = segundos;

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include <string_view>
 #include <QWidget>
+#include <string_view>
 
 class QAbstractItemView;
 class QCheckBox;

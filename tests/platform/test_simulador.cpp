@@ -581,11 +581,12 @@ TEST_F(SimuladorPrueba, AjustesIlegibles) {
 
 // --- A damaged state file -------------------------------------------------------------------
 
-// Whatever the state file holds, the line reads as free with the default log, and the next
-// dial goes through.
+// Whatever the state file holds (nothing at all, after a power cut), the line reads as free
+// with the default log, and the next dial goes through.
 TEST_F(SimuladorPrueba, UnEstadoDanadoEsUnaLineaLibre) {
     Configurar("entrada = Casa\nretardo = 5\n");
     const std::string casos[] = {
+        ""s, // what a power cut can leave of it: it is written without a flush
         "\0\xFF\x01garbage\n\n=\n"s,
         "linea = conectada\n",
         "linea = marcando\nentrada = Casa\ninicio = ayer\nretardo = 5\nfalla = no\n"

@@ -339,6 +339,46 @@ TEST_F(GridRegistroTest, TotalsAddTheCostColumnAndTheDurations) {
     EXPECT_EQ(Celda(1, 3), "10");
 }
 
+// The cost column in whole units with the thousands grouped, as the totals below it.
+TEST_F(GridRegistroTest, CostCellGroupsThousands) {
+    Anadir(log, {F(2026, 12, 7, 9, 0, 0), "00:04:59", "1000", 0, 0});
+    Anadir(log, {F(2026, 12, 7, 10, 0, 0), "00:05:30", "-2500", 0, 0});
+    Anadir(log, {F(2026, 12, 7, 11, 0, 0), "00:05:30", "0", 0, 0});
+    Anadir(log, {F(2026, 12, 7, 12, 0, 0), "00:05:30", "1234567.4", 0, 0});
+    ajustes.con_impuestos = false;
+    grid->RellenaGrid();
+    EXPECT_EQ(Celda(0, 3), "1.000");
+    EXPECT_EQ(Celda(1, 3), "-2.500");
+    EXPECT_EQ(Celda(2, 3), "0");
+    EXPECT_EQ(Celda(3, 3), "1.234.567");
+    ajustes.con_impuestos = true;
+    ajustes.impuestos = 16;
+    grid->RellenaGrid();
+    EXPECT_EQ(Celda(0, 3), "1.160");
+}
+
+// With a duration criterion the totals are those of the calls shown, each duration counted once
+// whatever the test read: "00:04:60" is 300 seconds, not longer than five minutes.
+TEST_F(GridRegistroTest, TotalsOfADurationFilterAreThoseOfTheCallsShown) {
+    Muestra();
+    const struct {
+        int operador;
+        const char* llamadas;
+        const char* duracion;
+    } kCasos[] = {{0, "2", "01:05:01"}, {1, "1", "00:04:59"}, {2, "2", "00:10:00"}};
+    for (const auto& caso : kCasos) {
+        SCOPED_TRACE(caso.operador);
+        CriteriosGrid c;
+        c.operador = caso.operador;
+        c.duracion = "00:05:00";
+        grid->RellenaGrid(c);
+        EXPECT_EQ(Etiqueta("Label4"), caso.llamadas);
+        EXPECT_EQ(Etiqueta("Label2"), caso.duracion);
+        EXPECT_EQ(grid->Totales().duracion, caso.duracion);
+        EXPECT_EQ(QString::number(grid->Modelo()->rowCount()), caso.llamadas);
+    }
+}
+
 // A full register of the longest calls a record holds: the total passes both the hours of a
 // time value and 32-bit seconds.
 TEST_F(GridRegistroTest, FullRegisterTotalDoesNotOverflow) {

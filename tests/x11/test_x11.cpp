@@ -216,6 +216,14 @@ protected:
     struct Rectangulo {
         int x = 0, y = 0, ancho = 0, alto = 0;
     };
+    // The window is where it was, at the size it had (`momento` names the check in a failure).
+    static void MismoSitio(const char* momento, const Rectangulo& ahora, const Rectangulo& antes) {
+        SCOPED_TRACE(momento);
+        EXPECT_EQ(ahora.x, antes.x);
+        EXPECT_EQ(ahora.y, antes.y);
+        EXPECT_EQ(ahora.ancho, antes.ancho);
+        EXPECT_EQ(ahora.alto, antes.alto);
+    }
     Rectangulo Geometria(const std::string& id) const {
         const std::string g = Salida("xwininfo -id " + id);
         const auto valor = [&g](const std::string& clave) {
@@ -379,7 +387,8 @@ protected:
 public:
     // The editor, then the meter, whole on the screen, each photographed.
     void CabenEnLaPantalla() {
-        const int ancho = std::stoi(tamano_), alto = std::stoi(tamano_.substr(tamano_.find('x') + 1));
+        const int ancho = std::stoi(tamano_),
+                  alto = std::stoi(tamano_.substr(tamano_.find('x') + 1));
         const std::string nombre = tamano_ + (escala_ == 1 ? "" : "-doble");
         auto editor = ArrancarEditor();
         std::vector<std::string> v;
@@ -561,10 +570,7 @@ TEST_F(EscritorioX, LaVentanaVuelveDondeEstaba) {
     ASSERT_TRUE(Esperar([&] { return EnPantalla(id); }));
     Pausa(500);
     const Rectangulo vuelta = Geometria(id);
-    EXPECT_EQ(vuelta.x, antes.x);
-    EXPECT_EQ(vuelta.y, antes.y);
-    EXPECT_EQ(vuelta.ancho, antes.ancho);
-    EXPECT_EQ(vuelta.alto, antes.alto);
+    MismoSitio("de vuelta", vuelta, antes);
     Captura("5-de-vuelta");
 
     medidor_.reset(); // ended as the session's end ends it
@@ -572,10 +578,7 @@ TEST_F(EscritorioX, LaVentanaVuelveDondeEstaba) {
     EsperarPrincipal();
     Pausa(500);
     const Rectangulo otro = Geometria(Principal());
-    EXPECT_EQ(otro.x, antes.x);
-    EXPECT_EQ(otro.y, antes.y);
-    EXPECT_EQ(otro.ancho, antes.ancho);
-    EXPECT_EQ(otro.alto, antes.alto);
+    MismoSitio("otro arranque", otro, antes);
     Captura("5-otro-arranque");
 }
 
@@ -620,10 +623,7 @@ TEST_F(EscritorioX, ElFiltroSeAbreJuntoALaVentanaYVuelveDondeSeDejo) {
     id = Ventanas("Filtro").front();
     Pausa(500);
     const Rectangulo vuelta = Geometria(id);
-    EXPECT_EQ(vuelta.x, movida.x);
-    EXPECT_EQ(vuelta.y, movida.y);
-    EXPECT_EQ(vuelta.ancho, movida.ancho);
-    EXPECT_EQ(vuelta.alto, movida.alto);
+    MismoSitio("filtro de vuelta", vuelta, movida);
     Captura("7-filtro-de-vuelta");
 }
 

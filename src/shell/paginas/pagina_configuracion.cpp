@@ -12,21 +12,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTime>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <system_error>
 
 #include "core/texto.h"
-#include "shell/controles.h"
 #include "monitor/medidor.h"
 #include "platform/plataforma.h"
+#include "shell/controles.h"
 #include "ventanas/maqueta.h"
 
 namespace brivalon {
@@ -113,8 +113,8 @@ std::filesystem::path CarpetaMedios() {
     return CarpetaMedios("/usr/share/sounds", QDir::homePath().toStdString());
 }
 
-PaginaConfiguracion::PaginaConfiguracion(EstadoPrincipal& estado, Sonido* sonido,
-                                         Rearmes* rearmes, QWidget* parent)
+PaginaConfiguracion::PaginaConfiguracion(EstadoPrincipal& estado, Sonido* sonido, Rearmes* rearmes,
+                                         QWidget* parent)
     : QWidget(parent), estado_(estado), sonido_(sonido), rearmes_(rearmes),
       dialogo_(
           [](QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) {
@@ -282,8 +282,7 @@ std::vector<QWidget*> PaginaConfiguracion::ZonasMenu() const {
 void PaginaConfiguracion::ElegirSonido() {
     if (!dialogo_) return;
     const QString carpeta = QString::fromStdString(CarpetaMedios().string());
-    const QString ruta =
-        dialogo_(window(), kTituloSonido, carpeta, kFiltroSonido);
+    const QString ruta = dialogo_(window(), kTituloSonido, carpeta, kFiltroSonido);
     if (ruta.isEmpty()) return;
     estado_.ajustes.sonido = QFileInfo(ruta).absoluteFilePath().toStdString();
     Guardar();

@@ -58,8 +58,7 @@ FilaBono FilaDeBono(const cBono& bono, int i) {
             baja ? Q(baja->TextoFecha()) : QString(), Q(bono.tiempo(i))};
 }
 
-PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada,
-                                   QWidget* parent)
+PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llamada, QWidget* parent)
     : QWidget(parent), estado_(estado), llamada_(llamada) {
     setObjectName(QStringLiteral("pagDescuentos"));
     auto* Frame6 = ConstruirBonos();
@@ -110,8 +109,7 @@ PaginaDescuentos::PaginaDescuentos(EstadoPrincipal& estado, PaginaLlamada& llama
     connect(tsp1_, &QSpinBox::valueChanged, this, &PaginaDescuentos::CambioDiaFactura);
     connect(cmbFac_, &QComboBox::currentIndexChanged, this, &PaginaDescuentos::CambioFacturacion);
     connect(&llamada_, &PaginaLlamada::grupoBonoCambiado, this, [this] { RefrescarBloqueBono(); });
-    connect(llamada_.BotonPeriodo(), &QPushButton::clicked, this,
-            &PaginaDescuentos::AbrirPeriodos);
+    connect(llamada_.BotonPeriodo(), &QPushButton::clicked, this, &PaginaDescuentos::AbrirPeriodos);
 }
 
 QWidget* PaginaDescuentos::ConstruirBonos() {
@@ -311,7 +309,7 @@ void PaginaDescuentos::AceptarBono() {
                             QStringLiteral("El bono que se estaba modificando ya no está en la "
                                            "lista (se ha borrado mientras se modificaba). No se "
                                            "ha cambiado ningún bono."));
-        estado_.razon = 0;
+        estado_.razon = kRazonNada;
         RellenarBonos();
         return;
     }
@@ -319,7 +317,7 @@ void PaginaDescuentos::AceptarBono() {
     bono.Alta(destino, aceptado->alta.Fecha());
     bono.Nombre(destino, aceptado->nombre);
     estado_.pendiente_refresco = true;
-    estado_.razon = 0;
+    estado_.razon = kRazonNada;
     Cambio();
 }
 
@@ -356,8 +354,7 @@ void PaginaDescuentos::AbrirPeriodos() {
     }
     periodos_->move(window()->pos() + QPoint(Pixeles(2070), Pixeles(750)));
     // With no call registered the periods start today.
-    periodos_->Abrir({estado_.bono.DiaFactura(), estado_.bono.perFactura(),
-                      estado_.log.Count() > 0 ? estado_.log.Dia(0).Fecha() : Hoy()});
+    periodos_->Abrir(DatosPeriodosDe(estado_));
     periodos_->show();
     periodos_->raise();
 }

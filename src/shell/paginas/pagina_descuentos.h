@@ -116,7 +116,7 @@ private:
         std::string baja;
     };
     std::optional<BonoEditado> editado_;
-    std::optional<DatosBono> aceptado_;  // what fBono handed back, until the activation
+    std::optional<DatosBono> aceptado_;      // what fBono handed back, until the activation
     std::optional<Periodo> periodo_elegido_; // what fPer handed back, until the activation
 };
 

@@ -137,12 +137,15 @@ void PaginaFestivos::MostrarElegido() {
     // The selection's colour would hide the holiday style of the selected day: a holiday
     // selected is shown in the style's red instead, so that a key that marks or unmarks it is
     // seen at once. With the focus, the selected day is framed too.
+    // A new style sheet restyles the whole day grid: set only when it changes, not at every
+    // move of the selection.
     const bool festivo = EsFestivo(FestivosCal_->selectedDate());
-    dias_->setStyleSheet(
+    const QString hoja =
         QStringLiteral("QAbstractItemView::item:selected:focus { border: 3px solid #202020; }") +
         (festivo ? QStringLiteral("QAbstractItemView { selection-background-color: #C00000; "
                                   "selection-color: white; }")
-                 : QString()));
+                 : QString());
+    if (dias_->styleSheet() != hoja) dias_->setStyleSheet(hoja);
 }
 
 QLayout* PaginaFestivos::ConstruirRegion() {
@@ -192,7 +195,9 @@ QLayout* PaginaFestivos::ConstruirSugeridos() {
     return fila;
 }
 
-std::vector<QWidget*> PaginaFestivos::ZonasMenu() const { return {Frame3_}; }
+std::vector<QWidget*> PaginaFestivos::ZonasMenu() const {
+    return {Frame3_};
+}
 
 bool PaginaFestivos::eventFilter(QObject* objeto, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {

@@ -12,6 +12,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/texto.h"
 #include "monitor/medidor.h"
 #include "shell/controles.h"
@@ -24,6 +27,22 @@ namespace {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The grid of a block of the page: the heading across the top row, the captioned values one a
+// row from the third, then `abajo` across when given; the values take the width and the height
+// left stays below. The second row is the block's own (its figure, or what it shows).
+QGridLayout* Bloque(QWidget* bloque, QLabel* cabecera,
+                    std::initializer_list<std::pair<QString, QWidget*>> valores,
+                    QLayout* abajo = nullptr) {
+    auto* rejilla = new QGridLayout(bloque);
+    rejilla->addWidget(cabecera, 0, 0, 1, 2);
+    int fila = 2;
+    for (const auto& [rotulo, valor] : valores) FilaRotulada(rejilla, fila++, rotulo, valor);
+    if (abajo) rejilla->addLayout(abajo, fila++, 0, 1, 2);
+    rejilla->setColumnStretch(1, 1);
+    rejilla->setRowStretch(fila, 1);
+    return rejilla;
 }
 
 } // namespace
@@ -122,14 +141,11 @@ QGroupBox* PaginaLlamada::ConstruirLlamadaActual() {
     lTarifa_->setAlignment(Qt::AlignCenter);
     lBono_ = Valor(Frame1_, "lBono");
     lBono_->setAlignment(Qt::AlignCenter);
-    auto* actual = new QGridLayout(Frame1_);
-    actual->addWidget(Label21_, 0, 0, 1, 2);
-    actual->addWidget(lTiempo_, 1, 0, 1, 2);
-    FilaRotulada(actual, 2, QStringLiteral("Gasto:"), lGasto_);
-    FilaRotulada(actual, 3, QStringLiteral("Tarifa:"), lTarifa_);
-    FilaRotulada(actual, 4, QStringLiteral("Bono:"), lBono_);
-    actual->setColumnStretch(1, 1);
-    actual->setRowStretch(5, 1);
+    Bloque(Frame1_, Label21_,
+           {{QStringLiteral("Gasto:"), lGasto_},
+            {QStringLiteral("Tarifa:"), lTarifa_},
+            {QStringLiteral("Bono:"), lBono_}})
+        ->addWidget(lTiempo_, 1, 0, 1, 2);
     return Frame1_;
 }
 
@@ -143,17 +159,14 @@ QFrame* PaginaLlamada::ConstruirPeriodo() {
     lLlamadas_ = Valor(periodo, "lLlamadas");
     for (QLabel* l : {lTiempoPer_, lGastoPer_, lLlamadas_})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* rejilla = new QGridLayout(periodo);
-    rejilla->addWidget(Label22_, 0, 0, 1, 2);
     auto* fila = new QHBoxLayout;
     fila->addWidget(lPeriodo_, 1);
     fila->addWidget(cmdPeriodo_);
-    rejilla->addLayout(fila, 1, 0, 1, 2);
-    FilaRotulada(rejilla, 2, QStringLiteral("Tiempo periodo:"), lTiempoPer_);
-    FilaRotulada(rejilla, 3, QStringLiteral("Gasto total periodo:"), lGastoPer_);
-    FilaRotulada(rejilla, 4, QStringLiteral("Numero de llamadas:"), lLlamadas_);
-    rejilla->setColumnStretch(1, 1);
-    rejilla->setRowStretch(5, 1);
+    Bloque(periodo, Label22_,
+           {{QStringLiteral("Tiempo periodo:"), lTiempoPer_},
+            {QStringLiteral("Gasto total periodo:"), lGastoPer_},
+            {QStringLiteral("Numero de llamadas:"), lLlamadas_}})
+        ->addLayout(fila, 1, 0, 1, 2);
     return periodo;
 }
 
@@ -173,19 +186,16 @@ QFrame* PaginaLlamada::ConstruirBono() {
     lDiasQuedanBono_->setMinimumWidth(36);
     for (QLabel* l : {lBonoGastado_, lBonoQueda_, lDiasQuedanBono_})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* rejilla = new QGridLayout(bono);
-    rejilla->addWidget(Label23_, 0, 0, 1, 2);
-    rejilla->addWidget(tabBono_, 1, 0, 1, 2);
-    FilaRotulada(rejilla, 2, QStringLiteral("Bono Gastado:"), lBonoGastado_);
-    FilaRotulada(rejilla, 3, QStringLiteral("Bono Restante:"), lBonoQueda_);
     auto* fila_dias = new QHBoxLayout;
     fila_dias->addWidget(Rotulo(bono, QStringLiteral("Quedan"), lDiasQuedanBono_));
     fila_dias->addWidget(lDiasQuedanBono_);
     fila_dias->addWidget(new QLabel(QStringLiteral("dias para finalizar."), bono));
     fila_dias->addStretch(1);
-    rejilla->addLayout(fila_dias, 4, 0, 1, 2);
-    rejilla->setColumnStretch(1, 1);
-    rejilla->setRowStretch(5, 1);
+    Bloque(bono, Label23_,
+           {{QStringLiteral("Bono Gastado:"), lBonoGastado_},
+            {QStringLiteral("Bono Restante:"), lBonoQueda_}},
+           fila_dias)
+        ->addWidget(tabBono_, 1, 0, 1, 2);
     return bono;
 }
 

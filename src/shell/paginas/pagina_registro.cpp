@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,23 +16,11 @@ namespace brivalon {
 PaginaRegistro::PaginaRegistro(EstadoPrincipal& estado, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pagRegistro"));
 
-    // The headers, widths and alignments are set on a first model that the register's own
-    // replaces, keeping the widths.
+    // The grid's model, headers and alignments are the register's own (GridRegistro, below).
     Grid1_ = Nuevo<QTableView>(this, "Grid1");
     PrepararTabla(Grid1_);
     Grid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1_->verticalHeader()->hide();
-    auto* modelo = new QStandardItemModel(0, 10, Grid1_);
-    for (int c = 0; c < 10; ++c) {
-        const QString cabecera = QString::fromUtf8(kColumnasRegistro[c].cabecera);
-        modelo->setHeaderData(c, Qt::Horizontal, cabecera);
-        modelo->setHeaderData(c, Qt::Horizontal, int(kCentro), Qt::TextAlignmentRole);
-    }
-    Grid1_->setModel(modelo);
-    for (int c = 0; c < 10; ++c)
-        Grid1_->setColumnWidth(c, AnchoColumna(Grid1_->horizontalHeader(),
-                                               QString::fromUtf8(kColumnasRegistro[c].cabecera),
-                                               kColumnasRegistro[c].twips));
 
     auto* lPeriodo2 = Valor(this, "lPeriodo2");
     auto* Label26 = Etiqueta(this, "Label26", QStringLiteral("Periodo:"));
@@ -79,8 +66,13 @@ PaginaRegistro::PaginaRegistro(EstadoPrincipal& estado, QWidget* parent) : QWidg
     todo->addWidget(Grid1_, 1);
     todo->addLayout(abajo);
 
-    grid_ = new GridRegistro({Grid1_, lPeriodo2, Label2, Label4, lGastoReg, cmdRenovar}, estado,
-                             this);
+    grid_ =
+        new GridRegistro({Grid1_, lPeriodo2, Label2, Label4, lGastoReg, cmdRenovar}, estado, this);
+    // The design's widths, never narrower than the headers; the fills widen them to their content.
+    for (int c = 0; c < 10; ++c)
+        Grid1_->setColumnWidth(c, AnchoColumna(Grid1_->horizontalHeader(),
+                                               QString::fromUtf8(kColumnasRegistro[c].cabecera),
+                                               kColumnasRegistro[c].twips));
 }
 
 } // namespace brivalon

@@ -156,9 +156,8 @@ void PaginaTarifas::ConstruirDetalle(QLayout* fila) {
     gTarifas_->setVerticalHeaderLabels({QStringLiteral("Normal"), QStringLiteral("Reducida")});
     AnchoCabeceraFilas(gTarifas_, 908);
     for (int c = 0; c < 3; ++c) {
-        gTarifas_->setColumnWidth(
-            c, AnchoColumna(gTarifas_->horizontalHeader(),
-                            gTarifas_->horizontalHeaderItem(c)->text(), 682));
+        gTarifas_->setColumnWidth(c, AnchoColumna(gTarifas_->horizontalHeader(),
+                                                  gTarifas_->horizontalHeaderItem(c)->text(), 682));
         for (int r = 0; r < 2; ++r) Celda(gTarifas_, r, c, QString());
     }
     gTarifas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -263,8 +262,7 @@ void PaginaTarifas::MostrarAsignacion(int fila) {
     const Asignacion a =
         estado_.ajustes.asignaciones.De(listaConexiones2_->item(fila)->text().toStdString());
     if (const int i = Exacto(cmbTarifa_, a.tarifa); i >= 0) cmbTarifa_->setCurrentIndex(i);
-    if (const int i = Exacto(cmbDescuento_, a.descuento); i >= 0)
-        cmbDescuento_->setCurrentIndex(i);
+    if (const int i = Exacto(cmbDescuento_, a.descuento); i >= 0) cmbDescuento_->setCurrentIndex(i);
 }
 
 Asignacion* PaginaTarifas::AsignacionSeleccionada() {
