@@ -1,6 +1,7 @@
 #include "shell/fmain.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -711,6 +712,14 @@ bool fMain::GuardarAjustes(std::string* problema) {
                         "él.";
         return false;
     }
+    if (pasada_) {
+        // The pass on its own thread saves the settings with the ledger it charges and the
+        // journal items it takes; saved from here now, the file would have them as they were
+        // before the call until that pass is taken back, and a kill meanwhile would lose the
+        // charge. They are saved when it is taken back.
+        guardar_tras_pasada_ = true;
+        return true;
+    }
     try {
         SalvarAjustes(opciones_.carpeta / "Varibles.Dat", ajustes_, bono_, DiarioConexiones());
         return true;
@@ -826,6 +835,7 @@ void fMain::Descargar() {
     if (pasada_) {
         pasada_->Adoptar(log_, bono_, DiarioConexiones());
         pasada_.reset();
+        guardar_tras_pasada_ = false; // saved below
     }
     // Where the windows are, for the next start: the hidden ones where they were hidden.
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -1039,10 +1049,14 @@ void fMain::SeguirPasos() {
 void fMain::PasadaTerminada() {
     if (!pasada_) return;
     PasoLog paso = pasada_->Adoptar(log_, bono_, DiarioConexiones());
-    // Settings changed while the pass ran are not in the file it saved.
+    // Settings changed while the pass ran are not in the file it saved; without a file saved
+    // by it, those asked to be saved meanwhile are.
     const std::string& guardados = pasada_->AjustesGuardados();
-    const bool guardar = !guardados.empty() && !ajustes_intocables_ &&
-                         TextoAjustes(ajustes_, bono_, DiarioConexiones()) != guardados;
+    const bool pedido = std::exchange(guardar_tras_pasada_, false);
+    const bool cambiados = guardados.empty()
+                               ? pedido
+                               : TextoAjustes(ajustes_, bono_, DiarioConexiones()) != guardados;
+    const bool guardar = cambiados && !ajustes_intocables_;
     pasada_.reset();
     if (guardar) GuardarAjustes();
     if (pasos_) DespuesDePasar(pasos_->Evaluar(std::move(paso), Ahora()));

@@ -264,6 +264,7 @@ private:
     bool fin_por_monitor_ = false; // the monitor ends the call: its link is gone already
     std::unique_ptr<PasosFinLlamada> pasos_;
     std::unique_ptr<PasadaEnHilo> pasada_; // the pass running on its own thread
+    bool guardar_tras_pasada_ = false;     // settings to save once that pass is taken back
     void DespuesDePasar(PasosFinLlamada::Resultado r);
     std::filesystem::path url_temporal_; // the last Internet shortcut, removed at next use/exit
 

@@ -26,7 +26,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <map>
 #include <utility>
 
@@ -193,6 +195,7 @@ protected:
         o.argumentos = argumentos_;
         o.sesion = sesion_;
         o.carpeta_programa = datos_.Ruta();
+        o.pasada_en_hilo = en_hilo_;
         ventana_ = std::make_unique<fMain>(p, o);
         ventana_->FijarMensajes([this](QMessageBox::Icon i, const QString& t, const QString& x) {
             avisos_.push_back({i, t, x});
@@ -225,6 +228,7 @@ protected:
     }
 
     int fallo_ = 0;
+    bool en_hilo_ = false; // the pass at a call's end on its own thread, as the program runs it
     std::shared_ptr<MarcadorLento> lento_;
     bool bandeja_ = true; // whether the desktop has a notification area
     std::vector<std::string> argumentos_;
@@ -351,6 +355,56 @@ TEST_F(VentanaPrincipal, UnaLlamadaCompleta) {
 
     // A further free tick changes nothing.
     ventana_->TickEstado();
+    EXPECT_EQ(ventana_->Registro().Count(), 1);
+}
+
+// A save asked from the window while the pass of a call's end runs on its own thread waits for
+// that pass: saved at once, the file would get the ledger back as it was before the call's
+// charge, and a kill before the pass is taken back would lose that charge for good.
+TEST_F(VentanaPrincipal, UnGuardadoDuranteLaPasadaEnSuHiloNoDeshaceElCobro) {
+    prueba::TarifaPrueba gratis = prueba::TarifaSinCuota("10DIA");
+    for (int i = 0; i < 6; ++i) gratis.Precio(i, "0");
+    prueba::EscribirTabla(datos_ / "Tarifas.Dat",
+                          {prueba::TarifaEjemplo(), gratis, gratis.Nombre("50DIA"),
+                           gratis.Nombre("10NOCHE"), gratis.Nombre("50NOCHE")});
+    {
+        Ajustes a;
+        a.asignaciones.Anadir({"Casa", "Metropolitana", "BonoNet"});
+        a.asignaciones.Anadir({"Trabajo", "Metropolitana", "Ninguno"});
+        cBono bono;
+        bono.DarAlta(0, FechaHora::Serial(2026, 12, 1));
+        SalvarAjustes(datos_ / "Varibles.Dat", a, bono, colConexion{});
+    }
+    const auto en_disco = [this] {
+        Ajustes a;
+        cBono b;
+        colConexion d;
+        CargarAjustes(datos_ / "Varibles.Dat", a, b, d);
+        return std::make_pair(b.tiempo(0), a.encima);
+    };
+    en_hilo_ = true;
+    ASSERT_TRUE(Crear());
+    Conectar(); // Casa
+    ASSERT_TRUE(ventana_->EnLlamada());
+    reloj_->Avanzar(300);
+    ventana_->TickActual();
+    const std::string cobrado = "09:55:00"; // the month's ten hours less the call's five minutes
+    ASSERT_NE(en_disco().first, cobrado);
+    C<QPushButton>("cmdConexion")->setChecked(false); // hung up: the pass starts on its thread
+    ASSERT_TRUE(ventana_->PasosPendientes());
+    // The pass has saved the charge; the window has not taken it back yet (waited for without
+    // running the window's events, which would take it back).
+    for (int i = 0; i < 400 && en_disco().first != cobrado; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(en_disco().first, cobrado);
+    ASSERT_TRUE(ventana_->PasosPendientes());
+    Boton(3)->trigger(); // "always on top", a setting saved at once
+    EXPECT_EQ(en_disco(), std::make_pair(cobrado, false));
+    // Taken back: the charge and the new setting, both in the file.
+    for (int i = 0; i < 200 && ventana_->PasosPendientes(); ++i) QTest::qWait(25);
+    ASSERT_FALSE(ventana_->PasosPendientes());
+    EXPECT_EQ(ventana_->Bono().tiempo(0), cobrado);
+    EXPECT_EQ(en_disco(), std::make_pair(cobrado, true));
     EXPECT_EQ(ventana_->Registro().Count(), 1);
 }
 
